@@ -33,6 +33,7 @@ public:
 
 private:
     std::unique_ptr<platform::RegistryFile> file_;  // null when no key is open
+    std::string filePath_;  // the file the key was read from and is saved to
     std::string keyName_;
     bool changed_;
 };

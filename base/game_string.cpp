@@ -1,0 +1,189 @@
+#include "base/game_string.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+// The stored lines are short; the scramble buffers are what the table was designed around.
+const unsigned kScrambleBuffer = 256;
+const char kHexDigits[] = "0123456789ABCDEF";
+
+char* copyOf(const char* text, unsigned length) {
+    char* block = new char[length + 1];
+    std::memcpy(block, text, length);
+    block[length] = '\0';
+    return block;
+}
+
+int hexValue(char c) {
+    const char* p = c ? std::strchr(kHexDigits, c) : nullptr;
+    return p ? int(p - kHexDigits) : -1;
+}
+
+}  // namespace
+
+GameString::GameString() : text_(copyOf("", 0)) {}
+
+GameString::GameString(const char* text)
+    : text_(text ? copyOf(text, unsigned(std::strlen(text))) : copyOf("", 0)) {}
+
+GameString::GameString(char ch) : text_(copyOf(&ch, ch ? 1 : 0)) {}
+
+GameString::GameString(const GameString& other) : text_(copyOf(other.text_, other.length())) {}
+
+GameString& GameString::operator=(const GameString& other) { return assign(other); }
+
+GameString::~GameString() { delete[] text_; }
+
+void GameString::replaceWith(const char* text, unsigned length) {
+    // Copy first: text may point into our own block.
+    char* block = copyOf(text, length);
+    delete[] text_;
+    text_ = block;
+}
+
+GameString& GameString::assign(const GameString& other) {
+    if (&other != this) replaceWith(other.text_, other.length());
+    return *this;
+}
+
+const char* GameString::text() const { return text_; }
+
+unsigned GameString::length() const { return unsigned(std::strlen(text_)); }
+
+GameString& GameString::append(char ch) {
+    if (ch == '\0') return *this;
+    return append(GameString(ch));
+}
+
+GameString& GameString::append(const GameString& other) {
+    unsigned a = length();
+    unsigned b = other.length();
+    char* block = new char[a + b + 1];
+    std::memcpy(block, text_, a);
+    std::memcpy(block + a, other.text_, b);  // other may be *this: text_ is still alive
+    block[a + b] = '\0';
+    delete[] text_;
+    text_ = block;
+    return *this;
+}
+
+int GameString::find(char ch, unsigned from) const {
+    unsigned n = length();
+    for (unsigned i = from; i < n; ++i) {
+        if (text_[i] == ch) return int(i);
+    }
+    return -1;
+}
+
+GameString GameString::substring(unsigned from, unsigned to) const {
+    unsigned n = length();
+    GameString result;
+    if (from >= n || from > to) return result;
+    unsigned last = to < n - 1 ? to : n - 1;
+    result.replaceWith(text_ + from, last - from + 1);
+    return result;
+}
+
+void GameString::trim(int mode, char ch) {
+    if (mode != TrimLeading && mode != TrimTrailing && mode != TrimBoth) return;
+    unsigned n = length();
+    if (n == 0) return;
+    if (mode == TrimLeading || mode == TrimBoth) {
+        unsigned i = 0;
+        while (i < n && text_[i] == ch) ++i;
+        if (i == n) {
+            replaceWith("", 0);
+        } else if (i > 0) {
+            assign(substring(i, n - 1));
+        }
+    }
+    n = length();
+    if ((mode == TrimTrailing || mode == TrimBoth) && n > 0) {
+        int j = int(n) - 1;
+        while (j >= 0 && text_[j] == ch) --j;
+        if (j < 0) {
+            replaceWith("", 0);
+        } else if (unsigned(j) < n - 1) {
+            assign(substring(0, unsigned(j)));
+        }
+    }
+}
+
+GameString concat(const GameString& a, const GameString& b) {
+    GameString result(a);
+    result.append(b);
+    return result;
+}
+
+GameString hexOfByte(unsigned char b) {
+    GameString result(kHexDigits[b >> 4]);
+    result.append(kHexDigits[b & 15]);
+    return result;
+}
+
+unsigned char byteOfHex(const GameString& pair) {
+    if (pair.length() < 2) return '?';
+    int high = hexValue(pair.text()[0]);
+    int low = hexValue(pair.text()[1]);
+    if (high < 0 || low < 0) return '?';
+    return (unsigned char)(high * 16 + low);
+}
+
+void xorWithKey(const unsigned char* input, unsigned char* output, unsigned n,
+                const GameString& key) {
+    unsigned keyLength = key.length();
+    const unsigned char* k = reinterpret_cast<const unsigned char*>(key.text());
+    for (unsigned i = 0; i < n; ++i) {
+        output[i] = keyLength ? (unsigned char)(k[i % keyLength] ^ input[i]) : input[i];
+    }
+}
+
+GameString scramble(const GameString& text, const GameString& key) {
+    unsigned char plain[kScrambleBuffer];
+    unsigned char mixed[kScrambleBuffer];
+    unsigned n = text.length();
+    if (n > kScrambleBuffer) n = kScrambleBuffer;  // longer text is cut to the buffer
+    std::memcpy(plain, text.text(), n);
+    xorWithKey(plain, mixed, n, key);
+    GameString result;
+    for (unsigned i = 0; i < n; ++i) result.append(hexOfByte(mixed[i]));
+    return result;
+}
+
+GameString unscramble(const GameString& hex, const GameString& key) {
+    unsigned char mixed[kScrambleBuffer];
+    unsigned char plain[kScrambleBuffer];
+    unsigned m = hex.length() / 2;
+    if (m > kScrambleBuffer) m = kScrambleBuffer;  // pairs past the buffer are ignored
+    for (unsigned i = 0; i < m; ++i) mixed[i] = byteOfHex(hex.substring(2 * i, 2 * i + 1));
+    xorWithKey(mixed, plain, m, key);
+    GameString result;
+    for (unsigned i = 0; i < m; ++i) result.append(char(plain[i]));
+    return result;
+}
+
+GameString directoryOf(const GameString& path) {
+    int n = int(path.length()) - 1;
+    if (n <= 0) return GameString("/");
+    // Position 0 is not examined, so a file right under the root also gives "/".
+    for (int k = n; k >= 1; --k) {
+        if (path.text()[k] == '/') return path.substring(0, unsigned(k));
+    }
+    return GameString("/");
+}
+
+GameString executableDirectory() {
+    char buffer[1000];
+    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
+    // A path that fills the buffer may have been cut: no folder rather than a wrong one.
+    if (n <= 0 || size_t(n) >= sizeof buffer) return GameString("/");
+    buffer[n] = '\0';
+    return directoryOf(GameString(buffer));
+}
+
+GameString quotedPathInExecutableDirectory(const GameString& name) {
+    return concat(concat(concat(GameString('"'), executableDirectory()), name), GameString('"'));
+}

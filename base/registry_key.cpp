@@ -1,0 +1,66 @@
+#include "base/registry_key.h"
+
+#include <cstring>
+
+#include "platform/registry_file.h"
+
+namespace {
+
+// The read buffer the table was designed around; a value must fit it with its NUL.
+const unsigned kReadBuffer = 256;
+
+}  // namespace
+
+RegistryKey::RegistryKey() : changed_(false) {}
+
+RegistryKey::~RegistryKey() { close(); }
+
+bool RegistryKey::open(int root, const GameString& path) {
+    close();
+    if (root != RegistryLocalMachine || path.length() == 0) return false;
+    std::string filePath = platform::registryFilePath();
+    if (filePath.empty()) return false;
+    std::unique_ptr<platform::RegistryFile> file(new platform::RegistryFile);
+    // A file we cannot read is never written over: its table may still be good.
+    if (!file->load(filePath)) return false;
+    file_ = std::move(file);
+    filePath_ = filePath;
+    keyName_ = std::string("HKEY_LOCAL_MACHINE\\") + path.text();
+    changed_ = false;
+    return true;
+}
+
+bool RegistryKey::writeString(const GameString& valueName, const GameString& text) {
+    if (!file_) return false;
+    std::string old;
+    if (file_->value(keyName_, valueName.text(), old) == platform::RegistryFile::String &&
+        old == text.text()) {
+        return true;
+    }
+    if (!file_->setValue(keyName_, valueName.text(), text.text())) return false;
+    changed_ = true;
+    return true;
+}
+
+bool RegistryKey::readString(const GameString& valueName, GameString& out) {
+    if (!file_) return false;
+    std::string text;
+    if (file_->value(keyName_, valueName.text(), text) != platform::RegistryFile::String) {
+        return false;
+    }
+    // Too long for the buffer counts as missing: a cut line would only decode to nonsense.
+    if (text.size() + 1 > kReadBuffer) return false;
+    char buffer[kReadBuffer];
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    out = GameString(buffer);  // up to the first NUL, as a C string would be read
+    return true;
+}
+
+void RegistryKey::close() {
+    if (file_ && changed_) file_->save(filePath_);
+    file_.reset();
+    filePath_.clear();
+    keyName_.clear();
+    changed_ = false;
+}
