@@ -1,0 +1,129 @@
+#include "app/game_app.h"
+
+#include "audio/music_player.h"
+#include "audio/sound_bank.h"
+#include "base/high_score_table.h"
+#include "base/registry_key.h"
+#include "gfx/display.h"
+#include "gfx/wipes.h"
+#include "match/match_scene.h"
+#include "match/ranking_scene.h"
+#include "match/results_scene.h"
+#include "menus/logo_scene.h"
+#include "menus/match_settings.h"
+#include "menus/setup_scene.h"
+#include "menus/title_scene.h"
+
+#ifndef DAUBRIX_SCRAMBLE_KEY
+#define DAUBRIX_SCRAMBLE_KEY "KQ7V2M9XR4T1W8Z3P6L0N5B2C7D4H"
+#endif
+
+const char* const RankingKeyPath = "Software\\Kovrin\\Daubrix";
+
+namespace {
+// Loaded at start-up in this order, which fixes their slots.
+const int GameSounds[] = {228, 180, 176, 181, 183, 182, 175, 197, 195, 196, 194,
+                          223, 224, 198, 174, 177, 179, 184, 178, 185, 220, 222};
+}  // namespace
+
+GameApp::GameApp(platform::Platform& platform) : platform_(platform) {
+    settings = std::make_unique<MatchSettings>();
+    winner = -1;
+    highScores = std::make_unique<HighScoreTable>(10);
+    highScores->fillDefaults(GameString("KOVRIN"), 500, 50);
+    highScores->setKey(GameString(DAUBRIX_SCRAMBLE_KEY));
+    highScores->load(GameString(RankingKeyPath));
+}
+
+GameApp::~GameApp() {
+    highScores->save(GameString(RankingKeyPath));
+    destroyScenes();
+    settings.reset();
+    soundBank.reset();
+    highScores.reset();
+}
+
+void GameApp::step() {
+    switch (sceneId) {
+        case SceneLogoStart:
+        case SceneTitleStart:
+        case SceneSetupStart:
+        case SceneMatchStart:
+        case SceneResultsStart:
+        case SceneRankingStart: {
+            bandWipe(getBackBuffer(), 100);
+            destroyScenes();
+            switch (sceneId) {
+                case SceneLogoStart: logoScene = std::make_unique<LogoScene>(this); break;
+                case SceneTitleStart: titleScene = std::make_unique<TitleScene>(this); break;
+                case SceneSetupStart: setupScene = std::make_unique<SetupScene>(this); break;
+                case SceneMatchStart: matchScene = std::make_unique<MatchScene>(this); break;
+                case SceneResultsStart: resultsScene = std::make_unique<ResultsScene>(this); break;
+                default: rankingScene = std::make_unique<RankingScene>(this); break;
+            }
+            sceneId += 1;
+            break;
+        }
+        case SceneLogo: logoScene->step(); break;
+        case SceneTitle: titleScene->step(); break;
+        case SceneSetup: setupScene->step(); break;
+        case SceneMatch: matchScene->step(); break;
+        case SceneResults: resultsScene->step(); break;
+        case SceneRanking: rankingScene->step(); break;
+        default: break;
+    }
+}
+
+void GameApp::destroyScenes() {
+    logoScene.reset();
+    matchScene.reset();
+    titleScene.reset();
+    setupScene.reset();
+    resultsScene.reset();
+    rankingScene.reset();
+}
+
+int GameApp::liveScenes() const {
+    return (logoScene != nullptr) + (matchScene != nullptr) + (titleScene != nullptr) +
+           (setupScene != nullptr) + (resultsScene != nullptr) + (rankingScene != nullptr);
+}
+
+void GameApp::initSound() {
+    platform::SoundDevice& device = platform_.sound();
+    soundBank = std::make_unique<SoundBank>(&device);
+    for (int id : GameSounds) soundBank->load(id, 1);
+}
+
+void GameApp::playSound(int soundId) {
+    if (soundBank) soundBank->play(soundId);
+}
+
+void GameApp::stopSounds() {
+    if (soundBank) soundBank->stopAll();
+}
+
+void GameApp::selectMusic(int tune) {
+    if (tune == currentTune) return;
+    stopMusic();
+    const char* name = tuneFileName(tune);
+    if (!name) return;
+    GameString path = tunePath(name);
+    if (MusicPlayer::openAndPlay(platform_.sequencer(), path)) currentTune = tune;
+}
+
+void GameApp::stopMusic() {
+    currentTune = 0;
+    MusicPlayer::closeAll(platform_.sequencer());
+}
+
+void GameApp::pauseMusic() {
+    if (currentTune != 0) MusicPlayer::pause(platform_.sequencer());
+}
+
+void GameApp::resumeMusic() {
+    if (currentTune != 0) MusicPlayer::resume(platform_.sequencer());
+}
+
+void GameApp::replayMusic() {
+    if (currentTune != 0) MusicPlayer::restart(platform_.sequencer());
+}

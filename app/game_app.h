@@ -1,0 +1,94 @@
+#pragma once
+// GameApp: the application object. Owns the match settings, the ranking table, the sound
+// bank and the one scene that exists at a time, keeps the frame loop's state, and runs the
+// scene machine: once per frame it starts the scene that was asked for or runs one frame
+// of the current one.
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+class MatchSettings;
+class HighScoreTable;
+class SoundBank;
+class LogoScene;
+class MatchScene;
+class TitleScene;
+class SetupScene;
+class ResultsScene;
+class RankingScene;
+struct DisplayContext;
+
+enum SceneId {
+    SceneNone = 0,
+    SceneQuit = 1,
+    SceneQuitAlso = 2,
+    SceneLogoStart = 3,
+    SceneLogo = 4,
+    SceneTitleStart = 5,
+    SceneTitle = 6,
+    SceneSetupStart = 9,
+    SceneSetup = 10,
+    SceneMatchStart = 11,
+    SceneMatch = 12,
+    SceneResultsStart = 13,
+    SceneResults = 14,
+    SceneRankingStart = 15,
+    SceneRanking = 16,
+};
+
+// The ranking table's place in the registry.
+extern const char* const RankingKeyPath;
+
+class GameApp {
+public:
+    // Loads the ranking table.
+    explicit GameApp(platform::Platform& platform);
+    // Saves the ranking table.
+    virtual ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    void step();
+    void destroyScenes();
+
+    void initSound();
+    void playSound(int soundId);
+    void stopSounds();
+
+    void selectMusic(int tune);
+    void stopMusic();
+    void pauseMusic();
+    void resumeMusic();
+    void replayMusic();
+
+    platform::Platform& platform() { return platform_; }
+
+    // The frame loop's state.
+    platform::Window* window = nullptr;
+    uint32_t lastFrameTime = 0;
+    int32_t frameInterval = 40;
+    uint32_t frameCount = 0;
+    int paused = 0;
+    int hotkeysEnabled = 1;
+    DisplayContext* directDraw = nullptr;  // the display, not owned
+
+    int sceneId = SceneNone;
+    std::unique_ptr<MatchSettings> settings;
+    int winner = -1;
+    std::unique_ptr<HighScoreTable> highScores;
+    std::unique_ptr<LogoScene> logoScene;
+    std::unique_ptr<MatchScene> matchScene;
+    std::unique_ptr<TitleScene> titleScene;
+    std::unique_ptr<SetupScene> setupScene;
+    std::unique_ptr<ResultsScene> resultsScene;
+    std::unique_ptr<RankingScene> rankingScene;
+    std::unique_ptr<SoundBank> soundBank;
+    int currentTune = 0;
+
+    // How many scene objects exist now (at most one).
+    int liveScenes() const;
+
+private:
+    platform::Platform& platform_;
+};

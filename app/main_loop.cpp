@@ -1,0 +1,168 @@
+#include "app/main_loop.h"
+
+#include "app/game_app.h"
+#include "gfx/direction.h"
+#include "gfx/display.h"
+#include "input/input.h"
+#include "platform/key_codes.h"
+
+namespace {
+
+const char* const MessageCaption = "Kovrin Message";
+bool quitMessage = false;
+FrameObserver* frameObserver = nullptr;
+
+bool createAppWindow(GameApp& app) {
+    platform::Window& window = app.platform().window();
+    if (!window.registerClass()) {
+        shutDown(app, "Failed to register Window class.");
+        return false;
+    }
+    if (!window.create("Daubrix")) {
+        shutDown(app, "Failed to create application window.");
+        return false;
+    }
+    app.window = &window;
+    return true;
+}
+
+bool initDisplay(GameApp& app) {
+    app.directDraw = createDisplay(app.window);
+    if (!app.directDraw) {
+        shutDown(app, "Failed to create DirectDraw object.");
+        return false;
+    }
+    if (!createSurfaces()) {
+        shutDown(app, "Failed to create DirectDraw surfaces.");
+        return false;
+    }
+    if (!loadPalette(102)) {
+        shutDown(app, "Failed to initialise palette.");
+        return false;
+    }
+    return true;
+}
+
+// The window procedure's share of the work.
+void handleEvent(GameApp& app, const platform::Event& event) {
+    switch (event.kind) {
+        case platform::EventKind::Close:
+            shutDown(app, nullptr);
+            break;
+        case platform::EventKind::Expose:
+            present();
+            break;
+        case platform::EventKind::FocusLost:
+        case platform::EventKind::FocusGained:
+            // Activation always wins over the P key.
+            app.paused = event.kind == platform::EventKind::FocusLost;
+            onActivate(app);
+            break;
+        case platform::EventKind::KeyDown:
+            // Every key-down toggles, the keyboard's auto-repeat included.
+            if (event.key == platform::key::P && app.hotkeysEnabled) {
+                app.paused = !app.paused;
+                onActivate(app);
+            }
+            break;
+        case platform::EventKind::TuneEnded:
+            app.replayMusic();
+            break;
+        case platform::EventKind::KeyUp:
+            break;
+    }
+}
+
+}  // namespace
+
+bool quitPosted() { return quitMessage; }
+
+void onActivate(GameApp& app) {
+    if (app.paused) {
+        app.pauseMusic();
+        unacquireKeyboard();
+    } else {
+        app.resumeMusic();
+        acquireKeyboard();
+    }
+}
+
+void shutDown(GameApp& app, const char* message) {
+    app.paused = 1;
+    app.stopSounds();
+    app.stopMusic();
+    app.destroyScenes();
+    shutdownInput();
+    releaseSurfaces();
+    releaseDisplay();
+    app.directDraw = nullptr;
+    platform::Window& window = app.platform().window();
+    window.hide();
+    window.showCursor(true);
+    if (message) window.showMessage(MessageCaption, message);
+    quitMessage = true;
+}
+
+void frameTick(GameApp& app) {
+    uint32_t now = app.platform().clock().milliseconds();
+    if (now < app.lastFrameTime) app.lastFrameTime = 0;  // the counter wrapped
+    uint32_t elapsed = now - app.lastFrameTime;
+    if (elapsed < static_cast<uint32_t>(app.frameInterval)) return;
+    app.lastFrameTime = now;
+    if (surfacesLost() && !restoreSurfaces()) {
+        shutDown(app, "Failed to restore surfaces.");
+        return;
+    }
+    app.step();
+    if (app.sceneId == SceneQuit || app.sceneId == SceneQuitAlso) {
+        if (frameObserver) frameObserver->frameDone(app);
+        shutDown(app, nullptr);
+        return;
+    }
+    present();
+    app.frameCount += 1;
+    if (frameObserver) frameObserver->frameDone(app);
+}
+
+int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
+    quitMessage = false;
+    frameObserver = observer;
+    platform::Platform& platform = app.platform();
+    app.sceneId = SceneLogoStart;
+    if (options.seeded)
+        seedRandomWith(options.seed);
+    else
+        seedRandom();
+    buildDirectionTables();
+    platform.window().showCursor(false);
+    if (!createAppWindow(app)) {
+        frameObserver = nullptr;
+        return 0;
+    }
+    initDisplay(app);  // on failure it has shut down; the loop below then ends
+    app.initSound();
+    if (!initInput(platform)) shutDown(app, "Failed to create DirectInput object.");
+
+    platform::Window& window = platform.window();
+    platform::Clock& clock = platform.clock();
+    for (;;) {
+        platform::Event event;
+        if (window.pollEvent(event)) {
+            handleEvent(app, event);
+            continue;
+        }
+        if (quitMessage) break;
+        if (app.paused) {
+            window.waitEvent(-1);
+            continue;
+        }
+        frameTick(app);
+        if (quitMessage || app.paused) continue;
+        // Sleep until the next frame is due instead of polling the clock.
+        uint32_t elapsed = clock.milliseconds() - app.lastFrameTime;
+        if (elapsed < static_cast<uint32_t>(app.frameInterval))
+            window.waitEvent(static_cast<int>(static_cast<uint32_t>(app.frameInterval) - elapsed));
+    }
+    frameObserver = nullptr;
+    return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The program's outer shell: start-up in its fixed order, the event loop with its paced
+// frame tick, pausing, and the one shut-down routine.
+#include <cstdint>
+
+class GameApp;
+
+struct RunOptions {
+    bool seeded = false;  // seed the random numbers with `seed` instead of the clock
+    unsigned seed = 0;
+};
+
+// Told about every frame that ran, after it was presented (or after the quit it asked for).
+class FrameObserver {
+public:
+    virtual ~FrameObserver() = default;
+    virtual void frameDone(GameApp& app) = 0;
+};
+
+// Runs the game until it quits; returns the exit code. The caller has made sure this is
+// the only copy running and owns `app`, whose destructor saves the ranking table.
+int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer);
+
+// The loop's parts, for tests that drive it step by step.
+void frameTick(GameApp& app);
+void onActivate(GameApp& app);
+void shutDown(GameApp& app, const char* message);
+bool quitPosted();

@@ -1,0 +1,31 @@
+#pragma once
+// One frame's picture of the keyboard and the joystick, read once per frame by pollInput;
+// every query of that frame answers from the same two records.
+#include <cstdint>
+
+#include "base/game_string.h"
+#include "platform/platform.h"
+
+struct InputFrame {
+    uint32_t joyX, joyY, joyZ, joyButtons;  // bit 0 = button 1
+    uint8_t keys[256];                      // bit 7 set: the key is down
+};
+
+bool initInput(platform::Platform& platform);
+bool openJoystick(int number);
+bool openKeyboard();
+void shutdownInput();
+void acquireKeyboard();
+void unacquireKeyboard();
+void pollInput();
+int isKeyDown(int code);
+bool isKeyPressed(int code);
+bool isJoyButtonPressed(int index);
+int joyDirection(int which);  // 32 steps per turn, -1 centred or no joystick
+bool isJoyDirectionEntered(int d);
+int joyHorizontal(int which);
+int arrowHorizontal();
+bool isConfirmPressed();
+void readTypedChars(GameString& text);
+void flushTypedChars();
+char scanCodeToChar(int code);

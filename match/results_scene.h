@@ -1,0 +1,19 @@
+#pragma once
+class GameApp;
+
+class ResultsScene {
+public:
+    explicit ResultsScene(GameApp* app);
+    virtual ~ResultsScene();
+    void step();
+    // What the headless trace reports.
+    int phase() const { return phase_; }
+    unsigned phaseCounter() const { return phaseCounter_; }
+    int cursor() const { return cursor_; }
+
+private:
+    GameApp* app;
+    int phase_ = 0;
+    unsigned phaseCounter_ = 0;
+    int cursor_ = 0;
+};

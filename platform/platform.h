@@ -1,0 +1,146 @@
+#pragma once
+// The platform layer: everything the game hands to the machine goes through these
+// interfaces. Two backends implement them: platform/sdl (the real game) and
+// platform/headless (tests and the scripted game). The entry function builds one and hands
+// it to the game; nothing in the game knows which it got.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/surface.h"
+
+namespace platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since some fixed point; wraps at 2^32 like any 32-bit tick counter.
+    virtual uint32_t milliseconds() = 0;
+};
+
+struct Colour {
+    uint8_t red = 0, green = 0, blue = 0;
+};
+
+enum class EventKind {
+    Close,        // the window is closed from outside (window manager, Alt+F4)
+    FocusLost,    // the game left the foreground
+    FocusGained,  // and came back
+    KeyDown,      // key = game key code; repeat set for the keyboard's auto-repeat
+    KeyUp,
+    Expose,       // the window must be drawn again
+    TuneEnded,    // the sequencer's tune played to its own end (never after stop or close)
+};
+
+struct Event {
+    EventKind kind = EventKind::Close;
+    int key = 0;
+    bool repeat = false;
+};
+
+// The application window and the 640x480 8-bit picture shown in it.
+class Window {
+public:
+    virtual ~Window() = default;
+    // Makes ready what windows need (the window class); false when there is no display.
+    virtual bool registerClass() = 0;
+    virtual bool create(const char* title) = 0;
+    // The drawing device behind the window; false when there is none.
+    virtual bool openDevice() = 0;
+    // The full-screen picture of the given size: false when the display cannot give it.
+    virtual bool openFrame(int width, int height) = 0;
+    virtual bool setPalette(const Colour (&entries)[256]) = 0;
+    // Shows the frame through the palette.
+    virtual bool present(const Surface& frame) = 0;
+    // The picture's resources were lost (the renderer reset them) and must be restored.
+    virtual bool frameLost() = 0;
+    virtual bool restoreFrame() = 0;
+    virtual void closeFrame() = 0;
+    virtual void closeDevice() = 0;
+    virtual void hide() = 0;
+    virtual void showCursor(bool show) = 0;
+    virtual bool pollEvent(Event& event) = 0;
+    // Sleeps until an event is waiting or timeoutMs have passed; -1 waits for ever.
+    virtual void waitEvent(int timeoutMs) = 0;
+    // A modal message; also written to standard error, so it is seen without a display.
+    virtual void showMessage(const char* caption, const char* text) = 0;
+};
+
+enum class ReadResult { Ok, InputLost, NotAcquired, Failed };
+
+struct KeyEvent {
+    uint8_t code = 0;  // game key code
+    uint8_t data = 0;  // bit 7 set: the key went down
+};
+
+// The keyboard: its state as 256 bytes (bit 7 = down) and a buffer of physical presses
+// and releases (no auto-repeat), 160 events at most; the oldest are kept when it is full.
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    virtual bool open() = 0;
+    virtual void close() = 0;
+    virtual void acquire() = 0;
+    virtual void unacquire() = 0;
+    virtual ReadResult readState(uint8_t (&keys)[256]) = 0;
+    virtual ReadResult pendingEvents(size_t& count) = 0;
+    // Takes up to `count` events; `count` becomes the number taken.
+    virtual ReadResult readEvents(KeyEvent* out, size_t& count) = 0;
+};
+
+struct JoystickPosition {
+    uint32_t x = 0, y = 0, z = 0, buttons = 0;  // buttons: bit 0 = button 1
+};
+struct JoystickCaps {
+    uint32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+    unsigned buttons = 0;
+};
+
+class Joystick {
+public:
+    virtual ~Joystick() = default;
+    virtual unsigned deviceCount() = 0;
+    virtual bool readPositionEx(unsigned number, JoystickPosition& out) = 0;
+    virtual bool capabilities(unsigned number, JoystickCaps& out) = 0;
+    virtual bool readPosition(unsigned number, JoystickPosition& out) = 0;
+};
+
+// The sound device: voices hold 8-bit unsigned mono samples at 22050 per second,
+// converted once when the voice is made; playing allocates nothing.
+class SoundDevice {
+public:
+    virtual ~SoundDevice() = default;
+    virtual bool open() = 0;  // false: no device, the game runs silently
+    virtual void close() = 0;
+    // tag: the sound's id, for the record the headless backend keeps. -1 on failure.
+    virtual int createVoice(int tag, const uint8_t* samples, size_t count) = 0;
+    virtual void destroyVoice(int voice) = 0;
+    virtual bool play(int voice) = 0;  // from the start, once; cuts the voice if it sounds
+    virtual void stop(int voice) = 0;
+};
+
+// The MIDI sequencer: one tune open at a time. A tune that plays to its own end posts one
+// TuneEnded event to the window's queue; a stop or close never does.
+class Sequencer {
+public:
+    virtual ~Sequencer() = default;
+    virtual bool open(const std::string& path) = 0;
+    virtual bool play(bool fromStart) = 0;  // fromStart false: resume where it stopped
+    virtual bool stop() = 0;
+    virtual bool closeAll() = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual Clock& clock() = 0;
+    virtual Window& window() = 0;
+    virtual Keyboard& keyboard() = 0;
+    virtual Joystick& joystick() = 0;
+    virtual SoundDevice& sound() = 0;
+    virtual Sequencer& sequencer() = 0;
+    // Only one copy of the game runs: false when another holds the instance lock.
+    virtual bool acquireSingleInstance() = 0;
+};
+
+}  // namespace platform
