@@ -1,0 +1,304 @@
+// The ranking table through RegistryKey and the registry file in a folder of its own.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "base/high_score_table.h"
+#include "base/registry_key.h"
+#include "platform/registry_file.h"
+#include "temp_folder.h"
+
+namespace {
+
+const GameString kKey("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL");
+const GameString kPath("Software\\Kovrin\\Daubrix");
+const std::vector<unsigned> kDefaultScores = {500, 450, 400, 350, 300, 250, 200, 150, 100, 50};
+
+std::string rank(unsigned n) {
+    char name[16];
+    snprintf(name, sizeof name, "Rank%03u", n);
+    return name;
+}
+
+std::vector<unsigned> scores(const HighScoreTable& table) {
+    std::vector<unsigned> out;
+    for (unsigned i = 0; i < table.count(); ++i) out.push_back(table.at(i).score());
+    return out;
+}
+
+std::vector<std::string> names(const HighScoreTable& table) {
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < table.count(); ++i) out.push_back(table.at(i).name().text());
+    return out;
+}
+
+// The lines of the file that set "RankNNN", in file order.
+std::vector<std::string> rankLines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while ((pos = text.find("\"Rank", pos)) != std::string::npos) {
+        size_t end = text.find('\n', pos);
+        out.push_back(text.substr(pos, end - pos));
+        pos = end;
+    }
+    return out;
+}
+
+std::string withoutLine(const std::string& text, const std::string& prefix) {
+    size_t pos = text.find(prefix);
+    if (pos == std::string::npos) return text;
+    return text.substr(0, pos) + text.substr(text.find('\n', pos) + 1);
+}
+
+class RankingStorage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.path().empty());
+        platform::setRegistryDirectory(folder.path());
+        file = folder.file("registry.reg");
+    }
+    void TearDown() override { platform::setRegistryDirectory(""); }
+
+    // The table as GameApp makes it.
+    static std::unique_ptr<HighScoreTable> freshTable() {
+        std::unique_ptr<HighScoreTable> table(new HighScoreTable(10));
+        table->fillDefaults(GameString("KOVRIN"), 500, 50);
+        table->setKey(kKey);
+        return table;
+    }
+    static std::unique_ptr<HighScoreTable> loaded() {
+        auto table = freshTable();
+        table->load(kPath);
+        return table;
+    }
+    // A saved table that differs from the defaults, so falling back to them shows.
+    void savePlayed() {
+        auto table = freshTable();
+        table->insert(HighScoreEntry(GameString("ANNA"), 731));
+        table->insert(HighScoreEntry(GameString("BOB"), 402));
+        table->save(kPath);
+        ASSERT_TRUE(exists(file));
+    }
+    void expectDefaults(const HighScoreTable& table) {
+        EXPECT_EQ(scores(table), kDefaultScores);
+        EXPECT_EQ(names(table), std::vector<std::string>(10, "KOVRIN"));
+    }
+    void expectPlayed(const HighScoreTable& table) {
+        EXPECT_EQ(scores(table), (std::vector<unsigned>{731, 500, 450, 402, 400, 350, 300, 250, 200, 150}));
+        EXPECT_EQ(table.at(0).name().text(), std::string("ANNA"));
+        EXPECT_EQ(table.at(3).name().text(), std::string("BOB"));
+    }
+
+    TempFolder folder;
+    std::string file;
+};
+
+TEST_F(RankingStorage, FreshFolderGivesDefaultsAndTheFirstSaveWritesAllRows) {
+    auto table = loaded();
+    expectDefaults(*table);
+    EXPECT_FALSE(exists(file)) << "loading writes nothing";
+
+    table->save(kPath);
+    std::string text = readFile(file);
+    EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Kovrin\\Daubrix]\n", 0), 0u);
+    std::vector<std::string> lines = rankLines(text);
+    ASSERT_EQ(lines.size(), 10u);
+    for (unsigned i = 0; i < 10; ++i) {
+        std::string plain = "KOVRIN," + std::to_string(kDefaultScores[i]);
+        EXPECT_EQ(lines[i], "\"" + rank(i + 1) + "\"=\"" + scramble(GameString(plain.c_str()), kKey).text() + "\"");
+    }
+}
+
+TEST_F(RankingStorage, SaveAndLoadRoundTrip) {
+    savePlayed();
+    expectPlayed(*loaded());
+}
+
+TEST_F(RankingStorage, MissingRank005GivesDefaultsAndSaveWritesAllAgain) {
+    savePlayed();
+    writeFile(file, withoutLine(readFile(file), "\"Rank005\""));
+    auto table = loaded();
+    expectDefaults(*table);
+    table->save(kPath);
+    EXPECT_EQ(rankLines(readFile(file)).size(), 10u);
+}
+
+TEST_F(RankingStorage, ExtraRank011GivesDefaultsAndIsKept) {
+    savePlayed();
+    const std::string extra = "\"Rank011\"=\"0123\"";
+    writeFile(file, readFile(file) + extra + "\n");
+    auto table = loaded();
+    expectDefaults(*table);
+    table->insert(HighScoreEntry(GameString("CARL"), 999));
+    table->save(kPath);
+    std::string text = readFile(file);
+    EXPECT_NE(text.find(extra + "\n"), std::string::npos);
+    EXPECT_EQ(rankLines(text).size(), 11u);
+}
+
+TEST_F(RankingStorage, LineWithoutCommaLoadsAsError) {
+    savePlayed();
+    std::string text = withoutLine(readFile(file), "\"Rank003\"");
+    text += "\"Rank003\"=\"" + std::string(scramble(GameString("ABC"), kKey).text()) + "\"\n";
+    writeFile(file, text);
+    auto table = loaded();
+    EXPECT_EQ(table->at(2).name().text(), std::string("ERROR"));
+    EXPECT_EQ(table->at(2).score(), 0u);
+    EXPECT_EQ(table->at(0).name().text(), std::string("ANNA"));
+    EXPECT_EQ(table->at(3).score(), 402u);
+}
+
+TEST_F(RankingStorage, ValueLengthAgainstTheReadBuffer) {
+    // 255 characters and the NUL fill the 256-byte buffer; one more is counted as missing.
+    for (size_t length : {255u, 256u, 5000u}) {
+        RegistryKey key;
+        ASSERT_TRUE(key.open(RegistryLocalMachine, kPath));
+        ASSERT_TRUE(key.writeString(GameString("Long"), GameString(std::string(length, 'A').c_str())));
+        key.close();
+        ASSERT_TRUE(key.open(RegistryLocalMachine, kPath));
+        GameString out("unchanged");
+        EXPECT_EQ(key.readString(GameString("Long"), out), length <= 255) << length;
+        EXPECT_EQ(out.length(), length <= 255 ? length : 9u);
+    }
+}
+
+TEST_F(RankingStorage, OverLongOrNonStringRowsCountAsMissing) {
+    for (const std::string& bad : {"\"Rank004\"=\"" + std::string(300, 'A') + "\"", std::string("\"Rank004\"=dword:00000010"),
+                                   std::string("\"Rank004\"=hex:41,42")}) {
+        savePlayed();
+        std::string text = withoutLine(readFile(file), "\"Rank004\"") + bad + "\n";
+        writeFile(file, text);
+        expectDefaults(*loaded());
+    }
+}
+
+TEST_F(RankingStorage, KeyOpensOnlyTheMachineRootAndAPath) {
+    RegistryKey key;
+    EXPECT_FALSE(key.open(7, kPath));
+    EXPECT_FALSE(key.open(RegistryLocalMachine, GameString("")));
+    GameString out;
+    EXPECT_FALSE(key.writeString(GameString("Rank001"), GameString("AB")));
+    EXPECT_FALSE(key.readString(GameString("Rank001"), out));
+    EXPECT_TRUE(key.open(RegistryLocalMachine, kPath));
+    EXPECT_FALSE(key.readString(GameString("Rank001"), out));
+    key.close();
+    EXPECT_FALSE(exists(file)) << "nothing changed, nothing written";
+}
+
+TEST_F(RankingStorage, FailedSaveLeavesTheOldFileWhole) {
+    savePlayed();
+    const std::string before = readFile(file);
+    auto table = freshTable();
+    table->insert(HighScoreEntry(GameString("NEW"), 999));
+
+    // A folder where the temporary file must go.
+    ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0700), 0);
+    table->save(kPath);
+    EXPECT_EQ(readFile(file), before);
+    ASSERT_EQ(rmdir((file + ".tmp").c_str()), 0);
+
+    // A disk that fills up halfway through the temporary file.
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    table->save(kPath);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_FALSE(exists(file + ".tmp"));
+    expectPlayed(*loaded());
+
+    // And once the way is clear the save goes through.
+    table->save(kPath);
+    EXPECT_EQ(loaded()->at(0).name().text(), std::string("NEW"));
+}
+
+TEST_F(RankingStorage, UnusableFoldersSaveNothing) {
+    writeFile(folder.file("plain"), "not a folder");
+    for (const std::string& dir : {folder.file("plain"), folder.file("plain/sub/deeper")}) {
+        platform::setRegistryDirectory(dir);
+        auto table = loaded();
+        expectDefaults(*table);
+        table->insert(HighScoreEntry(GameString("NEW"), 999));
+        table->save(kPath);
+    }
+    EXPECT_EQ(readFile(folder.file("plain")), "not a folder");
+
+    // registry.reg itself a folder: unreadable, so never written over.
+    platform::setRegistryDirectory(folder.path());
+    ASSERT_EQ(mkdir(file.c_str(), 0700), 0);
+    auto table = loaded();
+    expectDefaults(*table);
+    table->insert(HighScoreEntry(GameString("NEW"), 999));
+    table->save(kPath);
+    struct stat st;
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+TEST_F(RankingStorage, DamagedFilesAreSurvived) {
+    savePlayed();
+    const std::string good = readFile(file);
+    // Cut anywhere: a row is either whole or missing, so the table is all or nothing.
+    for (size_t cut = 0; cut <= good.size(); cut += 7) {
+        writeFile(file, good.substr(0, cut));
+        auto table = loaded();
+        if (scores(*table) != kDefaultScores) expectPlayed(*table);
+    }
+    writeFile(file, good);
+    expectPlayed(*loaded());
+
+    const std::string damaged[] = {
+        std::string("\0\0\0\xFF\xFE garbage", 13),
+        "REGEDIT4\n" + good.substr(good.find('\n') + 1),
+        good + std::string(platform::RegistryFile::kMaxFileSize, 'x'),
+    };
+    for (const std::string& bytes : damaged) {
+        writeFile(file, bytes);
+        auto table = loaded();
+        expectDefaults(*table);
+        // A file in another form is replaced by a good one.
+        table->insert(HighScoreEntry(GameString("ANNA"), 731));
+        table->save(kPath);
+        EXPECT_EQ(loaded()->at(0).name().text(), std::string("ANNA"));
+    }
+}
+
+TEST(RegistryDirectory, Default) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/data", "/home/ann", "/data/daubrix"},
+        {nullptr, "/home/ann", "/home/ann/.local/share/daubrix"},
+        {"", "/home/ann", "/home/ann/.local/share/daubrix"},
+        {"relative/path", "/home/ann", "/home/ann/.local/share/daubrix"},
+    };
+    std::string oldXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+    bool hadXdg = getenv("XDG_DATA_HOME") != nullptr;
+    std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
+    platform::setRegistryDirectory("");
+    for (const Case& c : cases) {
+        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1); else unsetenv("XDG_DATA_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(platform::registryDirectory(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+    EXPECT_EQ(platform::registryFilePath(), "/home/ann/.local/share/daubrix/registry.reg");
+    platform::setRegistryDirectory("/elsewhere/");
+    EXPECT_EQ(platform::registryDirectory(), "/elsewhere/");
+    EXPECT_EQ(platform::registryFilePath(), "/elsewhere/registry.reg");
+    platform::setRegistryDirectory("");
+    if (hadXdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    setenv("HOME", oldHome.c_str(), 1);
+}
+
+}  // namespace
