@@ -1,0 +1,96 @@
+#pragma once
+// Short animations over the play field. They only show: they never touch the canvas or
+// the painters. Each reports when it has finished so that its owner deletes it.
+#include <memory>
+
+#include "gfx/sprite.h"
+
+class GameApp;
+
+enum EffectKind {
+    EffectRing = 0,     // a new magic item
+    EffectPuff = 1,     // a sprayed dot lands
+    EffectBlast = 2,    // the rocket item
+    EffectSparkle = 3,  // a fast painter's trail
+    EffectBurst = 4,    // a painter frozen or dried
+    EffectRipple = 5,   // a big brush
+};
+
+class Effect {
+public:
+    explicit Effect(GameApp* app) : app(app) {}
+    virtual ~Effect() = default;
+    Effect(const Effect&) = delete;
+    Effect& operator=(const Effect&) = delete;
+
+    virtual void update();
+    virtual void draw(Surface* target) { (void)target; }
+    int isAlive() const { return alive; }
+    int getAge() const { return age; }
+
+protected:
+    GameApp* app;
+    int age = 0;
+    int alive = 1;
+};
+
+// One animation strip played once, centred where it was spawned.
+class SpriteEffect : public Effect {
+public:
+    SpriteEffect(GameApp* app, int bitmapId, int frames, int frameDelay, int x, int y);
+    void update() override;
+    void draw(Surface* target) override;
+    const Sprite& sprite() const { return *sprite_; }
+
+private:
+    std::unique_ptr<Sprite> sprite_;
+};
+
+class RingEffect : public SpriteEffect {  // plays sound 174
+public:
+    RingEffect(GameApp* app, int x, int y);
+};
+
+class PuffEffect : public SpriteEffect {
+public:
+    PuffEffect(GameApp* app, int x, int y);
+};
+
+class SparkleEffect : public SpriteEffect {
+public:
+    SparkleEffect(GameApp* app, int x, int y);
+};
+
+class RippleEffect : public SpriteEffect {
+public:
+    RippleEffect(GameApp* app, int x, int y);
+};
+
+// The rocket's blast: throws two puffs a frame for 40 frames, hissing every fourth;
+// its puffs are its own, not the list's.
+class BlastEffect : public Effect {
+public:
+    static constexpr int PuffSlots = 20;
+    BlastEffect(GameApp* app, int x, int y);
+    void update() override;
+    void draw(Surface* target) override;
+    int puffCount() const;
+    const PuffEffect* puff(int slot) const { return puffs[slot].get(); }
+
+private:
+    void throwPuff();
+    int cx, cy;
+    std::unique_ptr<PuffEffect> puffs[PuffSlots];
+};
+
+// Five sparkles: four fly off along the diagonals, the fifth stays at the centre.
+class BurstEffect : public Effect {
+public:
+    BurstEffect(GameApp* app, int x, int y);
+    void update() override;
+    void draw(Surface* target) override;
+    const Sprite& sprite(int i) const { return *sprites[i]; }
+
+private:
+    std::unique_ptr<Sprite> sprites[5];
+};
