@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what building, playing and testing Daubrix needs on Debian 12 (run as root or
+# through sudo).
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+packages=(
+    build-essential cmake ninja-build pkg-config
+    libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
+    googletest libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    xvfb xauth x11-utils imagemagick sox
+    desktop-file-utils appstream
+)
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}"
