@@ -1,6 +1,138 @@
 #include "match/ranking_scene.h"
 
-// Placeholder until the scene lands: it shows nothing and never leaves.
-RankingScene::RankingScene(GameApp* app) : app(app) {}
+#include "app/game_app.h"
+#include "base/high_score_table.h"
+#include "gfx/bitmap_font.h"
+#include "gfx/display.h"
+#include "gfx/number_display.h"
+#include "gfx/sprite.h"
+#include "gfx/wipes.h"
+#include "input/input.h"
+#include "menus/menu_phase.h"
+#include "platform/key_codes.h"
+
+namespace {
+const int CursorSound = 180;
+const int ConfirmSound = 176;
+const int EntryStart = 0;
+const int EntryBack = 1;
+const int RowSpacing = 30;
+}  // namespace
+
+RankingScene::RankingScene(GameApp* app) : app(app) {
+    entries[EntryStart] = std::make_unique<Sprite>(139, 1);
+    entries[EntryBack] = std::make_unique<Sprite>(203, 1);
+    title = std::make_unique<Sprite>(245, 1);
+    background = std::make_unique<Sprite>(200, 1);
+    rowPlate = std::make_unique<Sprite>(243, 1);
+    leftArrow = std::make_unique<Sprite>(135, 2);
+    rightArrow = std::make_unique<Sprite>(136, 2);
+    tinyPercent = std::make_unique<Sprite>(218, 1);
+    font = std::make_unique<BitmapFont>();
+    rankDigits = std::make_unique<NumberDisplay>(244);
+    scoreDigits = std::make_unique<NumberDisplay>(104);
+    cursor_ = 0;
+    frameCounter = phaseCounter_ = 0;
+
+    // Coming from a match on tune 2 this starts tune 1 afresh; from the title it goes on.
+    app->selectMusic(1);
+    background->setTransparent(0);
+    rowPlate->setTransparent(0);
+    Surface* back = getBackBuffer();
+    font->setTarget(back);
+    rankDigits->setTarget(back);
+    rankDigits->setLeadingZeros(0);
+    scoreDigits->setTarget(back);
+    scoreDigits->setLeadingZeros(0);
+    title->centreAt(320, 42);
+    entries[EntryStart]->centreAt(320, 416);
+    entries[EntryBack]->centreAt(320, 454);
+    leftArrow->setFrameDelay(8);
+    rightArrow->setFrameDelay(8);
+    phase_ = MenuFadingIn;
+}
+
 RankingScene::~RankingScene() = default;
-void RankingScene::step() {}
+
+void RankingScene::step() {
+    if (phase_ == MenuActive) {
+        leftArrow->animate();
+        rightArrow->animate();
+        pollInput();
+        if (isKeyPressed(platform::key::Up) || isJoyDirectionEntered(8)) {
+            app->playSound(CursorSound);
+            cursor_ = cursor_ == EntryStart ? EntryBack : cursor_ - 1;
+        } else if (isKeyPressed(platform::key::Down) || isJoyDirectionEntered(24)) {
+            app->playSound(CursorSound);
+            cursor_ = cursor_ == EntryBack ? EntryStart : cursor_ + 1;
+        }
+        if (isConfirmPressed()) {
+            app->playSound(ConfirmSound);
+            close();
+        } else if (isKeyPressed(platform::key::Escape)) {
+            app->playSound(ConfirmSound);
+            cursor_ = EntryBack;
+            close();
+        }
+    }
+    draw();
+    frameCounter += 1;
+    phaseCounter_ += 1;
+    if (phase_ == MenuFadingIn && phaseCounter_ > 20) {
+        phaseCounter_ = 0;
+        phase_ = MenuActive;
+    }
+    if (phase_ == MenuFadingOut && phaseCounter_ > 20)
+        app->sceneId = cursor_ == EntryStart ? SceneMatchStart : SceneTitleStart;
+}
+
+void RankingScene::close() {
+    leftArrow->setFrame(0);
+    rightArrow->setFrame(0);
+    phaseCounter_ = 0;
+    phase_ = MenuFadingOut;
+}
+
+void RankingScene::draw() {
+    Surface* back = getBackBuffer();
+    int h = background->getHeight();
+    if (h > 0) {
+        for (int i = 0; i < 3; ++i) {
+            background->setPosition(0, i * h - static_cast<int>(frameCounter % h));
+            background->draw(back);
+        }
+    }
+    title->draw(back);
+    drawRows();
+    for (auto& entry : entries) entry->draw(back);
+    if (phase_ == MenuActive || phase_ == MenuFadingOut) {
+        const Sprite& s = *entries[cursor_];
+        leftArrow->centreAt(s.getX() - 12, s.getCentreY());
+        rightArrow->centreAt(s.getX() + s.getWidth() + 11, s.getCentreY());
+        leftArrow->draw(back);
+        rightArrow->draw(back);
+    }
+    if (phase_ == MenuFadingIn) blindsWipe(back, 100 - 5 * static_cast<int>(phaseCounter_));
+    else if (phase_ == MenuFadingOut) blindsWipe(back, 5 * static_cast<int>(phaseCounter_));
+}
+
+void RankingScene::drawRows() {
+    Surface* back = getBackBuffer();
+    const HighScoreTable& table = *app->highScores;
+    const int y0 = title->getY() + title->getHeight() + 21;
+    for (unsigned k = 0; k < table.count(); ++k) {
+        const HighScoreEntry& row = table.at(k);
+        const int y = y0 + RowSpacing * static_cast<int>(k);
+        const int r = rankDigits->drawNumber(146, y - 2, k + 1, 2);
+        rowPlate->setPosition(r + 10, y - 2);
+        rowPlate->draw(back);
+        font->drawText(r + 18, y + 2, row.name().text());
+        // Tenths of a percent, shown with one decimal.
+        const unsigned s = row.score();
+        int x = scoreDigits->drawNumber(r + rowPlate->getWidth() + 20, y, s / 10, 2);
+        x = scoreDigits->drawPoint(x, y);
+        x = scoreDigits->drawNumber(x, y, s % 10, 1);
+        tinyPercent->setPosition(x + 2, y + 3);
+        tinyPercent->draw(back);
+    }
+}

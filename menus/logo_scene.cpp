@@ -1,6 +1,45 @@
 #include "menus/logo_scene.h"
 
-// Placeholder until the scene lands: it shows nothing and never leaves.
-LogoScene::LogoScene(GameApp* app) : app(app) {}
+#include "app/game_app.h"
+#include "gfx/direction.h"
+#include "gfx/display.h"
+#include "gfx/sprite.h"
+
+namespace {
+const int LogoBitmap = 227;
+const int LogoJingle = 228;
+const unsigned JingleFrame = 10;
+const unsigned LogoFrames = 190;
+}  // namespace
+
+LogoScene::LogoScene(GameApp* app) : app(app) {
+    zoom = 1000.0;
+    logo = std::make_unique<Sprite>(LogoBitmap, 1);
+    frameCounter = 0;
+    // Silent apart from the jingle.
+    app->stopMusic();
+    logo->setTransparent(0);
+    logo->centreAt(320, 240);
+}
+
 LogoScene::~LogoScene() = default;
-void LogoScene::step() {}
+
+void LogoScene::step() {
+    draw();
+    frameCounter += 1;
+    if (frameCounter == JingleFrame) app->playSound(LogoJingle);
+    if (frameCounter >= LogoFrames) app->sceneId = SceneTitleStart;
+}
+
+void LogoScene::draw() {
+    Surface* back = getBackBuffer();
+    if (frameCounter < JingleFrame) {
+        fillRect(back, nullptr, rgb(0, 0, 0));
+        return;
+    }
+    fillRect(back, nullptr, rgb(255, 255, 255));
+    zoom *= 0.9;
+    if (zoom < 100.0) zoom = 100.0;
+    int percent = roundToInt(zoom);
+    logo->drawScaled(back, percent, percent);
+}

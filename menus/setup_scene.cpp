@@ -1,6 +1,190 @@
 #include "menus/setup_scene.h"
 
-// Placeholder until the scene lands: it shows nothing and never leaves.
-SetupScene::SetupScene(GameApp* app) : app(app) {}
+#include "app/game_app.h"
+#include "gfx/display.h"
+#include "gfx/sprite.h"
+#include "gfx/wipes.h"
+#include "input/input.h"
+#include "menus/match_settings.h"
+#include "menus/menu_phase.h"
+#include "platform/key_codes.h"
+
+namespace {
+const int CursorSound = 180;
+const int ConfirmSound = 176;
+const int PortraitY = 13;
+}  // namespace
+
+SetupScene::SetupScene(GameApp* app) : app(app) {
+    background = std::make_unique<Sprite>(200, 1);
+    leftArrow = std::make_unique<Sprite>(135, 2);
+    rightArrow = std::make_unique<Sprite>(136, 2);
+    versusMark = std::make_unique<Sprite>(216, 1);
+    winMatchLabel = std::make_unique<Sprite>(140, 1);
+    battleTypeLabel = std::make_unique<Sprite>(232, 1);
+    playerLabels = std::make_unique<Sprite>(141, 4);
+    brushIcons = std::make_unique<Sprite>(145, 4);
+    portraits = std::make_unique<Sprite>(211, 4);
+    humanKeys = std::make_unique<Sprite>(210, 4);
+    otherKeys = std::make_unique<Sprite>(213, 4);
+    cross = std::make_unique<Sprite>(212, 1);
+    winsDigit = std::make_unique<Sprite>(143, 12);
+    battleTypeWord = std::make_unique<Sprite>(231, 2);
+    for (auto& word : kindWords) word = std::make_unique<Sprite>(144, 3);
+    startEntry = std::make_unique<Sprite>(139, 1);
+    backEntry = std::make_unique<Sprite>(203, 1);
+
+    settings = app->settings.get();
+    cursor_ = RowStart;
+    frameCounter = phaseCounter_ = 0;
+    // Tune 1 goes on without a break when the title played it.
+    app->selectMusic(1);
+    background->setTransparent(0);
+    portraits->setTransparent(0);
+    leftArrow->setFrameDelay(8);
+    rightArrow->setFrameDelay(8);
+    phase_ = MenuFadingIn;
+}
+
 SetupScene::~SetupScene() = default;
-void SetupScene::step() {}
+
+void SetupScene::step() {
+    if (phase_ == MenuActive) {
+        leftArrow->animate();
+        rightArrow->animate();
+        pollInput();
+        if (isKeyPressed(platform::key::Up) || isJoyDirectionEntered(8)) {
+            app->playSound(CursorSound);
+            cursor_ = cursor_ == RowWinMatch ? RowBack : cursor_ - 1;
+        } else if (isKeyPressed(platform::key::Down) || isJoyDirectionEntered(24)) {
+            app->playSound(CursorSound);
+            cursor_ = cursor_ == RowBack ? RowWinMatch : cursor_ + 1;
+        }
+        if (isConfirmPressed()) {
+            app->playSound(ConfirmSound);
+            leftArrow->setFrame(0);
+            rightArrow->setFrame(0);
+            if (cursor_ == RowWinMatch) {
+                settings->cycleWinsNeeded();
+            } else if (cursor_ == RowBattleType) {
+                settings->toggleBattleType();
+            } else if (cursor_ >= RowPlayer1 && cursor_ <= RowPlayer4) {
+                settings->cyclePlayerKind(cursor_ - RowPlayer1);
+            } else {
+                phaseCounter_ = 0;
+                phase_ = MenuFadingOut;
+            }
+        } else if (isKeyPressed(platform::key::Escape)) {
+            app->playSound(ConfirmSound);
+            cursor_ = RowBack;
+            leftArrow->setFrame(0);
+            rightArrow->setFrame(0);
+            phaseCounter_ = 0;
+            phase_ = MenuFadingOut;
+        }
+    }
+    draw();
+    frameCounter += 1;
+    phaseCounter_ += 1;
+    if (phase_ == MenuFadingIn && phaseCounter_ > 20) {
+        phaseCounter_ = 0;
+        phase_ = MenuActive;
+    }
+    if (phase_ == MenuFadingOut && phaseCounter_ > 20) leave();
+}
+
+void SetupScene::leave() {
+    if (cursor_ == RowBack) {
+        app->sceneId = SceneTitleStart;
+        return;
+    }
+    bool anyone = false;
+    for (int j = 0; j < 4; ++j) anyone = anyone || settings->playerKind(j) != DISABLED;
+    // Nobody to play: the screen starts over, settings as they are.
+    app->sceneId = anyone ? SceneMatchStart : SceneSetupStart;
+}
+
+const Sprite& SetupScene::valueSprite(int row) const {
+    switch (row) {
+        case RowWinMatch: return *winsDigit;
+        case RowBattleType: return *battleTypeWord;
+        case RowStart: return *startEntry;
+        case RowBack: return *backEntry;
+        default: return *kindWords[row - RowPlayer1];
+    }
+}
+
+void SetupScene::draw() {
+    Surface* back = getBackBuffer();
+    int h = background->getHeight();
+    if (h > 0) {
+        for (int i = 0; i < 3; ++i) {
+            background->setPosition(0, i * h - static_cast<int>(frameCounter % h));
+            background->draw(back);
+        }
+    }
+
+    const bool team = !settings->isSingleBattle();
+    for (int j = 0; j < 4; ++j) {
+        int x = 41 + 146 * j;
+        // A gap between the two sides.
+        if (team && j == 1) x -= 20;
+        if (team && j == 2) x += 20;
+        portraits->setFrame(j);
+        portraits->setPosition(x, PortraitY);
+        portraits->draw(back);
+        const int kind = settings->playerKind(j);
+        Sprite& keys = kind == HUMAN ? *humanKeys : *otherKeys;
+        keys.setFrame(j);
+        keys.setPosition(x + portraits->getWidth() - keys.getWidth() - 2, PortraitY + 2);
+        keys.draw(back);
+        if (kind == DISABLED) {
+            cross->centreAt(portraits->getCentreX(), portraits->getCentreY());
+            cross->draw(back);
+        }
+    }
+    if (team) {
+        versusMark->centreAt(320, portraits->getCentreY());
+        versusMark->draw(back);
+    }
+
+    winsDigit->setFrame(settings->winsNeeded());
+    winsDigit->setPosition(202, 146);
+    winsDigit->draw(back);
+    winMatchLabel->setPosition(winsDigit->getX() + winsDigit->getWidth() + 28, 146);
+    winMatchLabel->draw(back);
+
+    battleTypeLabel->setPosition(155, 188);
+    battleTypeLabel->draw(back);
+    battleTypeWord->setFrame(settings->isSingleBattle() ? 0 : 1);
+    battleTypeWord->setPosition(battleTypeLabel->getX() + battleTypeLabel->getWidth() + 28, 188);
+    battleTypeWord->draw(back);
+
+    for (int j = 0; j < 4; ++j) {
+        const int y = 230 + 42 * j;
+        brushIcons->setFrame(j);
+        brushIcons->setPosition(121, y - 4);
+        brushIcons->draw(back);
+        playerLabels->setFrame(j);
+        playerLabels->setPosition(brushIcons->getX() + brushIcons->getWidth() + 20, y);
+        playerLabels->draw(back);
+        kindWords[j]->setFrame(settings->playerKind(j));
+        kindWords[j]->setPosition(playerLabels->getX() + playerLabels->getWidth() + 28, y);
+        kindWords[j]->draw(back);
+    }
+
+    startEntry->setPosition(279, 402);
+    startEntry->draw(back);
+    backEntry->setPosition(284, 440);
+    backEntry->draw(back);
+
+    if (phase_ == MenuActive || phase_ == MenuFadingOut) {
+        const Sprite& s = valueSprite(cursor_);
+        leftArrow->centreAt(s.getX() - 12, s.getCentreY());
+        rightArrow->centreAt(s.getX() + s.getWidth() + 11, s.getCentreY());
+        leftArrow->draw(back);
+        rightArrow->draw(back);
+    }
+    if (phase_ == MenuFadingIn) blindsWipe(back, (20 - static_cast<int>(phaseCounter_)) * 5);
+    else if (phase_ == MenuFadingOut) blindsWipe(back, static_cast<int>(phaseCounter_) * 5);
+}

@@ -1,19 +1,58 @@
 #pragma once
+// The battle setup screen: the four portraits, WIN MATCH, BATTLE TYPE, PLAYER 1 to 4,
+// START and BACK. Confirm changes the selected row's value.
+#include <memory>
+
 class GameApp;
+class MatchSettings;
+class Sprite;
+
+// The rows, top to bottom.
+enum SetupRow {
+    RowWinMatch = 0,
+    RowBattleType = 1,
+    RowPlayer1 = 2,
+    RowPlayer4 = 5,
+    RowStart = 6,
+    RowBack = 7,
+};
 
 class SetupScene {
 public:
     explicit SetupScene(GameApp* app);
     virtual ~SetupScene();
     void step();
+    void draw();
     // What the headless trace reports.
     int phase() const { return phase_; }
     unsigned phaseCounter() const { return phaseCounter_; }
     int cursor() const { return cursor_; }
 
 private:
+    void leave();
+    const Sprite& valueSprite(int row) const;
+
     GameApp* app;
-    int phase_ = 0;
+    std::unique_ptr<Sprite> background;
+    std::unique_ptr<Sprite> leftArrow;
+    std::unique_ptr<Sprite> rightArrow;
+    std::unique_ptr<Sprite> versusMark;
+    std::unique_ptr<Sprite> winMatchLabel;
+    std::unique_ptr<Sprite> battleTypeLabel;
+    std::unique_ptr<Sprite> playerLabels;  // frame = painter
+    std::unique_ptr<Sprite> brushIcons;    // frame = painter
+    std::unique_ptr<Sprite> portraits;     // frame = painter
+    std::unique_ptr<Sprite> humanKeys;
+    std::unique_ptr<Sprite> otherKeys;
+    std::unique_ptr<Sprite> cross;
+    std::unique_ptr<Sprite> winsDigit;
+    std::unique_ptr<Sprite> battleTypeWord;
+    std::unique_ptr<Sprite> kindWords[4];
+    std::unique_ptr<Sprite> startEntry;
+    std::unique_ptr<Sprite> backEntry;
+    MatchSettings* settings;
+    int cursor_ = RowStart;
+    unsigned frameCounter = 0;
     unsigned phaseCounter_ = 0;
-    int cursor_ = 0;
+    int phase_ = 0;
 };

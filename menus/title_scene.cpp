@@ -1,6 +1,133 @@
 #include "menus/title_scene.h"
 
-// Placeholder until the scene lands: it shows nothing and never leaves.
-TitleScene::TitleScene(GameApp* app) : app(app) {}
+#include "app/game_app.h"
+#include "gfx/display.h"
+#include "gfx/sprite.h"
+#include "gfx/wipes.h"
+#include "input/input.h"
+#include "menus/match_settings.h"
+#include "menus/menu_phase.h"
+#include "platform/key_codes.h"
+
+namespace {
+const int CursorSound = 180;
+const int ConfirmSound = 176;
+const int CharacterBitmaps[4] = {166, 167, 168, 169};
+// Top-left corners below the screen; 240 frames at 2 pixels bring them to their places.
+const int CharacterStart[4][2] = {{7, 505}, {433, 488}, {342, 709}, {86, 709}};
+const int ItemBitmaps[3] = {229, 230, 137};
+const unsigned RiseFrames = 240;
+}  // namespace
+
+TitleScene::TitleScene(GameApp* app) : app(app) {
+    background = std::make_unique<Sprite>(200, 1);
+    titleLogo = std::make_unique<Sprite>(199, 1);
+    logoShadow = std::make_unique<Sprite>(204, 1);
+    leftArrow = std::make_unique<Sprite>(135, 2);
+    rightArrow = std::make_unique<Sprite>(136, 2);
+    for (int i = 0; i < 4; ++i) characters[i] = std::make_unique<Sprite>(CharacterBitmaps[i], 1);
+    creditLine = std::make_unique<Sprite>(226, 1);
+
+    // Tune 1 starts after the silent logo and carries on from the other menus.
+    app->selectMusic(1);
+    background->setTransparent(0);
+    titleLogo->centreAt(310, 92);
+    logoShadow->centreAt(314, 96);
+    creditLine->centreAt(320, 190);
+    for (int i = 0; i < 3; ++i) {
+        items[i] = std::make_unique<Sprite>(ItemBitmaps[i], 1);
+        items[i]->centreAt(320, 330 + 38 * i);
+    }
+    leftArrow->setFrameDelay(8);
+    rightArrow->setFrameDelay(8);
+    for (auto& c : characters) {
+        c->setHeading(64);
+        c->setSpeed(2.0f);
+    }
+    // The menu opens on the mode chosen last.
+    cursor_ = app->settings->isBattleMode() ? TitleBattleMode : TitleRankingMode;
+    for (int i = 0; i < 4; ++i) characters[i]->setPosition(CharacterStart[i][0], CharacterStart[i][1]);
+    frameCounter = phaseCounter_ = 0;
+    phase_ = MenuFadingIn;
+}
+
 TitleScene::~TitleScene() = default;
-void TitleScene::step() {}
+
+void TitleScene::step() {
+    if (phase_ == MenuActive) {
+        if (phaseCounter_ < RiseFrames)
+            for (auto& c : characters) c->step();
+        leftArrow->animate();
+        rightArrow->animate();
+        pollInput();
+        if (isKeyPressed(platform::key::Up) || isJoyDirectionEntered(8)) {
+            app->playSound(CursorSound);
+            cursor_ = cursor_ == TitleBattleMode ? TitleExit : cursor_ - 1;
+        } else if (isKeyPressed(platform::key::Down) || isJoyDirectionEntered(24)) {
+            app->playSound(CursorSound);
+            cursor_ = cursor_ == TitleExit ? TitleBattleMode : cursor_ + 1;
+        }
+        bool chosen = false;
+        if (isConfirmPressed()) {
+            app->playSound(ConfirmSound);
+            chosen = true;
+        } else if (isKeyPressed(platform::key::Escape)) {
+            app->playSound(ConfirmSound);
+            cursor_ = TitleExit;
+            chosen = true;
+        }
+        if (chosen) {
+            leftArrow->setFrame(0);
+            rightArrow->setFrame(0);
+            phaseCounter_ = 0;
+            phase_ = MenuFadingOut;
+        }
+    }
+    draw();
+    frameCounter += 1;
+    phaseCounter_ += 1;
+    if (phase_ == MenuFadingIn && phaseCounter_ > 20) {
+        phaseCounter_ = 0;
+        phase_ = MenuActive;
+    }
+    if (phase_ == MenuFadingOut && phaseCounter_ > 20) leave();
+}
+
+void TitleScene::leave() {
+    switch (cursor_) {
+        case TitleBattleMode:
+            app->settings->setBattleMode(1);
+            app->sceneId = SceneSetupStart;
+            break;
+        case TitleRankingMode:
+            app->settings->setBattleMode(0);
+            app->sceneId = SceneRankingStart;
+            break;
+        default: app->sceneId = SceneQuit; break;
+    }
+}
+
+void TitleScene::draw() {
+    Surface* back = getBackBuffer();
+    int h = background->getHeight();
+    if (h > 0) {
+        for (int i = 0; i < 3; ++i) {
+            background->setPosition(0, i * h - static_cast<int>(frameCounter % h));
+            background->draw(back);
+        }
+    }
+    for (auto& c : characters) c->draw(back);
+    logoShadow->draw(back);
+    titleLogo->draw(back);
+    creditLine->draw(back);
+    for (auto& item : items) item->draw(back);
+    if (phase_ == MenuActive || phase_ == MenuFadingOut) {
+        const Sprite& s = *items[cursor_];
+        leftArrow->centreAt(s.getX() - 12, s.getCentreY());
+        rightArrow->centreAt(s.getX() + s.getWidth() + 11, s.getCentreY());
+        leftArrow->draw(back);
+        rightArrow->draw(back);
+    }
+    if (phase_ == MenuFadingIn) blindsWipe(back, (20 - static_cast<int>(phaseCounter_)) * 5);
+    else if (phase_ == MenuFadingOut) blindsWipe(back, static_cast<int>(phaseCounter_) * 5);
+}

@@ -1,19 +1,39 @@
 #pragma once
+// The title menu: scrolling paper, the title lettering, the four characters rising from
+// below and BATTLE MODE, RANKING MODE, EXIT between two blinds wipes.
+#include <memory>
+
 class GameApp;
+class Sprite;
+
+// The menu items, top to bottom.
+enum TitleItem { TitleBattleMode = 0, TitleRankingMode = 1, TitleExit = 2 };
 
 class TitleScene {
 public:
     explicit TitleScene(GameApp* app);
     virtual ~TitleScene();
     void step();
+    void draw();
     // What the headless trace reports.
     int phase() const { return phase_; }
     unsigned phaseCounter() const { return phaseCounter_; }
     int cursor() const { return cursor_; }
 
 private:
+    void leave();
+
     GameApp* app;
-    int phase_ = 0;
+    std::unique_ptr<Sprite> background;
+    std::unique_ptr<Sprite> titleLogo;
+    std::unique_ptr<Sprite> logoShadow;
+    std::unique_ptr<Sprite> leftArrow;
+    std::unique_ptr<Sprite> rightArrow;
+    std::unique_ptr<Sprite> characters[4];
+    std::unique_ptr<Sprite> creditLine;
+    std::unique_ptr<Sprite> items[3];  // by TitleItem
+    int cursor_ = TitleBattleMode;
+    unsigned frameCounter = 0;
     unsigned phaseCounter_ = 0;
-    int cursor_ = 0;
+    int phase_ = 0;
 };
