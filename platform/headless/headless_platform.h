@@ -1,0 +1,93 @@
+#pragma once
+// The headless backend: a virtual clock, a keyboard and joystick that tests and scripts
+// press, a sound device and sequencer that record what the game asked of them, and a
+// window that keeps the last presented frame. Nothing here touches the machine, so runs
+// are repeatable to the byte.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// The platform step a run makes fail, to watch the game's own handling.
+enum class FailStep { None, Display, Surfaces, Palette, Input, Restore };
+// "display", "surfaces", "palette", "input", "restore"; false for anything else.
+bool parseFailStep(const std::string& name, FailStep& out);
+
+struct HeadlessOptions {
+    bool noSoundDevice = false;
+    bool joystick = false;
+    FailStep fail = FailStep::None;
+    uint32_t clockStart = 0;
+};
+
+// A copy of a presented 8-bit frame.
+struct HeadlessFrame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;  // rows `width` bytes apart
+    uint8_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// With --fail restore the frame reports itself lost from this many presents on.
+constexpr int HeadlessLostAfterPresents = 3;
+
+class HeadlessPlatform : public Platform {
+public:
+    explicit HeadlessPlatform(const HeadlessOptions& options = HeadlessOptions());
+    ~HeadlessPlatform() override;
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+    Clock& clock() override;
+    Window& window() override;
+    Keyboard& keyboard() override;
+    Joystick& joystick() override;
+    SoundDevice& sound() override;
+    Sequencer& sequencer() override;
+    bool acquireSingleInstance() override { return true; }  // tests run side by side
+
+    // What a player does. Key changes also post the window's key messages, as a real
+    // keyboard would.
+    void keyDown(int code);
+    void keyUp(int code);
+    void keyRepeat(int code);  // a key-down message only: no state change, nothing buffered
+    void setJoystick(uint32_t x, uint32_t y, uint32_t buttons);
+    void focus(bool gained);
+    void close();
+    // The playing tune reaches its end: posts TuneEnded. False when nothing was playing.
+    bool endTune();
+    void advanceClock(uint32_t ms);
+    void postEvent(const Event& event);
+
+    // Called when the game goes to sleep in waitEvent, before the clock moves (-1: paused,
+    // waiting for ever). The scripted driver delivers its input from here. While paused,
+    // a wait that leaves the queue empty posts Close, so a run never hangs.
+    void setWaitHook(std::function<void(int timeoutMs)> hook);
+
+    // What the game did. take* return what came since their last call.
+    std::vector<int> takeSounds();          // the tags of the voices played
+    std::vector<std::string> takeMusic();   // "open Music01.mid", "play 0", "resume", "stop", "close"
+    const HeadlessFrame& presentedFrame() const;
+    int presentCount() const;
+    const Colour* palette() const;          // the last palette set, 256 entries
+    bool paletteSet() const;
+    const std::vector<std::string>& messages() const;  // "CAPTION: TEXT" of each message box
+    bool keyboardAcquired() const;
+    bool windowHidden() const;
+    bool cursorShown() const;
+    uint32_t now() const;
+
+    struct State;
+
+private:
+    struct Devices;
+    std::unique_ptr<State> state_;
+    std::unique_ptr<Devices> devices_;
+};
+
+}  // namespace platform

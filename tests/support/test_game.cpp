@@ -1,0 +1,95 @@
+#include "tests/support/test_game.h"
+
+#include <ftw.h>
+#include <stdlib.h>
+
+#include "app/main_loop.h"
+#include "gfx/direction.h"
+#include "gfx/display.h"
+#include "input/input.h"
+#include "platform/key_codes.h"
+#include "platform/registry_file.h"
+
+namespace {
+
+std::string makeDataDir() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/daubrix-game-XXXXXX";
+    return mkdtemp(&pattern[0]) ? pattern : std::string();
+}
+
+void removeTree(const std::string& path) {
+    if (path.empty()) return;
+    nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+         FTW_DEPTH | FTW_PHYS);
+}
+
+}  // namespace
+
+TestGame::TestGame(unsigned seed, const platform::HeadlessOptions& options)
+    : dataDir_(makeDataDir()), platform_(std::make_unique<platform::HeadlessPlatform>(options)) {
+    platform::setRegistryDirectory(dataDir_);
+    app_ = std::make_unique<GameApp>(*platform_);
+    // The entry function's start-up, in its order.
+    app_->sceneId = SceneLogoStart;
+    seedRandomWith(seed);
+    buildDirectionTables();
+    platform::Window& window = platform_->window();
+    window.showCursor(false);
+    window.registerClass();
+    window.create("Daubrix");
+    app_->window = &window;
+    app_->directDraw = createDisplay(app_->window);
+    if (app_->directDraw && createSurfaces()) loadPalette(102);
+    app_->initSound();
+    initInput(*platform_);
+}
+
+TestGame::~TestGame() {
+    shutDown(*app_, nullptr);  // releases the display and input singletons for the next game
+    app_.reset();              // saves the ranking table
+    platform::setRegistryDirectory("");
+    removeTree(dataDir_);
+}
+
+void TestGame::frame() {
+    // The loop's share of the window messages; the loop itself is tested on its own.
+    platform::Event event;
+    while (platform_->window().pollEvent(event)) {
+        switch (event.kind) {
+            case platform::EventKind::Close: shutDown(*app_, nullptr); break;
+            case platform::EventKind::FocusLost:
+            case platform::EventKind::FocusGained:
+                app_->paused = event.kind == platform::EventKind::FocusLost;
+                onActivate(*app_);
+                break;
+            case platform::EventKind::KeyDown:
+                if (event.key == platform::key::P && app_->hotkeysEnabled) {
+                    app_->paused = !app_->paused;
+                    onActivate(*app_);
+                }
+                break;
+            case platform::EventKind::TuneEnded: app_->replayMusic(); break;
+            default: break;
+        }
+    }
+    platform_->advanceClock(static_cast<uint32_t>(app_->frameInterval));
+    if (!app_->paused) frameTick(*app_);
+}
+
+void TestGame::frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+}
+
+bool TestGame::runUntilScene(int sceneId, int limit) {
+    for (int i = 0; i < limit && app_->sceneId != sceneId; ++i) frame();
+    return app_->sceneId == sceneId;
+}
+
+void TestGame::tap(int code) {
+    press(code);
+    frame();
+    release(code);
+}
+
+platform::Surface* TestGame::backBuffer() { return getBackBuffer(); }
