@@ -5,7 +5,7 @@
 enum TrimMode { TrimLeading = 0, TrimTrailing = 1, TrimBoth = 2 };
 
 class GameString {
-public:
+  public:
     GameString();
     GameString(const char* text);  // null gives an empty text
     explicit GameString(char ch);
@@ -20,12 +20,13 @@ public:
     GameString& append(const GameString& other);
     // Index of the first ch at or after from; -1 when from >= length or there is none.
     int find(char ch, unsigned from) const;
-    // Positions from..to inclusive that lie inside the text; empty when from >= length or from > to.
+    // Positions from..to inclusive that lie inside the text; empty when from >= length or from >
+    // to.
     GameString substring(unsigned from, unsigned to) const;
     // Removes every ch from the start, the end or both (TrimMode); other modes change nothing.
     void trim(int mode, char ch);
 
-private:
+  private:
     void replaceWith(const char* text, unsigned length);
 
     char* text_;

@@ -7,7 +7,7 @@
 #include "base/string_list.h"
 
 class HighScoreTable {
-public:
+  public:
     explicit HighScoreTable(unsigned rowCount);  // rows of score 0, empty name
     HighScoreTable(const HighScoreTable&) = delete;
     HighScoreTable& operator=(const HighScoreTable&) = delete;
@@ -35,7 +35,7 @@ public:
     void save(const GameString& path);
     void load(const GameString& path);
 
-private:
+  private:
     LinkedList rows_;
     GameString scrambleKey_;
 };

@@ -13,7 +13,9 @@ const unsigned kReadBuffer = 256;
 
 RegistryKey::RegistryKey() : changed_(false) {}
 
-RegistryKey::~RegistryKey() { close(); }
+RegistryKey::~RegistryKey() {
+    close();
+}
 
 bool RegistryKey::open(int root, const GameString& path) {
     close();

@@ -15,7 +15,7 @@ class RegistryFile;
 enum RegistryRoot { RegistryLocalMachine = 0 };
 
 class RegistryKey {
-public:
+  public:
     RegistryKey();
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
@@ -31,7 +31,7 @@ public:
     bool readString(const GameString& valueName, GameString& out);
     void close();  // saves the file when a value changed
 
-private:
+  private:
     std::unique_ptr<platform::RegistryFile> file_;  // null when no key is open
     std::string filePath_;  // the file the key was read from and is saved to
     std::string keyName_;

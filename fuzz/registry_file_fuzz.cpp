@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!second.parse(first.toText())) abort();
     for (unsigned n = 1; n <= 11; ++n) {
         std::string a, b;
-        if (first.value(kKeyName, rank(n), a) != second.value(kKeyName, rank(n), b) || a != b) abort();
+        if (first.value(kKeyName, rank(n), a) != second.value(kKeyName, rank(n), b) || a != b)
+            abort();
     }
     return 0;
 }

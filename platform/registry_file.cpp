@@ -31,7 +31,9 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool storable(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos; }
+bool storable(const std::string& s) {
+    return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
 
 std::string trimmedRight(const std::string& s) {
     size_t end = s.find_last_not_of(" \t");
@@ -85,7 +87,8 @@ bool writeAll(int fd, const std::string& text) {
 
 // mkdir -p with mode 0700 for every folder it has to make.
 bool makeDirectories(const std::string& dir) {
-    for (size_t slash = dir.find('/', 1); slash != std::string::npos; slash = dir.find('/', slash + 1)) {
+    for (size_t slash = dir.find('/', 1); slash != std::string::npos;
+         slash = dir.find('/', slash + 1)) {
         if (::mkdir(dir.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
     }
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
@@ -95,7 +98,9 @@ bool makeDirectories(const std::string& dir) {
 
 }  // namespace
 
-void setRegistryDirectory(const std::string& dir) { directoryOverride() = dir; }
+void setRegistryDirectory(const std::string& dir) {
+    directoryOverride() = dir;
+}
 
 std::string registryDirectory() {
     if (!directoryOverride().empty()) return directoryOverride();
@@ -158,7 +163,9 @@ Line parseLine(const std::string& raw) {
 
 }  // namespace
 
-RegistryFile::RegistryFile() { sections_.emplace_back(new Section); }
+RegistryFile::RegistryFile() {
+    sections_.emplace_back(new Section);
+}
 
 RegistryFile::~RegistryFile() {}
 

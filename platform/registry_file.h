@@ -22,7 +22,7 @@ std::string registryDirectory();
 std::string registryFilePath();  // registryDirectory() + "/registry.reg", or empty
 
 class RegistryFile {
-public:
+  public:
     // Reading stops here; a bigger file is treated as not a registry file.
     static constexpr std::size_t kMaxFileSize = 1 << 20;
 
@@ -49,7 +49,7 @@ public:
     // (line breaks or NUL in it or in the names).
     bool setValue(const std::string& key, const std::string& name, const std::string& text);
 
-private:
+  private:
     struct Section;
     std::vector<std::unique_ptr<Section>> sections_;  // the first holds lines before any key
 };

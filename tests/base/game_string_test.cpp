@@ -10,7 +10,9 @@ namespace {
 
 const GameString kKey("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL");
 
-std::string str(const GameString& s) { return std::string(s.text(), s.length()); }
+std::string str(const GameString& s) {
+    return std::string(s.text(), s.length());
+}
 
 TEST(GameString, ConstructionAndCopies) {
     EXPECT_STREQ(GameString().text(), "");
@@ -51,8 +53,8 @@ TEST(GameString, Find) {
         unsigned from;
         int expected;
     } cases[] = {
-        {"AB,C", ',', 0, 2}, {"AB,C", ',', 2, 2}, {"AB,C", ',', 3, -1}, {"AB,C", 'A', 4, -1},
-        {"AB,C", 'A', 100, -1}, {"", ',', 0, -1}, {"A,B,", ',', 2, 3}, {"ABC", 'x', 0, -1},
+        {"AB,C", ',', 0, 2},    {"AB,C", ',', 2, 2}, {"AB,C", ',', 3, -1}, {"AB,C", 'A', 4, -1},
+        {"AB,C", 'A', 100, -1}, {"", ',', 0, -1},    {"A,B,", ',', 2, 3},  {"ABC", 'x', 0, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(GameString(c.text).find(c.ch, c.from), c.expected)
@@ -66,8 +68,13 @@ TEST(GameString, Substring) {
         unsigned from, to;
         const char* expected;
     } cases[] = {
-        {"ABCDE", 2, 10, "CDE"}, {"ABCDE", 5, 9, ""}, {"ABCDE", 3, 1, ""}, {"ABCDE", 0, 0, "A"},
-        {"ABCDE", 1, 3, "BCD"},  {"ABCDE", 4, 4, "E"}, {"ABCDE", 0, UINT_MAX, "ABCDE"},
+        {"ABCDE", 2, 10, "CDE"},
+        {"ABCDE", 5, 9, ""},
+        {"ABCDE", 3, 1, ""},
+        {"ABCDE", 0, 0, "A"},
+        {"ABCDE", 1, 3, "BCD"},
+        {"ABCDE", 4, 4, "E"},
+        {"ABCDE", 0, UINT_MAX, "ABCDE"},
         {"", 0, 0, ""},
     };
     for (const Case& c : cases) {
@@ -83,13 +90,20 @@ TEST(GameString, Trim) {
         char ch;
         const char* expected;
     } cases[] = {
-        {"  AB  ", TrimBoth, ' ', "AB"},     {"    ", TrimBoth, ' ', ""},
-        {"A,B,", TrimLeading, ',', "A,B,"},  {"A,B,", TrimTrailing, ',', "A,B"},
-        {",,A,", TrimLeading, ',', "A,"},    {",,A,", TrimBoth, ',', "A"},
-        {",,,", TrimLeading, ',', ""},       {",,,", TrimTrailing, ',', ""},
-        {"", TrimBoth, ' ', ""},             {"AB", TrimBoth, ' ', "AB"},
-        {"  AB  ", 3, ' ', "  AB  "},        {"  AB  ", -1, ' ', "  AB  "},
-        {"x", TrimTrailing, 'x', ""},        {"xAx", TrimTrailing, 'x', "xA"},
+        {"  AB  ", TrimBoth, ' ', "AB"},
+        {"    ", TrimBoth, ' ', ""},
+        {"A,B,", TrimLeading, ',', "A,B,"},
+        {"A,B,", TrimTrailing, ',', "A,B"},
+        {",,A,", TrimLeading, ',', "A,"},
+        {",,A,", TrimBoth, ',', "A"},
+        {",,,", TrimLeading, ',', ""},
+        {",,,", TrimTrailing, ',', ""},
+        {"", TrimBoth, ' ', ""},
+        {"AB", TrimBoth, ' ', "AB"},
+        {"  AB  ", 3, ' ', "  AB  "},
+        {"  AB  ", -1, ' ', "  AB  "},
+        {"x", TrimTrailing, 'x', ""},
+        {"xAx", TrimTrailing, 'x', "xA"},
     };
     for (const Case& c : cases) {
         GameString s(c.text);
@@ -106,8 +120,8 @@ TEST(GameStringHex, DigitsAndPairs) {
     struct Case {
         const char* pair;
         unsigned char expected;
-    } cases[] = {{"4A", 74}, {"4a", '?'}, {"G0", '?'}, {"0G", '?'}, {"00", 0}, {"FF", 255},
-                 {"A", '?'}, {"", '?'},   {" 1", '?'}};
+    } cases[] = {{"4A", 74},  {"4a", '?'}, {"G0", '?'}, {"0G", '?'}, {"00", 0},
+                 {"FF", 255}, {"A", '?'},  {"", '?'},   {" 1", '?'}};
     for (const Case& c : cases) EXPECT_EQ(byteOfHex(GameString(c.pair)), c.expected) << c.pair;
 
     for (int b = 0; b < 256; ++b) EXPECT_EQ(byteOfHex(hexOfByte((unsigned char)b)), b);
@@ -127,8 +141,8 @@ TEST(GameStringScramble, XorWrapsTheKey) {
 TEST(GameStringScramble, RoundTrip) {
     std::string everyByte;
     for (int c = 1; c < 256; ++c) everyByte += char(c);
-    const std::string texts[] = {"", "A", "KOVRIN,500", std::string(kKey.text()),
-                                 everyByte, std::string(256, 'z')};
+    const std::string texts[] = {
+        "", "A", "KOVRIN,500", std::string(kKey.text()), everyByte, std::string(256, 'z')};
     for (const std::string& text : texts) {
         GameString hex = scramble(GameString(text.c_str()), kKey);
         ASSERT_EQ(hex.length(), 2 * text.size());
@@ -167,10 +181,17 @@ TEST(GameStringPaths, DirectoryOf) {
         const char* path;
         const char* expected;
     } cases[] = {
-        {"/games/paint", "/games/"}, {"/a/b/c", "/a/b/"}, {"paint", "/"}, {"/paint", "/"},
-        {"a", "/"},                  {"", "/"},           {"dir/", "dir/"}, {"a/b", "a/"},
+        {"/games/paint", "/games/"},
+        {"/a/b/c", "/a/b/"},
+        {"paint", "/"},
+        {"/paint", "/"},
+        {"a", "/"},
+        {"", "/"},
+        {"dir/", "dir/"},
+        {"a/b", "a/"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(directoryOf(GameString(c.path)).text(), c.expected) << c.path;
+    for (const Case& c : cases)
+        EXPECT_STREQ(directoryOf(GameString(c.path)).text(), c.expected) << c.path;
 }
 
 TEST(GameStringPaths, ExecutableDirectory) {

@@ -22,7 +22,7 @@ std::vector<std::string> names(const HighScoreTable& table) {
 }
 
 class DefaultTable : public ::testing::Test {
-protected:
+  protected:
     DefaultTable() : table(10) {
         table.setKey(kKey);
         table.fillDefaults(GameString("KOVRIN"), 500, 50);
@@ -114,8 +114,8 @@ TEST_F(DefaultTable, WriteLinesScramblesNameCommaScore) {
     table.writeLines(lines);
     ASSERT_EQ(lines.count(), 10u);
     for (unsigned i = 0; i < 10; ++i) {
-        std::string plain = std::string(table.at(i).name().text()) + "," +
-                            std::to_string(table.at(i).score());
+        std::string plain =
+            std::string(table.at(i).name().text()) + "," + std::to_string(table.at(i).score());
         EXPECT_STREQ(lines.at(i).text(), scramble(GameString(plain.c_str()), kKey).text()) << i;
     }
     EXPECT_STREQ(unscramble(lines.at(0), kKey).text(), "KOVRIN,500");
@@ -127,7 +127,8 @@ TEST_F(DefaultTable, ReadLinesTakesOnlyAFullSet) {
         StringList lines;
         for (unsigned i = 0; i < n; ++i) lines.add(scramble(GameString("X,1"), kKey));
         table.readLines(lines);
-        EXPECT_EQ(scores(table), (std::vector<unsigned>{500, 450, 400, 350, 300, 250, 200, 150, 100, 50}))
+        EXPECT_EQ(scores(table),
+                  (std::vector<unsigned>{500, 450, 400, 350, 300, 250, 200, 150, 100, 50}))
             << n << " lines";
     }
 }
@@ -138,11 +139,13 @@ TEST_F(DefaultTable, ReadLinesParsesEachLine) {
         const char* name;
         unsigned score;
     } cases[] = {
-        {"ANNA,731", "ANNA", 731},   {"ABC", "ERROR", 0},       {"", "ERROR", 0},
-        {",5", "", 5},               {"A,B,7", "A", 0},         {",,A,5", "", 0},
-        {"BOB, 42", "BOB", 42},      {"BOB,+7", "BOB", 7},      {"BOB,12abc", "BOB", 12},
-        {"BOB,abc", "BOB", 0},       {"BOB,", "BOB", 0},        {"BOB,-1", "BOB", 4294967295u},
-        {"BOB,0042", "BOB", 42},     {"MAX,4294967295", "MAX", 4294967295u},
+        {"ANNA,731", "ANNA", 731}, {"ABC", "ERROR", 0},
+        {"", "ERROR", 0},          {",5", "", 5},
+        {"A,B,7", "A", 0},         {",,A,5", "", 0},
+        {"BOB, 42", "BOB", 42},    {"BOB,+7", "BOB", 7},
+        {"BOB,12abc", "BOB", 12},  {"BOB,abc", "BOB", 0},
+        {"BOB,", "BOB", 0},        {"BOB,-1", "BOB", 4294967295u},
+        {"BOB,0042", "BOB", 42},   {"MAX,4294967295", "MAX", 4294967295u},
     };
     StringList lines;
     for (const Case& c : cases) lines.add(scramble(GameString(c.plain), kKey));

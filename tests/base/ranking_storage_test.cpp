@@ -56,7 +56,7 @@ std::string withoutLine(const std::string& text, const std::string& prefix) {
 }
 
 class RankingStorage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(folder.path().empty());
         platform::setRegistryDirectory(folder.path());
@@ -89,7 +89,8 @@ protected:
         EXPECT_EQ(names(table), std::vector<std::string>(10, "KOVRIN"));
     }
     void expectPlayed(const HighScoreTable& table) {
-        EXPECT_EQ(scores(table), (std::vector<unsigned>{731, 500, 450, 402, 400, 350, 300, 250, 200, 150}));
+        EXPECT_EQ(scores(table),
+                  (std::vector<unsigned>{731, 500, 450, 402, 400, 350, 300, 250, 200, 150}));
         EXPECT_EQ(table.at(0).name().text(), std::string("ANNA"));
         EXPECT_EQ(table.at(3).name().text(), std::string("BOB"));
     }
@@ -105,12 +106,16 @@ TEST_F(RankingStorage, FreshFolderGivesDefaultsAndTheFirstSaveWritesAllRows) {
 
     table->save(kPath);
     std::string text = readFile(file);
-    EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Kovrin\\Daubrix]\n", 0), 0u);
+    EXPECT_EQ(text.rfind("Windows Registry Editor Version "
+                         "5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Kovrin\\Daubrix]\n",
+                         0),
+              0u);
     std::vector<std::string> lines = rankLines(text);
     ASSERT_EQ(lines.size(), 10u);
     for (unsigned i = 0; i < 10; ++i) {
         std::string plain = "KOVRIN," + std::to_string(kDefaultScores[i]);
-        EXPECT_EQ(lines[i], "\"" + rank(i + 1) + "\"=\"" + scramble(GameString(plain.c_str()), kKey).text() + "\"");
+        EXPECT_EQ(lines[i], "\"" + rank(i + 1) + "\"=\"" +
+                                scramble(GameString(plain.c_str()), kKey).text() + "\"");
     }
 }
 
@@ -158,7 +163,8 @@ TEST_F(RankingStorage, ValueLengthAgainstTheReadBuffer) {
     for (size_t length : {255u, 256u, 5000u}) {
         RegistryKey key;
         ASSERT_TRUE(key.open(RegistryLocalMachine, kPath));
-        ASSERT_TRUE(key.writeString(GameString("Long"), GameString(std::string(length, 'A').c_str())));
+        ASSERT_TRUE(
+            key.writeString(GameString("Long"), GameString(std::string(length, 'A').c_str())));
         key.close();
         ASSERT_TRUE(key.open(RegistryLocalMachine, kPath));
         GameString out("unchanged");
@@ -168,8 +174,9 @@ TEST_F(RankingStorage, ValueLengthAgainstTheReadBuffer) {
 }
 
 TEST_F(RankingStorage, OverLongOrNonStringRowsCountAsMissing) {
-    for (const std::string& bad : {"\"Rank004\"=\"" + std::string(300, 'A') + "\"", std::string("\"Rank004\"=dword:00000010"),
-                                   std::string("\"Rank004\"=hex:41,42")}) {
+    for (const std::string& bad :
+         {"\"Rank004\"=\"" + std::string(300, 'A') + "\"",
+          std::string("\"Rank004\"=dword:00000010"), std::string("\"Rank004\"=hex:41,42")}) {
         savePlayed();
         std::string text = withoutLine(readFile(file), "\"Rank004\"") + bad + "\n";
         writeFile(file, text);
@@ -288,7 +295,10 @@ TEST(RegistryDirectory, Default) {
     std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
     platform::setRegistryDirectory("");
     for (const Case& c : cases) {
-        if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1); else unsetenv("XDG_DATA_HOME");
+        if (c.xdg)
+            setenv("XDG_DATA_HOME", c.xdg, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         setenv("HOME", c.home, 1);
         EXPECT_EQ(platform::registryDirectory(), c.expected) << (c.xdg ? c.xdg : "(unset)");
     }
@@ -297,7 +307,10 @@ TEST(RegistryDirectory, Default) {
     EXPECT_EQ(platform::registryDirectory(), "/elsewhere/");
     EXPECT_EQ(platform::registryFilePath(), "/elsewhere/registry.reg");
     platform::setRegistryDirectory("");
-    if (hadXdg) setenv("XDG_DATA_HOME", oldXdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
+    if (hadXdg)
+        setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
     setenv("HOME", oldHome.c_str(), 1);
 }
 

@@ -18,7 +18,8 @@ std::string game(const std::string& values) {
     return std::string(kHeader) + "\n\n[" + kKeyName + "]\n" + values;
 }
 
-RegistryFile::ValueState valueOf(const std::string& bytes, const std::string& name, std::string& out) {
+RegistryFile::ValueState valueOf(const std::string& bytes, const std::string& name,
+                                 std::string& out) {
     RegistryFile file;
     file.parse(bytes);
     return file.value(kKeyName, name, out);
@@ -40,14 +41,17 @@ TEST(RegistryFile, ReadsStringValues) {
         {"blanks around =", game("\"Rank001\" = \"AB\" \n"), RegistryFile::String, "AB"},
         {"other case", game("\"rANK001\"=\"AB\"\n"), RegistryFile::String, "AB"},
         {"utf-8 mark", "\xEF\xBB\xBF" + game("\"Rank001\"=\"AB\"\n"), RegistryFile::String, "AB"},
-        {"last one counts", game("\"Rank001\"=\"A\"\n\"Rank001\"=\"B\"\n"), RegistryFile::String, "B"},
+        {"last one counts", game("\"Rank001\"=\"A\"\n\"Rank001\"=\"B\"\n"), RegistryFile::String,
+         "B"},
         {"dword", game("\"Rank001\"=dword:00000001\n"), RegistryFile::NotString, ""},
         {"truncated", game("\"Rank001\"=\"ABC"), RegistryFile::NotString, ""},
         {"text after the value", game("\"Rank001\"=\"AB\"x\n"), RegistryFile::NotString, ""},
         {"missing", game("\"Rank002\"=\"AB\"\n"), RegistryFile::Missing, ""},
-        {"other key", std::string(kHeader) + "\n[HKEY_LOCAL_MACHINE\\Software\\Other]\n\"Rank001\"=\"AB\"\n",
+        {"other key",
+         std::string(kHeader) + "\n[HKEY_LOCAL_MACHINE\\Software\\Other]\n\"Rank001\"=\"AB\"\n",
          RegistryFile::Missing, ""},
-        {"before any key", std::string(kHeader) + "\n\"Rank001\"=\"AB\"\n", RegistryFile::Missing, ""},
+        {"before any key", std::string(kHeader) + "\n\"Rank001\"=\"AB\"\n", RegistryFile::Missing,
+         ""},
         {"wrong header", "REGEDIT4\n\n[" + std::string(kKeyName) + "]\n\"Rank001\"=\"AB\"\n",
          RegistryFile::Missing, ""},
         {"empty file", "", RegistryFile::Missing, ""},
@@ -62,8 +66,9 @@ TEST(RegistryFile, ReadsStringValues) {
 }
 
 TEST(RegistryFile, ValuesSurviveWritingAndReading) {
-    const std::string texts[] = {"", "ABC", "a\\b", "\\", "\"", "\\\"", "end\\", "x=\"y\"",
-                                 std::string("\x01\x7F\xFF high")};
+    const std::string texts[] = {"",      "ABC",     "a\\b",
+                                 "\\",    "\"",      "\\\"",
+                                 "end\\", "x=\"y\"", std::string("\x01\x7F\xFF high")};
     RegistryFile file;
     for (size_t i = 0; i < sizeof texts / sizeof texts[0]; ++i) {
         ASSERT_TRUE(file.setValue(kKeyName, "V" + std::to_string(i), texts[i]));
@@ -81,11 +86,12 @@ TEST(RegistryFile, ValuesSurviveWritingAndReading) {
 }
 
 TEST(RegistryFile, KeepsWhatItDoesNotOwn) {
-    const std::string foreign[] = {"[HKEY_CURRENT_USER\\Software\\Other]", "\"Colour\"=dword:00000003",
-                                   "; a comment", "\"Rank011\"=\"FFFF\"", "@=\"default\""};
+    const std::string foreign[] = {"[HKEY_CURRENT_USER\\Software\\Other]",
+                                   "\"Colour\"=dword:00000003", "; a comment",
+                                   "\"Rank011\"=\"FFFF\"", "@=\"default\""};
     std::string bytes = std::string(kHeader) + "\r\n\r\n" + foreign[0] + "\r\n" + foreign[1] +
-                        "\r\n\r\n[" + kKeyName + "]\r\n" + foreign[2] + "\r\n\"Rank001\"=\"OLD\"\r\n" +
-                        foreign[3] + "\r\n" + foreign[4] + "\r\n";
+                        "\r\n\r\n[" + kKeyName + "]\r\n" + foreign[2] +
+                        "\r\n\"Rank001\"=\"OLD\"\r\n" + foreign[3] + "\r\n" + foreign[4] + "\r\n";
     RegistryFile file;
     ASSERT_TRUE(file.parse(bytes));
     ASSERT_TRUE(file.setValue(kKeyName, "Rank001", "NEW"));
@@ -93,7 +99,8 @@ TEST(RegistryFile, KeepsWhatItDoesNotOwn) {
     std::string text = file.toText();
     EXPECT_EQ(text.rfind(std::string(kHeader) + "\n", 0), 0u);
     EXPECT_EQ(text.find('\r'), std::string::npos) << "one kind of line end";
-    for (const std::string& line : foreign) EXPECT_NE(text.find(line + "\n"), std::string::npos) << line;
+    for (const std::string& line : foreign)
+        EXPECT_NE(text.find(line + "\n"), std::string::npos) << line;
     EXPECT_EQ(text.find("OLD"), std::string::npos);
 
     RegistryFile back;
@@ -103,7 +110,8 @@ TEST(RegistryFile, KeepsWhatItDoesNotOwn) {
     EXPECT_EQ(out, "NEW");
     EXPECT_EQ(back.value(kKeyName, "Rank002", out), RegistryFile::String);
     EXPECT_EQ(out, "TWO");
-    EXPECT_EQ(back.value("HKEY_CURRENT_USER\\Software\\Other", "Colour", out), RegistryFile::NotString);
+    EXPECT_EQ(back.value("HKEY_CURRENT_USER\\Software\\Other", "Colour", out),
+              RegistryFile::NotString);
 }
 
 TEST(RegistryFile, AddsTheKeyWhenMissing) {

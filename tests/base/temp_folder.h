@@ -9,7 +9,7 @@
 #include <string>
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         const char* base = getenv("TMPDIR");
         std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/daubrix-base-XXXXXX";
@@ -17,8 +17,10 @@ public:
     }
     ~TempFolder() {
         if (!path_.empty()) {
-            nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); },
-                 16, FTW_DEPTH | FTW_PHYS);
+            nftw(
+                path_.c_str(),
+                [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+                FTW_DEPTH | FTW_PHYS);
         }
     }
     TempFolder(const TempFolder&) = delete;
@@ -27,7 +29,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -43,4 +45,6 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-inline bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+inline bool exists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
