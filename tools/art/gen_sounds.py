@@ -311,7 +311,7 @@ def speak(text, speed):
         conv = os.path.join(tmp, "conv.wav")
         subprocess.run(["espeak-ng", "-v", "en-us+Andy", "-s", str(speed), "-p", "62", "-a", "180",
                         "-w", raw, text], check=True)
-        subprocess.run(["sox", raw, "-r", str(SR), "-c", "1", "-b", "16", conv,
+        subprocess.run(["sox", "-R", "-D", raw, "-r", str(SR), "-c", "1", "-b", "16", conv,
                         "gain", "-8", "highpass", "90", "treble", "+4", "norm", "-1"], check=True)
         with wave.open(conv) as w:
             frames = w.readframes(w.getnframes())
