@@ -27,7 +27,9 @@ public:
     void setBounds(const Canvas& canvas);
     // Anywhere the whole picture stays inside the margins.
     void placeRandomly();
-    void setType(int t) { type_ = t; }
+    // Top-left of the picture and its collision mask.
+    void placeAt(int x, int y);
+    void setType(int t);
     int type() const { return type_; }
     const Sprite& collisionMask() const { return *mask; }
     void draw(Surface* target) override;

@@ -1,0 +1,33 @@
+#include "match/canvas.h"
+
+#include "app/game_app.h"
+
+Canvas::Canvas(GameApp* app) : app(app) {}
+
+Canvas::~Canvas() = default;
+
+void Canvas::reset() {
+    clipped_ = false;
+    picture.reset();
+    picture = std::make_unique<Sprite>(107, 1);
+    picture->setTransparent(0);
+    Surface* s = picture->getSurface();
+    // Without a display there is nothing to make the clipper with: stamps are then cut only
+    // by the surface itself.
+    if (s == nullptr || app == nullptr || app->directDraw == nullptr) return;
+    platform::Rect clip;
+    clip.left = margins_.left + 4;
+    clip.top = margins_.top + 4;
+    clip.right = picture->getWidth() - margins_.right - 4;
+    clip.bottom = picture->getHeight() - margins_.bottom - 4;
+    s->setClip(clip);
+    clipped_ = true;
+}
+
+Surface* Canvas::surface() const {
+    return picture ? picture->getSurface() : nullptr;
+}
+
+void Canvas::draw(int x, int y, Surface* target) {
+    if (picture) picture->drawAt(x, y, target);
+}

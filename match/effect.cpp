@@ -1,0 +1,105 @@
+#include "match/effect.h"
+
+#include "app/game_app.h"
+#include "gfx/direction.h"
+
+void Effect::update() {
+    if (alive) ++age;
+}
+
+SpriteEffect::SpriteEffect(GameApp* app, int bitmapId, int frames, int frameDelay, int x, int y)
+    : Effect(app), sprite_(std::make_unique<Sprite>(bitmapId, frames)) {
+    sprite_->setFrameDelay(frameDelay);
+    sprite_->centreAt(x, y);
+}
+
+// n frames held d + 1 updates each: the effect ends when the strip wraps to frame 0.
+void SpriteEffect::update() {
+    if (!alive) return;
+    ++age;
+    sprite_->animate();
+    if (!sprite_->isFirstCycle()) alive = 0;
+}
+
+void SpriteEffect::draw(Surface* target) {
+    if (alive) sprite_->draw(target);
+}
+
+RingEffect::RingEffect(GameApp* app, int x, int y) : SpriteEffect(app, 170, 13, 1, x, y) {
+    if (app) app->playSound(174);
+}
+
+PuffEffect::PuffEffect(GameApp* app, int x, int y) : SpriteEffect(app, 172, 8, 0, x, y) {}
+
+SparkleEffect::SparkleEffect(GameApp* app, int x, int y) : SpriteEffect(app, 173, 9, 1, x, y) {}
+
+RippleEffect::RippleEffect(GameApp* app, int x, int y) : SpriteEffect(app, 250, 7, 2, x, y) {}
+
+BlastEffect::BlastEffect(GameApp* app, int x, int y) : Effect(app), cx(x), cy(y) {}
+
+int BlastEffect::puffCount() const {
+    int n = 0;
+    for (const auto& p : puffs) n += p ? 1 : 0;
+    return n;
+}
+
+void BlastEffect::update() {
+    if (!alive) return;
+    ++age;
+    for (auto& p : puffs) {
+        if (!p) continue;
+        p->update();
+        if (!p->isAlive()) p.reset();
+    }
+    // Two puffs a frame for 40 frames; each lives 8, so at most 16 are ever in the air.
+    if (age <= 40) {
+        throwPuff();
+        throwPuff();
+        if (age % 4 == 1 && app) app->playSound(185);
+    }
+    if (puffCount() == 0) alive = 0;
+}
+
+void BlastEffect::throwPuff() {
+    for (auto& p : puffs) {
+        if (p) continue;
+        int a = randomBelow(256);
+        float r = static_cast<float>(randomBelow(90) + 15);
+        int dx = roundToInt(cosOf(a) * r);
+        int dy = roundToInt(sinOf(a) * r);
+        p = std::make_unique<PuffEffect>(app, cx + dx, cy - dy);
+        return;
+    }
+}
+
+void BlastEffect::draw(Surface* target) {
+    if (!alive) return;
+    for (auto& p : puffs)
+        if (p) p->draw(target);
+}
+
+BurstEffect::BurstEffect(GameApp* app, int x, int y) : Effect(app) {
+    static const int headings[5] = {96, 32, 160, 224, -1};
+    for (int i = 0; i < 5; ++i) {
+        sprites[i] = std::make_unique<Sprite>(173, 9);
+        sprites[i]->setFrameDelay(1);
+        sprites[i]->centreAt(x, y);
+        sprites[i]->setSpeed(1.6f);
+        sprites[i]->setHeading(headings[i]);
+    }
+}
+
+void BurstEffect::update() {
+    if (!alive) return;
+    ++age;
+    for (auto& s : sprites) {
+        s->step();
+        s->animate();
+    }
+    if (!sprites[0]->isFirstCycle()) alive = 0;
+}
+
+void BurstEffect::draw(Surface* target) {
+    if (!alive) return;
+    for (auto& s : sprites) s->draw(target);
+}

@@ -1,0 +1,68 @@
+#include "match/magic_item.h"
+
+#include "gfx/direction.h"
+#include "match/canvas.h"
+#include "match/painter.h"
+#include "menus/match_settings.h"
+
+MagicItem::MagicItem(GameApp* app)
+    : Sprite(158, 6), app(app), mask(std::make_unique<Sprite>(157, 1)),
+      shadow(std::make_unique<Sprite>(164, 1)) {}
+
+MagicItem::~MagicItem() = default;
+
+void MagicItem::setBounds(const Canvas& canvas) {
+    CanvasMargins m = canvas.margins();
+    minX_ = m.left;
+    maxX_ = canvas.width() - m.right - width;
+    minY_ = m.top;
+    maxY_ = canvas.height() - m.bottom - frameHeight;
+}
+
+void MagicItem::placeRandomly() {
+    int px = randomBelow(maxX_ - minX_) + minX_;
+    int py = randomBelow(maxY_ - minY_) + minY_;
+    placeAt(px, py);
+}
+
+void MagicItem::placeAt(int px, int py) {
+    setPosition(px, py);
+    mask->setPosition(px, py);
+}
+
+void MagicItem::setType(int t) {
+    type_ = t;
+    // The pick-up test compares the picture shown, so it follows the type at once.
+    if (t >= ItemClock && t <= ItemBrushes) frame = t - 1;
+}
+
+void MagicItem::draw(Surface* target) {
+    if (type_ < ItemClock || type_ > ItemBrushes) return;
+    frame = type_ - 1;
+    Sprite::draw(target);
+}
+
+void MagicItem::drawShadow(Surface* target) {
+    if (type_ == ItemNone) return;
+    shadow->centreAt(getCentreX(), getCentreY() + 16);
+    shadow->draw(target);
+}
+
+bool MagicItem::farFromPainters(Painter* const painters[4]) const {
+    for (int i = 0; i < 4; ++i) {
+        const Painter* p = painters[i];
+        if (p == nullptr || p->kind() == DISABLED) continue;
+        if (distanceBetween(getCentreX(), getCentreY(), p->getCentreX(), p->getCentreY()) < 140.0)
+            return false;
+    }
+    return true;
+}
+
+void placeItemAwayFrom(MagicItem& item, Painter* const painters[4]) {
+    // Four 140-pixel discs never cover the canvas, so this ends; the cap only guards an
+    // item whose bounds were never set.
+    for (int tries = 0; tries < 100000; ++tries) {
+        item.placeRandomly();
+        if (item.farFromPainters(painters)) return;
+    }
+}

@@ -1,0 +1,268 @@
+#include "match/painter.h"
+
+#include "app/game_app.h"
+#include "gfx/direction.h"
+#include "match/canvas.h"
+#include "match/effect_list.h"
+#include "match/magic_item.h"
+#include "menus/match_settings.h"
+
+namespace {
+// How far a bumped painter rises in each of the first 17 frames of its jump; the next 17
+// come down the same steps in reverse.
+const int JumpRises[17] = {8, 7, 6, 6, 5, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 1, 0};
+const int JumpFrames = 34;
+const int SlowFrames = 110;
+const int FrozenFrames = 385;
+// The paint lands under the bristle tip, 14 pixels below the body's centre.
+const int TipBelowCentre = 14;
+}  // namespace
+
+Painter::Painter(GameApp* app, int bodyId, int dotId, int bigDotId, int splashId, int tumbleId)
+    : Sprite(bodyId, 4), app(app) {
+    tumble = std::make_unique<Sprite>(tumbleId, 1);
+    frozen = std::make_unique<Sprite>(159, 1);
+    dry = std::make_unique<Sprite>(171, 4);
+    dot = std::make_unique<Sprite>(dotId, 1);
+    bigDot = std::make_unique<Sprite>(bigDotId, 1);
+    splash = std::make_unique<Sprite>(splashId, 1);
+    bandage = std::make_unique<Sprite>(121, 1);
+    mask = std::make_unique<Sprite>(119, 1);
+    shadow = std::make_unique<Sprite>(120, 1);
+    arrows[0] = std::make_unique<Sprite>(117, 32);
+    arrows[1] = std::make_unique<Sprite>(118, 32);
+    // The paint colour is whatever index the dot picture has at its centre.
+    if (const Surface* s = dot->getSurface()) {
+        int cx = dot->getWidth() / 2, cy = dot->getHeight() / 2;
+        if (cx < s->width() && cy < s->height()) colourIndex_ = s->pixels()[cy * s->pitch() + cx];
+    }
+}
+
+Painter::~Painter() = default;
+
+void Painter::setRivals(Painter* a, Painter* b, Painter* c) {
+    rivals[0] = a;
+    rivals[1] = b;
+    rivals[2] = c;
+}
+
+void Painter::setCanvas(Canvas* c) {
+    canvas = c;
+    if (!c) return;
+    CanvasMargins m = c->margins();
+    // The stamp sits 14 below the centre, so the body may hang 14 over the top edge and
+    // must stay 14 short of the bottom one for the dot to reach the clip rectangle.
+    moveBounds_.minX = m.left;
+    moveBounds_.maxX = c->width() - m.right - width;
+    moveBounds_.minY = m.top - TipBelowCentre;
+    moveBounds_.maxY = c->height() - m.bottom - frameHeight - TipBelowCentre;
+    sprayBounds_.minX = m.left + 4;
+    sprayBounds_.maxX = c->width() - m.right - dot->getWidth() - 3;
+    sprayBounds_.minY = m.top + 4;
+    sprayBounds_.maxY = c->height() - m.bottom - dot->getHeight() - 3;
+}
+
+void Painter::resetForRound() {
+    restartAnimation();
+    turning = 0;
+    setCondition(ConditionNormal);
+    lift_ = 0;
+    coverage_ = 0;
+    blinkOn = 0;
+    reactionDelay_ = 0;
+}
+
+void Painter::blink(unsigned counter) {
+    animate();
+    blinkOn = 1 - static_cast<int>((counter / 6u) % 2u);
+}
+
+void Painter::turnLeft() { heading = addDirection(heading, 4); }
+
+void Painter::turnRight() { heading = subDirection(heading, 4); }
+
+void Painter::step() {
+    if (kind_ == DISABLED) return;
+    Sprite::step();
+    // The mask follows before the clamp: this frame's collision test sees the stepped body.
+    mask->setPosition(getX(), getY());
+}
+
+void Painter::clampToCanvas() {
+    if (kind_ == DISABLED) return;
+    if (getX() < moveBounds_.minX) setX(moveBounds_.minX);
+    else if (getX() > moveBounds_.maxX) setX(moveBounds_.maxX);
+    if (getY() < moveBounds_.minY) setY(moveBounds_.minY);
+    else if (getY() > moveBounds_.maxY) setY(moveBounds_.maxY);
+}
+
+void Painter::spawnEffect(int kind) {
+    if (effects) effects->spawn(kind, getCentreX(), getCentreY());
+}
+
+void Painter::setCondition(int c) {
+    condition_ = c;
+    conditionTimer_ = 0;
+    switch (c) {
+    case ConditionNormal: setFrameDelay(3); speed = 4.0f; break;
+    case ConditionFast: setFrameDelay(2); speed = 6.0f; break;
+    case ConditionSlow: setFrameDelay(4); speed = 2.0f; break;
+    case ConditionFrozen: speed = 0.0f; spawnEffect(EffectBurst); break;
+    case ConditionDry: setFrameDelay(3); speed = 3.0f; spawnEffect(EffectBurst); break;
+    case ConditionBigBrush: setFrameDelay(3); speed = 4.0f; break;
+    case ConditionBumped: speed = 4.0f; break;
+    default: break;
+    }
+}
+
+void Painter::jumpStep() {
+    int t = conditionTimer_;
+    if (t <= 16) lift_ += JumpRises[t];
+    else if (t < JumpFrames) lift_ -= JumpRises[JumpFrames - 1 - t];
+    conditionTimer_ = t + 1;
+    if (conditionTimer_ >= JumpFrames) setCondition(ConditionSlow);
+}
+
+void Painter::updateEffect() {
+    if (kind_ == DISABLED) return;
+    switch (condition_) {
+    case ConditionFast:
+        if (++conditionTimer_ % 4 == 0) spawnEffect(EffectSparkle);
+        break;
+    case ConditionSlow:
+        if (++conditionTimer_ >= SlowFrames) setCondition(ConditionNormal);
+        break;
+    case ConditionFrozen:
+        if (++conditionTimer_ >= FrozenFrames) setCondition(ConditionNormal);
+        break;
+    case ConditionDry: ++conditionTimer_; break;
+    case ConditionBigBrush:
+        if (++conditionTimer_ % 6 == 0) spawnEffect(EffectRipple);
+        break;
+    case ConditionBumped: jumpStep(); break;
+    default: break;
+    }
+    if (sprayCount_ > 0) {
+        if (sprayCount_ % 4 == 0 && app) app->playSound(185);
+        sprayDot();
+        --sprayCount_;
+    }
+}
+
+void Painter::collide() {
+    if (kind_ == DISABLED || condition_ == ConditionBumped) return;
+    for (Painter* r : rivals) {
+        if (r == nullptr || r->kind_ == DISABLED || r->condition_ == ConditionBumped) continue;
+        if (!mask->overlaps(*r->mask) || !overlaps(*r)) continue;
+        if (app) app->playSound(178);
+        int h = heading;
+        heading = r->heading;
+        r->heading = h;
+        r->setCondition(ConditionBumped);
+        setCondition(ConditionBumped);
+        return;
+    }
+}
+
+bool Painter::touchesItem() const {
+    if (kind_ == DISABLED || condition_ == ConditionBumped || condition_ == ConditionFrozen) return false;
+    if (item == nullptr || item->type() == ItemNone) return false;
+    return mask->overlaps(item->collisionMask()) && overlaps(*item);
+}
+
+void Painter::applyItem() {
+    if (item == nullptr) return;
+    switch (item->type()) {
+    case ItemClock:
+        for (Painter* r : rivals)
+            if (r && r->kind_ != DISABLED && r->condition_ != ConditionBumped) r->setCondition(ConditionFrozen);
+        break;
+    case ItemShoe: setCondition(ConditionFast); break;
+    case ItemRocket:
+        splash->centreAt(item->getCentreX(), item->getCentreY());
+        if (canvas) splash->draw(canvas->surface());
+        if (effects) effects->spawn(EffectBlast, item->getCentreX(), item->getCentreY());
+        break;
+    case ItemRockets: sprayCount_ = 56; break;
+    case ItemPotion:
+        for (Painter* r : rivals) {
+            if (r && r->kind_ != DISABLED && r->condition_ != ConditionBumped) {
+                r->setCondition(ConditionDry);
+                r->setReactionDelay(randomBelow(80));
+            }
+        }
+        break;
+    case ItemBrushes: setCondition(ConditionBigBrush); break;
+    default: break;
+    }
+    item->setType(ItemNone);
+}
+
+void Painter::paint() {
+    if (kind_ == DISABLED || condition_ == ConditionBumped || condition_ == ConditionDry) return;
+    if (canvas == nullptr) return;
+    Sprite& stamp = condition_ == ConditionBigBrush ? *bigDot : *dot;
+    stamp.centreAt(getCentreX(), getCentreY() + TipBelowCentre);
+    stamp.draw(canvas->surface());
+}
+
+void Painter::sprayDot() {
+    int px = randomBelow(sprayBounds_.maxX - sprayBounds_.minX) + sprayBounds_.minX;
+    int py = randomBelow(sprayBounds_.maxY - sprayBounds_.minY) + sprayBounds_.minY;
+    dot->setPosition(px, py);
+    if (canvas) dot->draw(canvas->surface());
+    if (effects) effects->spawn(EffectPuff, dot->getCentreX(), dot->getCentreY());
+}
+
+void Painter::drawShadow(Surface* target) {
+    if (kind_ == DISABLED) return;
+    // The shadow stays on the ground while the body jumps.
+    shadow->centreAt(getCentreX(), getCentreY() + 15);
+    shadow->draw(target);
+}
+
+void Painter::draw(Surface* target) {
+    if (kind_ == DISABLED) return;
+    int bx = getX(), by = getY() - lift_;
+    switch (condition_) {
+    case ConditionBumped: tumble->drawAt(bx, by, target); break;
+    case ConditionFrozen: frozen->drawAt(bx, by, target); break;
+    case ConditionDry:
+        dry->setFrame(frame);
+        dry->drawAt(bx, by, target);
+        break;
+    case ConditionSlow:
+        drawAt(bx, by, target);
+        bandage->centreAt(getCentreX() - 1, getCentreY() + 2);
+        bandage->draw(target);
+        break;
+    default: drawAt(bx, by, target); break;
+    }
+    if (!arrowVisible) return;
+    // 20 pixels ahead of the centre, rising with the jump.
+    float ax = static_cast<float>(getCentreX()) + 20.0f * cosOf(heading);
+    float ay = static_cast<float>(getCentreY()) - 20.0f * sinOf(heading);
+    Sprite& arrow = blinkOn ? *arrows[0] : *arrows[1];
+    arrow.centreAt(roundToInt(ax), roundToInt(ay) - lift_);
+    arrow.setFrame(directionToFrame32(heading));
+    arrow.draw(target);
+}
+
+void stepPainters(Painter* const painters[4], unsigned counter) {
+    for (int i = 0; i < 4; ++i) {
+        Painter* p = painters[i];
+        if (p == nullptr) continue;
+        p->steer(counter);
+        p->step();
+        p->updateEffect();
+        p->clampToCanvas();
+        p->collide();
+    }
+}
+
+int findCollector(Painter* const painters[4]) {
+    int collector = -1;
+    for (int i = 0; i < 4; ++i)
+        if (painters[i] && painters[i]->touchesItem()) collector = i;
+    return collector;
+}
