@@ -20,6 +20,10 @@ std::string folder() {
         if (!mkdtemp(pattern)) abort();
         dir = pattern;
         platform::setRegistryDirectory(dir);
+        atexit([] {
+            unlink((dir + "/registry.reg").c_str());
+            rmdir(dir.c_str());
+        });
     }
     return dir;
 }
