@@ -1,0 +1,17 @@
+#pragma once
+// The one opened audio device of SDL2_mixer, shared by the sound effects and the music:
+// opened by the first user, closed when the last lets go.
+namespace platform {
+
+class SdlMixerSession {
+public:
+    ~SdlMixerSession();
+    bool acquire();  // false: no audio device
+    void release();
+
+private:
+    int users_ = 0;
+    bool audioSubsystem_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+
+#include "platform/sdl/sdl_joystick.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_mixer_session.h"
+#include "platform/sdl/sdl_sequencer.h"
+#include "platform/sdl/sdl_sound_device.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/single_instance.h"
+
+namespace platform {
+
+class SdlPlatform::TickClock : public Clock {
+public:
+    uint32_t milliseconds() override { return SDL_GetTicks(); }
+};
+
+SdlPlatform::SdlPlatform() {
+    // Events and timers always work, display or not; video and audio come when asked.
+    sdl_ = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    clock_ = std::make_unique<TickClock>();
+    mixer_ = std::make_unique<SdlMixerSession>();
+    keyboard_ = std::make_unique<SdlKeyboard>();
+    joystick_ = std::make_unique<SdlJoystick>();
+    sound_ = std::make_unique<SdlSoundDevice>(*mixer_);
+    sequencer_ = std::make_unique<SdlSequencer>(*mixer_);
+    window_ = std::make_unique<SdlWindow>(*keyboard_, *sequencer_);
+}
+
+SdlPlatform::~SdlPlatform() {
+    window_.reset();
+    sequencer_.reset();
+    sound_.reset();
+    joystick_.reset();
+    keyboard_.reset();
+    mixer_.reset();
+    if (sdl_) SDL_Quit();
+}
+
+Clock& SdlPlatform::clock() { return *clock_; }
+Window& SdlPlatform::window() { return *window_; }
+Keyboard& SdlPlatform::keyboard() { return *keyboard_; }
+Joystick& SdlPlatform::joystick() { return *joystick_; }
+SoundDevice& SdlPlatform::sound() { return *sound_; }
+Sequencer& SdlPlatform::sequencer() { return *sequencer_; }
+
+bool SdlPlatform::acquireSingleInstance() { return acquireSingleInstanceLock("daubrix"); }
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The real game's platform: SDL2 for the window, keyboard, joystick and clock, SDL2_mixer
+// for the sound effects and, through FluidSynth, the MIDI tunes. Nothing of SDL shows
+// through this header, so the entry function stays free of it.
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class SdlKeyboard;
+class SdlJoystick;
+class SdlMixerSession;
+class SdlSoundDevice;
+class SdlSequencer;
+class SdlWindow;
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    Clock& clock() override;
+    Window& window() override;
+    Keyboard& keyboard() override;
+    Joystick& joystick() override;
+    SoundDevice& sound() override;
+    Sequencer& sequencer() override;
+    bool acquireSingleInstance() override;
+
+private:
+    class TickClock;
+    std::unique_ptr<TickClock> clock_;
+    std::unique_ptr<SdlMixerSession> mixer_;
+    std::unique_ptr<SdlKeyboard> keyboard_;
+    std::unique_ptr<SdlJoystick> joystick_;
+    std::unique_ptr<SdlSoundDevice> sound_;
+    std::unique_ptr<SdlSequencer> sequencer_;
+    std::unique_ptr<SdlWindow> window_;
+    bool sdl_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,279 @@
+#include "platform/sdl/sdl_window.h"
+
+#include <cstdio>
+
+#include "platform/convert.h"
+#include "platform/resources.h"
+#include "platform/sdl/icon_image.h"
+#include "platform/sdl/sdl_key_map.h"
+#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_sequencer.h"
+
+namespace platform {
+namespace {
+const int IconId = 101;
+const int IconSize = 48;
+}  // namespace
+
+SdlWindow::SdlWindow(SdlKeyboard& keyboard, SdlSequencer& sequencer)
+    : keyboard_(keyboard), sequencer_(sequencer) {}
+
+SdlWindow::~SdlWindow() {
+    closeFrame();
+    closeDevice();
+    if (window_) SDL_DestroyWindow(window_);
+    if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::registerClass() {
+    if (video_) return true;
+    video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!video_) std::fprintf(stderr, "daubrix: no display: %s\n", SDL_GetError());
+    return video_;
+}
+
+bool SdlWindow::create(const char* title) {
+    if (!video_) return false;
+    if (window_) return true;
+    // Hidden until the frame is opened, so it appears straight at its full-screen size.
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    setIcon();
+    SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
+    return true;
+}
+
+void SdlWindow::setIcon() {
+    ResourceData resource;
+    if (!findResource(ResourceType::Icon, IconId, resource)) return;
+    IconImage image;
+    if (!readIconImage(resource.data, resource.size, IconSize, image)) return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image.pixels.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+}
+
+bool SdlWindow::openDevice() {
+    if (!window_) return false;
+    if (renderer_) return true;
+    // Nearest-neighbour scaling: the pixels stay sharp at any size.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return renderer_ != nullptr;
+}
+
+bool SdlWindow::createTexture() {
+    // The window's own format saves a conversion in every present.
+    textureFormat_ = SDL_GetWindowPixelFormat(window_);
+    if (SDL_BYTESPERPIXEL(textureFormat_) != 4 || SDL_ISPIXELFORMAT_INDEXED(textureFormat_) ||
+        SDL_ISPIXELFORMAT_FOURCC(textureFormat_))
+        textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                 frameWidth_, frameHeight_);
+    if (!texture_) return false;
+    mapPalette();
+    return true;
+}
+
+bool SdlWindow::openFrame(int width, int height) {
+    if (!renderer_ || width <= 0 || height <= 0) return false;
+    closeFrame();
+    frameWidth_ = width;
+    frameHeight_ = height;
+    fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    if (SDL_RenderSetLogicalSize(renderer_, width, height) != 0) return false;
+    if (!createTexture()) return false;
+    lost_ = false;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+void SdlWindow::mapPalette() {
+    SDL_PixelFormat* format = SDL_AllocFormat(textureFormat_);
+    if (!format) return;
+    for (int i = 0; i < 256; ++i)
+        palette_[i] = SDL_MapRGBA(format, colours_[i].red, colours_[i].green, colours_[i].blue, 255);
+    SDL_FreeFormat(format);
+}
+
+bool SdlWindow::setPalette(const Colour (&entries)[256]) {
+    for (int i = 0; i < 256; ++i) colours_[i] = entries[i];
+    mapPalette();
+    return texture_ != nullptr;
+}
+
+bool SdlWindow::present(const Surface& frame) {
+    if (!texture_ || lost_) return false;
+    if (frame.width() != frameWidth_ || frame.height() != frameHeight_) return false;
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
+    convertFrame(frame, palette_, static_cast<uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(texture_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
+bool SdlWindow::frameLost() { return lost_ && texture_ != nullptr; }
+
+bool SdlWindow::restoreFrame() {
+    if (!renderer_ || frameWidth_ <= 0) return false;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (!createTexture()) return false;
+    lost_ = false;
+    return true;
+}
+
+void SdlWindow::closeFrame() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    lost_ = false;
+    if (window_ && fullScreen_) SDL_SetWindowFullscreen(window_, 0);
+}
+
+void SdlWindow::closeDevice() {
+    if (texture_) closeFrame();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+}
+
+void SdlWindow::hide() {
+    if (window_) SDL_HideWindow(window_);
+}
+
+void SdlWindow::showCursor(bool show) {
+    cursorShown_ = show;
+    if (video_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SdlWindow::toggleFullScreen() {
+    if (!window_) return;
+    if (fullScreen_) {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Twice the frame when the desktop has room, else the frame itself.
+        SDL_Rect usable;
+        int w = frameWidth_ > 0 ? frameWidth_ : 640, h = frameHeight_ > 0 ? frameHeight_ : 480;
+        int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
+            usable.w >= 2 * w + 64 && usable.h >= 2 * h + 64) {
+            w *= 2;
+            h *= 2;
+        }
+        SDL_SetWindowSize(window_, w, h);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        fullScreen_ = false;
+    } else {
+        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
+}
+
+bool SdlWindow::translate(const SDL_Event& in, Event& out) {
+    switch (in.type) {
+        case SDL_QUIT:
+            if (closeReported_) return false;
+            closeReported_ = true;
+            out.kind = EventKind::Close;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (in.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    if (closeReported_) return false;
+                    closeReported_ = true;
+                    out.kind = EventKind::Close;
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    keyboard_.focusLost();
+                    out.kind = EventKind::FocusLost;
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    out.kind = EventKind::FocusGained;
+                    return true;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    out.kind = EventKind::Expose;
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool down = in.type == SDL_KEYDOWN;
+            SDL_Scancode scancode = in.key.keysym.scancode;
+            if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) {
+                if (down && (in.key.keysym.mod & KMOD_ALT)) {
+                    if (!in.key.repeat) toggleFullScreen();
+                    swallowReturnUp_ = true;
+                    return false;
+                }
+                if (!down && swallowReturnUp_) {
+                    swallowReturnUp_ = false;
+                    return false;
+                }
+            }
+            int code = gameKeyOf(scancode);
+            if (code == 0) return false;
+            if (!in.key.repeat) keyboard_.keyChanged(code, down);
+            out.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
+            out.key = code;
+            out.repeat = in.key.repeat != 0;
+            return true;
+        }
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            lost_ = true;
+            return false;
+        default:
+            if (sequencer_.takeEndEvent(in)) {
+                out.kind = EventKind::TuneEnded;
+                return true;
+            }
+            return false;
+    }
+}
+
+bool SdlWindow::pollEvent(Event& event) {
+    event = Event();
+    if (sequencer_.takeEnd(SDL_GetTicks())) {
+        event.kind = EventKind::TuneEnded;
+        return true;
+    }
+    SDL_Event in;
+    while (SDL_PollEvent(&in))
+        if (translate(in, event)) return true;
+    return false;
+}
+
+void SdlWindow::waitEvent(int timeoutMs) {
+    // Wake for the end of the tune too: it is due at a time, not signalled.
+    int untilEnd = sequencer_.msUntilEnd(SDL_GetTicks());
+    if (untilEnd >= 0 && (timeoutMs < 0 || untilEnd < timeoutMs)) timeoutMs = untilEnd;
+    if (timeoutMs == 0) return;
+    if (timeoutMs < 0)
+        SDL_WaitEvent(nullptr);
+    else
+        SDL_WaitEventTimeout(nullptr, timeoutMs);
+}
+
+void SdlWindow::showMessage(const char* caption, const char* text) {
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
+    if (video_)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "",
+                                 nullptr);
+}
+
+}  // namespace platform
