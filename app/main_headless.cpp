@@ -1,0 +1,227 @@
+// daubrix-headless: the whole game on the headless backend, driven by a script, reporting
+// each frame as a line of JSON.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "app/main_loop.h"
+#include "app/trace.h"
+#include "base/high_score_table.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/input_script.h"
+#include "platform/headless/png_writer.h"
+#include "platform/registry_file.h"
+
+namespace {
+
+const char* const Usage =
+    "usage: daubrix-headless [--frames N] [--seed N] [--input FILE|-] [--shot F:FILE.png]...\n"
+    "       [--trace] [--data-dir DIR] [--no-sound-device] [--joystick]\n"
+    "       [--fail display|surfaces|palette|input|restore] [--clock-start MS]\n";
+
+struct Shot {
+    unsigned frame = 0;
+    std::string path;
+};
+
+struct Options {
+    bool limited = false;
+    unsigned frames = 0;
+    bool seeded = false;
+    unsigned seed = 0;
+    std::string input;
+    std::vector<Shot> shots;
+    bool trace = false;
+    std::string dataDir;
+    platform::HeadlessOptions platform;
+};
+
+bool readUnsigned(const char* text, unsigned long long max, unsigned long long& out) {
+    if (!text || !*text) return false;
+    for (const char* c = text; *c; ++c)
+        if (*c < '0' || *c > '9') return false;
+    errno = 0;
+    out = std::strtoull(text, nullptr, 10);
+    return errno == 0 && out <= max;
+}
+
+bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char*& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        const char* v = nullptr;
+        unsigned long long n = 0;
+        if (arg == "--trace") {
+            o.trace = true;
+        } else if (arg == "--no-sound-device") {
+            o.platform.noSoundDevice = true;
+        } else if (arg == "--joystick") {
+            o.platform.joystick = true;
+        } else if (arg == "--frames") {
+            if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n)) return error = "--frames needs a number", false;
+            o.limited = true;
+            o.frames = static_cast<unsigned>(n);
+        } else if (arg == "--seed") {
+            if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n)) return error = "--seed needs a number", false;
+            o.seeded = true;
+            o.seed = static_cast<unsigned>(n);
+        } else if (arg == "--clock-start") {
+            if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n))
+                return error = "--clock-start needs a number of milliseconds below 2^32", false;
+            o.platform.clockStart = static_cast<uint32_t>(n);
+        } else if (arg == "--input") {
+            if (!value(v)) return error = "--input needs a file or -", false;
+            o.input = v;
+        } else if (arg == "--data-dir") {
+            if (!value(v) || !*v) return error = "--data-dir needs a folder", false;
+            o.dataDir = v;
+        } else if (arg == "--fail") {
+            if (!value(v) || !platform::parseFailStep(v, o.platform.fail))
+                return error = "--fail takes display, surfaces, palette, input or restore", false;
+        } else if (arg == "--shot") {
+            std::string s = value(v) ? v : "";
+            size_t colon = s.find(':');
+            Shot shot;
+            if (colon == std::string::npos || colon + 1 == s.size() ||
+                !readUnsigned(s.substr(0, colon).c_str(), 0xFFFFFFFFull, n))
+                return error = "--shot needs FRAME:FILE.png", false;
+            shot.frame = static_cast<unsigned>(n);
+            shot.path = s.substr(colon + 1);
+            o.shots.push_back(shot);
+        } else {
+            return error = "unknown option " + arg, false;
+        }
+    }
+    return true;
+}
+
+bool readScript(const std::string& name, std::string& text) {
+    std::stringstream all;
+    if (name == "-") {
+        all << std::cin.rdbuf();
+        text = all.str();
+        return !std::cin.bad();
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    all << in.rdbuf();
+    text = all.str();
+    return !in.bad();
+}
+
+// Delivers the script at the right moments and reports every frame.
+class Driver : public FrameObserver {
+public:
+    Driver(platform::HeadlessPlatform& platform, const Options& options, const std::vector<platform::ScriptEvent>& events)
+        : platform_(platform), options_(options), events_(events) {}
+
+    unsigned framesRun() const { return framesRun_; }
+
+    // The game is about to sleep: a running game gets what is due before its next frame;
+    // a paused one gets the next event whatever its frame.
+    void waiting(int timeoutMs) {
+        if (timeoutMs >= 0)
+            deliverUpTo(framesRun_ + 1);
+        else if (next_ < events_.size())
+            deliver(events_[next_++]);
+    }
+
+    void deliverUpTo(unsigned frame) {
+        while (next_ < events_.size() && events_[next_].frame <= frame) deliver(events_[next_++]);
+    }
+
+    void frameDone(GameApp& app) override {
+        framesRun_ += 1;
+        std::vector<int> sounds = platform_.takeSounds();
+        std::vector<std::string> music = platform_.takeMusic();
+        if (options_.trace) {
+            std::string line = traceFrameLine(app, framesRun_, sounds, music);
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+        }
+        for (const Shot& shot : options_.shots)
+            if (shot.frame == framesRun_) writeShot(shot);
+        if (options_.limited && framesRun_ == options_.frames) platform_.close();
+    }
+
+private:
+    void deliver(const platform::ScriptEvent& e) {
+        using platform::ScriptAction;
+        switch (e.action) {
+            case ScriptAction::KeyDown: platform_.keyDown(e.key); break;
+            case ScriptAction::KeyUp: platform_.keyUp(e.key); break;
+            case ScriptAction::KeyRepeat: platform_.keyRepeat(e.key); break;
+            case ScriptAction::Joystick: platform_.setJoystick(e.x, e.y, e.buttons); break;
+            case ScriptAction::FocusLost: platform_.focus(false); break;
+            case ScriptAction::FocusGained: platform_.focus(true); break;
+            case ScriptAction::Close: platform_.close(); break;
+        }
+    }
+
+    void writeShot(const Shot& shot) {
+        const platform::HeadlessFrame& f = platform_.presentedFrame();
+        if (!platform::writePng(shot.path, f.pixels.data(), f.width, f.height, f.width, platform_.palette()))
+            std::fprintf(stderr, "daubrix-headless: cannot write %s\n", shot.path.c_str());
+    }
+
+    platform::HeadlessPlatform& platform_;
+    const Options& options_;
+    const std::vector<platform::ScriptEvent>& events_;
+    size_t next_ = 0;
+    unsigned framesRun_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "daubrix-headless: %s\n%s", error.c_str(), Usage);
+        return 2;
+    }
+    platform::InputScript script;
+    if (!options.input.empty()) {
+        std::string text;
+        if (!readScript(options.input, text)) {
+            std::fprintf(stderr, "daubrix-headless: cannot read the input script %s\n", options.input.c_str());
+            return 2;
+        }
+        if (!script.parse(text, error)) {
+            std::fprintf(stderr, "daubrix-headless: %s: %s\n", options.input.c_str(), error.c_str());
+            return 2;
+        }
+    }
+    if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
+
+    platform::HeadlessPlatform platform(options.platform);
+    if (!platform.acquireSingleInstance()) return 0;
+    Driver driver(platform, options, script.events());
+    platform.setWaitHook([&driver](int timeoutMs) { driver.waiting(timeoutMs); });
+    // What is due before frame 1 is there before the loop starts: with a late clock start
+    // frame 1 runs before the game first waits.
+    driver.deliverUpTo(1);
+    if (options.limited && options.frames == 0) platform.close();
+
+    int result;
+    std::string last;
+    {
+        GameApp app(platform);
+        result = runGame(app, RunOptions{options.seeded, options.seed}, &driver);
+        // The destructor saves the table as it is now.
+        last = traceLastLine(result, driver.framesRun(), *app.highScores);
+    }
+    if (options.trace) std::printf("%s\n", last.c_str());
+    std::fflush(stdout);
+    return result;
+}

@@ -1,0 +1,81 @@
+#include "app/trace.h"
+
+#include <cstdio>
+
+#include "app/game_app.h"
+#include "base/high_score_table.h"
+#include "match/match_scene.h"
+#include "match/ranking_scene.h"
+#include "match/results_scene.h"
+#include "menus/match_settings.h"
+#include "menus/setup_scene.h"
+#include "menus/title_scene.h"
+
+namespace {
+
+template <typename Scene>
+std::string menuFields(const Scene& scene) {
+    return ",\"menu\":{\"phase\":" + std::to_string(scene.phase()) +
+           ",\"counter\":" + std::to_string(scene.phaseCounter()) +
+           ",\"cursor\":" + std::to_string(scene.cursor()) + "}";
+}
+
+std::string matchFields(const MatchScene& scene) {
+    return ",\"match\":{\"phase\":" + std::to_string(scene.phase()) +
+           ",\"counter\":" + std::to_string(scene.phaseCounter()) + "}";
+}
+
+}  // namespace
+
+std::string jsonQuote(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string traceFrameLine(const GameApp& app, unsigned frame, const std::vector<int>& sounds,
+                           const std::vector<std::string>& music) {
+    std::string line = "{\"frame\":" + std::to_string(frame) + ",\"scene\":" + std::to_string(app.sceneId) +
+                       ",\"paused\":" + std::to_string(app.paused ? 1 : 0) +
+                       ",\"tune\":" + std::to_string(app.currentTune) + ",\"sounds\":[";
+    for (size_t i = 0; i < sounds.size(); ++i) line += (i ? "," : "") + std::to_string(sounds[i]);
+    line += "],\"music\":[";
+    for (size_t i = 0; i < music.size(); ++i) line += (i ? "," : "") + jsonQuote(music[i]);
+    line += "]";
+    if (app.settings) {
+        const MatchSettings& s = *app.settings;
+        line += ",\"settings\":{\"battle\":" + std::to_string(s.isBattleMode()) +
+                ",\"single\":" + std::to_string(s.isSingleBattle()) +
+                ",\"wins\":" + std::to_string(s.winsNeeded()) + ",\"kinds\":[";
+        for (int i = 0; i < 4; ++i) line += (i ? "," : "") + std::to_string(s.playerKind(i));
+        line += "]}";
+    }
+    if (app.titleScene) line += menuFields(*app.titleScene);
+    if (app.setupScene) line += menuFields(*app.setupScene);
+    if (app.resultsScene) line += menuFields(*app.resultsScene);
+    if (app.rankingScene) line += menuFields(*app.rankingScene);
+    if (app.matchScene) line += matchFields(*app.matchScene);
+    return line + "}";
+}
+
+std::string traceLastLine(int exitCode, unsigned frames, const HighScoreTable& ranking) {
+    std::string line =
+        "{\"exit\":" + std::to_string(exitCode) + ",\"frames\":" + std::to_string(frames) + ",\"ranking\":[";
+    for (unsigned i = 0; i < ranking.count(); ++i) {
+        const HighScoreEntry& row = ranking.at(i);
+        line += std::string(i ? "," : "") + "{\"name\":" + jsonQuote(row.name().text()) +
+                ",\"score\":" + std::to_string(row.score()) + "}";
+    }
+    return line + "]}";
+}

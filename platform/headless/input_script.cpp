@@ -1,0 +1,174 @@
+#include "platform/headless/input_script.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "platform/key_codes.h"
+
+namespace platform {
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    int code;
+};
+
+const NamedKey NamedKeys[] = {
+    {"ESCAPE", key::Escape},   {"RETURN", key::Return},
+    {"SPACE", key::Space},     {"BACK", key::Backspace},
+    {"UP", key::Up},           {"DOWN", key::Down},
+    {"LEFT", key::Left},       {"RIGHT", key::Right},
+    {"NUMPADENTER", key::NumpadEnter},
+    {"NUMPAD0", key::Numpad0}, {"NUMPAD1", key::Numpad1},
+    {"NUMPAD2", key::Numpad2}, {"NUMPAD3", key::Numpad3},
+    {"NUMPAD4", key::Numpad4}, {"NUMPAD5", key::Numpad5},
+    {"NUMPAD6", key::Numpad6}, {"NUMPAD7", key::Numpad7},
+    {"NUMPAD8", key::Numpad8}, {"NUMPAD9", key::Numpad9},
+    {"DECIMAL", key::Decimal}, {"SUBTRACT", key::Subtract},
+    {"MINUS", key::Minus},     {"PERIOD", key::Period},
+};
+
+// The scan codes run along the keyboard's rows.
+int letterCode(char c) {
+    static const char* const rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static const int firsts[] = {key::Q, key::A, key::Z};
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (int r = 0; r < 3; ++r) {
+        const char* at = std::strchr(rows[r], c);
+        if (c && at) return firsts[r] + static_cast<int>(at - rows[r]);
+    }
+    return -1;
+}
+
+int digitCode(char c) { return c == '0' ? key::Digit0 : key::Digit1 + (c - '1'); }
+
+// The key a typed character comes from.
+int charCode(char c) {
+    if (std::isdigit(static_cast<unsigned char>(c))) return digitCode(c);
+    if (c == '-') return key::Minus;
+    if (c == '.') return key::Period;
+    return letterCode(c);
+}
+
+bool readNumber(const std::string& word, uint32_t& out) {
+    if (word.empty() || word.size() > 10) return false;
+    for (char c : word)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    unsigned long long v = std::strtoull(word.c_str(), nullptr, 10);
+    if (v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+int scriptKeyCode(const std::string& name) {
+    if (name.size() == 1) {
+        if (std::isdigit(static_cast<unsigned char>(name[0]))) return digitCode(name[0]);
+        if (std::isupper(static_cast<unsigned char>(name[0]))) return letterCode(name[0]);
+        return -1;
+    }
+    for (const NamedKey& k : NamedKeys)
+        if (name == k.name) return k.code;
+    uint32_t code = 0;
+    if (name.size() <= 3 && readNumber(name, code) && code <= 255) return static_cast<int>(code);
+    return -1;
+}
+
+bool InputScript::parse(const std::string& text, std::string& error) {
+    events_.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int lineNumber = 0;
+    auto fail = [&](const std::string& why) {
+        error = "input script line " + std::to_string(lineNumber) + ": " + why;
+        events_.clear();
+        return false;
+    };
+    while (std::getline(lines, line)) {
+        ++lineNumber;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) words.push_back(w);
+        if (words.empty()) continue;
+
+        ScriptEvent e;
+        if (!readNumber(words[0], e.frame)) return fail("a frame number first, not \"" + words[0] + "\"");
+        if (words.size() < 2) return fail("an event after the frame number");
+        const std::string& what = words[1];
+        auto want = [&](size_t n) { return words.size() == n; };
+
+        if (what == "key") {
+            if (!want(4)) return fail("key NAME down|up|repeat");
+            e.key = scriptKeyCode(words[2]);
+            if (e.key < 0) return fail("unknown key \"" + words[2] + "\"");
+            if (words[3] == "down")
+                e.action = ScriptAction::KeyDown;
+            else if (words[3] == "up")
+                e.action = ScriptAction::KeyUp;
+            else if (words[3] == "repeat")
+                e.action = ScriptAction::KeyRepeat;
+            else
+                return fail("key NAME down|up|repeat, not \"" + words[3] + "\"");
+            events_.push_back(e);
+        } else if (what == "tap") {
+            if (!want(3)) return fail("tap NAME");
+            e.key = scriptKeyCode(words[2]);
+            if (e.key < 0) return fail("unknown key \"" + words[2] + "\"");
+            e.action = ScriptAction::KeyDown;
+            events_.push_back(e);
+            e.action = ScriptAction::KeyUp;
+            e.frame += 1;
+            events_.push_back(e);
+        } else if (what == "type") {
+            if (!want(3)) return fail("type TEXT (no spaces: {SPACE})");
+            const std::string& t = words[2];
+            for (size_t i = 0; i < t.size();) {
+                int code = -1;
+                if (t[i] == '{') {
+                    size_t end = t.find('}', i);
+                    std::string name = end == std::string::npos ? "" : t.substr(i + 1, end - i - 1);
+                    if (name == "SPACE" || name == "BACK" || name == "RETURN") code = scriptKeyCode(name);
+                    if (code < 0) return fail("{SPACE}, {BACK} or {RETURN} in typed text");
+                    i = end + 1;
+                } else {
+                    code = charCode(t[i]);
+                    if (code < 0) return fail(std::string("cannot type \"") + t[i] + "\"");
+                    ++i;
+                }
+                e.key = code;
+                e.action = ScriptAction::KeyDown;
+                events_.push_back(e);
+                e.action = ScriptAction::KeyUp;
+                events_.push_back(e);
+            }
+        } else if (what == "joy") {
+            if (!want(5) || !readNumber(words[2], e.x) || !readNumber(words[3], e.y) ||
+                !readNumber(words[4], e.buttons))
+                return fail("joy X Y BUTTONS, three numbers");
+            e.action = ScriptAction::Joystick;
+            events_.push_back(e);
+        } else if (what == "focus") {
+            if (!want(3) || (words[2] != "lost" && words[2] != "gained")) return fail("focus lost|gained");
+            e.action = words[2] == "lost" ? ScriptAction::FocusLost : ScriptAction::FocusGained;
+            events_.push_back(e);
+        } else if (what == "close") {
+            if (!want(2)) return fail("close takes nothing more");
+            e.action = ScriptAction::Close;
+            events_.push_back(e);
+        } else {
+            return fail("unknown event \"" + what + "\"");
+        }
+    }
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#include "platform/headless/png_writer.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+void put32(std::string& out, uint32_t v) {
+    out += static_cast<char>(v >> 24);
+    out += static_cast<char>(v >> 16);
+    out += static_cast<char>(v >> 8);
+    out += static_cast<char>(v);
+}
+
+void chunk(std::string& out, const char* type, const std::string& data) {
+    put32(out, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    out += body;
+    put32(out, crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+}
+
+}  // namespace
+
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
+    static uint32_t table[256];
+    static bool ready = false;
+    if (!ready) {
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+        ready = true;
+    }
+    crc = ~crc;
+    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler) {
+    uint32_t a = adler & 0xFFFF, b = adler >> 16;
+    for (size_t i = 0; i < size; ++i) {
+        a = (a + data[i]) % 65521;
+        b = (b + a) % 65521;
+    }
+    return (b << 16) | a;
+}
+
+std::string encodePng(const uint8_t* pixels, int width, int height, int pitch, const Colour* palette) {
+    if (width <= 0 || height <= 0) return std::string();
+    // Filter byte 0 before each row, then the row as RGB.
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0);
+        const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            const Colour& c = palette[row[x]];
+            raw.push_back(c.red);
+            raw.push_back(c.green);
+            raw.push_back(c.blue);
+        }
+    }
+
+    std::string z = "\x78\x01";  // deflate, no dictionary; 0x7801 is a multiple of 31
+    size_t done = 0;
+    do {
+        size_t n = raw.size() - done < 65535 ? raw.size() - done : 65535;
+        bool last = done + n == raw.size();
+        z += static_cast<char>(last ? 1 : 0);  // stored block
+        z += static_cast<char>(n & 0xFF);
+        z += static_cast<char>(n >> 8);
+        z += static_cast<char>(~n & 0xFF);
+        z += static_cast<char>((~n >> 8) & 0xFF);
+        z.append(reinterpret_cast<const char*>(raw.data()) + done, n);
+        done += n;
+    } while (done < raw.size());
+    put32(z, adler32(raw.data(), raw.size()));
+
+    std::string header;
+    put32(header, static_cast<uint32_t>(width));
+    put32(header, static_cast<uint32_t>(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+
+    std::string out = "\x89PNG\r\n\x1a\n";
+    chunk(out, "IHDR", header);
+    chunk(out, "IDAT", z);
+    chunk(out, "IEND", std::string());
+    return out;
+}
+
+bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int pitch,
+              const Colour* palette) {
+    std::string bytes = encodePng(pixels, width, height, pitch, palette);
+    if (bytes.empty()) return false;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace platform

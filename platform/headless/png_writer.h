@@ -1,0 +1,20 @@
+#pragma once
+// Screenshots of the headless game: an 8-bit frame through its palette as an RGB PNG.
+// Stored deflate blocks keep the encoder tiny; the files are big but any viewer reads them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
+uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler = 1);
+
+// The whole file's bytes; empty for an empty picture.
+std::string encodePng(const uint8_t* pixels, int width, int height, int pitch, const Colour* palette);
+bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int pitch,
+              const Colour* palette);
+
+}  // namespace platform

@@ -1,0 +1,113 @@
+// Screenshots must open in any viewer: the file is read back here by a small decoder of
+// stored deflate blocks, checking every checksum on the way.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/headless/png_writer.h"
+
+using namespace platform;
+
+namespace {
+
+uint32_t be32(const std::string& s, size_t at) {
+    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) |
+           (uint32_t(uint8_t(s[at + 2])) << 8) | uint32_t(uint8_t(s[at + 3]));
+}
+
+struct Decoded {
+    uint32_t width = 0, height = 0;
+    std::string header;
+    std::vector<uint8_t> raw;  // filter bytes and RGB rows
+};
+
+bool decode(const std::string& png, Decoded& out) {
+    if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
+    std::string idat;
+    size_t at = 8;
+    bool ended = false;
+    while (at + 12 <= png.size() && !ended) {
+        uint32_t len = be32(png, at);
+        std::string type = png.substr(at + 4, 4);
+        if (at + 12 + len > png.size()) return false;
+        const uint8_t* body = reinterpret_cast<const uint8_t*>(png.data() + at + 4);
+        if (crc32(body, len + 4) != be32(png, at + 8 + len)) return false;
+        std::string data = png.substr(at + 8, len);
+        if (type == "IHDR") out.header = data;
+        if (type == "IDAT") idat += data;
+        if (type == "IEND") ended = true;
+        at += 12 + len;
+    }
+    if (!ended || at != png.size() || out.header.size() != 13) return false;
+    out.width = be32(out.header, 0);
+    out.height = be32(out.header, 4);
+    if (idat.size() < 6 || ((uint8_t(idat[0]) << 8) | uint8_t(idat[1])) % 31 != 0) return false;
+    size_t p = 2;
+    for (bool last = false; !last;) {
+        if (p + 5 > idat.size()) return false;
+        uint8_t head = idat[p];
+        last = head & 1;
+        if ((head >> 1) != 0) return false;  // only stored blocks
+        uint16_t n = uint8_t(idat[p + 1]) | (uint8_t(idat[p + 2]) << 8);
+        uint16_t nn = uint8_t(idat[p + 3]) | (uint8_t(idat[p + 4]) << 8);
+        if (uint16_t(~n) != nn || p + 5 + n > idat.size()) return false;
+        out.raw.insert(out.raw.end(), idat.begin() + p + 5, idat.begin() + p + 5 + n);
+        p += 5 + n;
+    }
+    if (p + 4 != idat.size()) return false;
+    return adler32(out.raw.data(), out.raw.size()) == be32(idat, p);
+}
+
+}  // namespace
+
+TEST(PngChecksums, KnownValues) {
+    const char* check = "123456789";
+    EXPECT_EQ(crc32(reinterpret_cast<const uint8_t*>(check), 9), 0xCBF43926u);
+    EXPECT_EQ(crc32(nullptr, 0), 0u);
+    const char* wiki = "Wikipedia";
+    EXPECT_EQ(adler32(reinterpret_cast<const uint8_t*>(wiki), 9), 0x11E60398u);
+    EXPECT_EQ(adler32(nullptr, 0), 1u);
+    // Going on from a part gives the same as all at once.
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(check);
+    EXPECT_EQ(crc32(b + 4, 5, crc32(b, 4)), 0xCBF43926u);
+}
+
+// Sizes across the 65535-byte block limit, and a pitch wider than the picture.
+TEST(PngEncode, PixelsGoThroughThePaletteRowByRow) {
+    Colour palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = Colour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+    const struct {
+        int width, height, pitch;
+    } sizes[] = {{1, 1, 1}, {3, 2, 8}, {640, 480, 640}, {100, 219, 104}};
+    for (const auto& s : sizes) {
+        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
+        std::vector<uint8_t> pixels(size_t(s.pitch) * s.height, 0xEE);
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) pixels[size_t(y) * s.pitch + x] = uint8_t(x * 3 + y * 5);
+        Decoded d;
+        ASSERT_TRUE(decode(encodePng(pixels.data(), s.width, s.height, s.pitch, palette), d));
+        EXPECT_EQ(d.width, uint32_t(s.width));
+        EXPECT_EQ(d.height, uint32_t(s.height));
+        EXPECT_EQ(d.header.substr(8), std::string("\x08\x02\x00\x00\x00", 5));
+        ASSERT_EQ(d.raw.size(), size_t(s.height) * (1 + 3 * s.width));
+        bool same = true;
+        for (int y = 0; y < s.height && same; ++y) {
+            const uint8_t* row = &d.raw[size_t(y) * (1 + 3 * s.width)];
+            same = row[0] == 0;
+            for (int x = 0; x < s.width && same; ++x) {
+                const Colour& c = palette[uint8_t(x * 3 + y * 5)];
+                same = row[1 + 3 * x] == c.red && row[2 + 3 * x] == c.green && row[3 + 3 * x] == c.blue;
+            }
+            EXPECT_TRUE(same) << "row " << y;
+        }
+    }
+}
+
+TEST(PngEncode, EmptyPictureGivesNothing) {
+    Colour palette[256] = {};
+    uint8_t pixel = 0;
+    EXPECT_TRUE(encodePng(&pixel, 0, 5, 0, palette).empty());
+    EXPECT_FALSE(writePng("/tmp/daubrix-never.png", &pixel, 5, 0, 5, palette));
+}
