@@ -1,0 +1,236 @@
+// The display context over a fake window: each step's failure, the palette, present,
+// loss and restore, releases in any order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gfx/display.h"
+#include "tests/support/fixture_resources.h"
+
+namespace {
+
+class FakeWindow : public platform::Window {
+public:
+    bool deviceOk = true, frameOk = true, paletteOk = true, presentOk = true, lost = false, restoreOk = true;
+    std::vector<std::string> calls;
+    platform::Colour palette[256];
+    int frameWidth = 0, frameHeight = 0;
+    const platform::Surface* presented = nullptr;
+
+    bool registerClass() override { return true; }
+    bool create(const char*) override { return true; }
+    bool openDevice() override {
+        calls.push_back("openDevice");
+        return deviceOk;
+    }
+    bool openFrame(int w, int h) override {
+        calls.push_back("openFrame");
+        frameWidth = w;
+        frameHeight = h;
+        return frameOk;
+    }
+    bool setPalette(const platform::Colour (&entries)[256]) override {
+        calls.push_back("setPalette");
+        for (int i = 0; i < 256; ++i) palette[i] = entries[i];
+        return paletteOk;
+    }
+    bool present(const platform::Surface& frame) override {
+        calls.push_back("present");
+        presented = &frame;
+        return presentOk;
+    }
+    bool frameLost() override { return lost; }
+    bool restoreFrame() override {
+        calls.push_back("restoreFrame");
+        if (restoreOk) lost = false;
+        return restoreOk;
+    }
+    void closeFrame() override { calls.push_back("closeFrame"); }
+    void closeDevice() override { calls.push_back("closeDevice"); }
+    void hide() override {}
+    void showCursor(bool) override {}
+    bool pollEvent(platform::Event&) override { return false; }
+    void waitEvent(int) override {}
+    void showMessage(const char*, const char*) override {}
+};
+
+std::vector<uint8_t> paletteBitmapPixels() { return std::vector<uint8_t>(36, 0); }
+
+// Bitmap 102 of the fixture: a colour table of its own, entry i = (i, 255 - i, i / 2),
+// with entry 7 duplicated at 9 and pure red at 200.
+std::vector<uint8_t> paletteBitmap() {
+    auto b = makeBitmapResource(6, 6, paletteBitmapPixels());
+    for (int i = 0; i < 256; ++i) {
+        b[40 + 4 * i] = static_cast<uint8_t>(i / 2);
+        b[40 + 4 * i + 1] = static_cast<uint8_t>(255 - i);
+        b[40 + 4 * i + 2] = static_cast<uint8_t>(i);
+    }
+    for (int k = 0; k < 3; ++k) b[40 + 4 * 9 + k] = b[40 + 4 * 7 + k];
+    b[40 + 4 * 200] = 0;
+    b[40 + 4 * 200 + 1] = 0;
+    b[40 + 4 * 200 + 2] = 255;
+    return b;
+}
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override { res.addRaw(platform::ResourceType::Bitmap, 102, paletteBitmap()); }
+    void TearDown() override {
+        releaseSurfaces();
+        releaseDisplay();
+    }
+    FixtureResources res;
+    FakeWindow window;
+};
+
+}  // namespace
+
+TEST_F(DisplayTest, NoContext) {
+    EXPECT_EQ(getBackBuffer(), nullptr);
+    EXPECT_EQ(getDisplayWidth(), 0);
+    EXPECT_EQ(getDisplayHeight(), 0);
+    EXPECT_FALSE(createSurfaces());
+    EXPECT_FALSE(loadPalette(102));
+    EXPECT_FALSE(present());
+    EXPECT_TRUE(surfacesLost());
+    EXPECT_FALSE(restoreSurfaces());
+    releaseSurfaces();
+    releaseDisplay();
+    releaseDisplay();
+    EXPECT_TRUE(window.calls.empty());
+}
+
+TEST_F(DisplayTest, StartUpInOrder) {
+    DisplayContext* d = createDisplay(&window);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(getDisplayWidth(), 640);
+    EXPECT_EQ(getDisplayHeight(), 480);
+    EXPECT_EQ(getBackBuffer(), nullptr);
+    ASSERT_TRUE(createSurfaces());
+    EXPECT_EQ(window.frameWidth, 640);
+    EXPECT_EQ(window.frameHeight, 480);
+    ASSERT_NE(getBackBuffer(), nullptr);
+    EXPECT_EQ(getBackBuffer()->width(), 640);
+    EXPECT_EQ(getBackBuffer()->height(), 480);
+    ASSERT_TRUE(loadPalette(102));
+    EXPECT_EQ(window.palette[10].red, 10);
+    EXPECT_EQ(window.palette[10].green, 245);
+    EXPECT_EQ(window.palette[10].blue, 5);
+    EXPECT_EQ(currentPalette()[10].red, 10);
+    EXPECT_TRUE(present());
+    EXPECT_EQ(window.presented, getBackBuffer());
+    EXPECT_FALSE(surfacesLost());
+    releaseSurfaces();
+    EXPECT_EQ(getBackBuffer(), nullptr);
+    releaseDisplay();
+    EXPECT_EQ((window.calls),
+              (std::vector<std::string>{"openDevice", "openFrame", "setPalette", "present", "closeFrame", "closeDevice"}));
+}
+
+TEST_F(DisplayTest, EachStepFails) {
+    window.deviceOk = false;
+    EXPECT_EQ(createDisplay(&window), nullptr);
+    EXPECT_EQ(getDisplayWidth(), 0);
+    EXPECT_FALSE(createSurfaces());
+
+    window.deviceOk = true;
+    window.frameOk = false;
+    ASSERT_NE(createDisplay(&window), nullptr);
+    EXPECT_FALSE(createSurfaces());
+    EXPECT_EQ(getBackBuffer(), nullptr);
+    EXPECT_FALSE(present());
+    releaseSurfaces();  // harmless: nothing was opened
+    releaseDisplay();
+
+    window.frameOk = true;
+    window.paletteOk = false;
+    ASSERT_NE(createDisplay(&window), nullptr);
+    ASSERT_TRUE(createSurfaces());
+    EXPECT_FALSE(loadPalette(102));
+    platform::Colour entries[256] = {};
+    EXPECT_FALSE(createPalette(entries));
+    window.paletteOk = true;
+    EXPECT_FALSE(loadPalette(4242));  // no such bitmap
+    EXPECT_TRUE(createPalette(entries));
+
+    window.presentOk = false;
+    EXPECT_FALSE(present());
+}
+
+TEST_F(DisplayTest, LostAndRestored) {
+    ASSERT_NE(createDisplay(&window), nullptr);
+    ASSERT_TRUE(createSurfaces());
+    window.lost = true;
+    EXPECT_TRUE(surfacesLost());
+    EXPECT_TRUE(restoreSurfaces());
+    EXPECT_FALSE(surfacesLost());
+    window.lost = true;
+    window.restoreOk = false;
+    EXPECT_FALSE(restoreSurfaces());
+    window.calls.clear();
+    window.lost = false;
+    EXPECT_TRUE(restoreSurfaces());  // nothing lost: nothing restored
+    EXPECT_TRUE(window.calls.empty());
+}
+
+TEST_F(DisplayTest, ReleaseTwiceOrEarlyIsHarmless) {
+    ASSERT_NE(createDisplay(&window), nullptr);
+    releaseSurfaces();  // before createSurfaces
+    ASSERT_TRUE(createSurfaces());
+    releaseSurfaces();
+    releaseSurfaces();
+    EXPECT_EQ(getBackBuffer(), nullptr);
+    EXPECT_TRUE(surfacesLost());
+    EXPECT_FALSE(present());
+    releaseDisplay();
+    releaseDisplay();
+    int closes = 0;
+    for (const auto& c : window.calls) closes += c == "closeFrame";
+    EXPECT_EQ(closes, 1);
+    // A second createDisplay replaces the first.
+    ASSERT_NE(createDisplay(&window), nullptr);
+    ASSERT_NE(createDisplay(&window), nullptr);
+}
+
+TEST_F(DisplayTest, ColourMatchAndFill) {
+    ASSERT_NE(createDisplay(&window), nullptr);
+    ASSERT_TRUE(createSurfaces());
+    ASSERT_TRUE(loadPalette(102));
+    Surface* back = getBackBuffer();
+    back->pixels()[0] = 33;
+    const struct {
+        ColourRef colour;
+        uint32_t expect;
+    } cases[] = {
+        {rgb(10, 245, 5), 10},    // exact
+        {rgb(7, 248, 3), 7},      // exact, held twice (7 and 9): the first
+        {rgb(255, 0, 0), 200},    // exact
+        {rgb(11, 244, 5), 11},    // nearest: (11, 244, 5)
+        {rgb(250, 0, 3), 200},    // nearest to pure red
+        {ClrInvalid, 33},         // the current pixel (0, 0)
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(colourMatch(back, c.colour), c.expect) << std::hex << c.colour;
+        EXPECT_EQ(back->pixels()[0], 33);  // put back
+    }
+    EXPECT_EQ(colourMatch(nullptr, rgb(1, 2, 3)), ClrInvalid);
+
+    platform::Rect r{10, 20, 30, 25};
+    EXPECT_TRUE(fillRect(back, &r, rgb(255, 0, 0)));
+    EXPECT_EQ(back->pixels()[20 * back->pitch() + 10], 200);
+    EXPECT_EQ(back->pixels()[24 * back->pitch() + 29], 200);
+    EXPECT_EQ(back->pixels()[25 * back->pitch() + 29], 0);
+    EXPECT_TRUE(fillRect(back, nullptr, rgb(10, 245, 5)));
+    EXPECT_EQ(back->pixels()[479 * back->pitch() + 639], 10);
+    EXPECT_FALSE(fillRect(nullptr, nullptr, 0));
+}
+
+TEST_F(DisplayTest, OffscreenSurfaces) {
+    std::unique_ptr<Surface> s(createOffscreenSurface(38, 40));
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->width(), 38);
+    EXPECT_EQ(s->height(), 40);
+    EXPECT_EQ(createOffscreenSurface(0, 10), nullptr);
+    EXPECT_EQ(createOffscreenSurface(10, -1), nullptr);
+}
