@@ -1,0 +1,128 @@
+#include "tests/match/world_fixture.h"
+
+#include <ftw.h>
+#include <stdlib.h>
+
+#include "gfx/direction.h"
+#include "gfx/display.h"
+#include "platform/registry_file.h"
+
+namespace {
+std::string makeDataDir() {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/daubrix-world-XXXXXX";
+    return mkdtemp(&pattern[0]) ? pattern : std::string();
+}
+
+// Body, dot, big dot, splash, tumble of painters 0 to 3.
+const int PainterPictures[4][5] = {
+    {109, 110, 246, 160, 126},
+    {114, 116, 247, 161, 127},
+    {115, 112, 248, 162, 128},
+    {111, 113, 249, 163, 129},
+};
+}  // namespace
+
+MiniGame::MiniGame(unsigned seed)
+    : dataDir_(makeDataDir()), platform_(std::make_unique<platform::HeadlessPlatform>()) {
+    platform::setRegistryDirectory(dataDir_);
+    app_ = std::make_unique<GameApp>(*platform_);
+    seedRandomWith(seed);
+    buildDirectionTables();
+    platform::Window& window = platform_->window();
+    window.registerClass();
+    window.create("Daubrix");
+    app_->window = &window;
+    app_->directDraw = createDisplay(app_->window);
+    if (app_->directDraw && createSurfaces()) loadPalette(102);
+    app_->initSound();
+}
+
+MiniGame::~MiniGame() {
+    releaseSurfaces();
+    releaseDisplay();
+    app_.reset();
+    platform::setRegistryDirectory("");
+    if (!dataDir_.empty())
+        nftw(dataDir_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+             FTW_DEPTH | FTW_PHYS);
+}
+
+World::World(unsigned seed, int kind)
+    : game(seed), canvas(&game.app()), item(&game.app()), effects(&game.app()) {
+    for (int i = 0; i < 4; ++i) {
+        const int* b = PainterPictures[i];
+        owned[i] = std::make_unique<Painter>(&game.app(), b[0], b[1], b[2], b[3], b[4]);
+        painters[i] = owned[i].get();
+    }
+    for (int i = 0; i < 4; ++i) {
+        Painter* r[3];
+        for (int j = 0, n = 0; j < 4; ++j)
+            if (j != i) r[n++] = painters[j];
+        painters[i]->setRivals(r[0], r[1], r[2]);
+    }
+    canvas.reset();
+    item.setBounds(canvas);
+    for (Painter* p : painters) {
+        p->setMagicItem(&item);
+        p->setEffectList(&effects);
+        p->setCanvas(&canvas);
+        p->setKind(kind);
+    }
+    // Far apart in the four quarters, as if the round had gone on for a while.
+    const int start[4][2] = {{100, 100}, {500, 100}, {100, 320}, {500, 320}};
+    for (int i = 0; i < 4; ++i) {
+        painters[i]->resetForRound();
+        place(i, start[i][0], start[i][1], 0);
+    }
+    seedRandomWith(seed);
+    game.sounds();
+}
+
+void World::place(int i, int x, int y, int heading) {
+    Painter& q = p(i);
+    float v = q.getSpeed();
+    q.setPosition(x, y);
+    q.setHeading(-1);
+    q.setSpeed(0.0f);
+    q.step();
+    q.setSpeed(v);
+    q.setHeading(heading);
+}
+
+void World::putItem(int type, int x, int y) {
+    item.setType(type);
+    item.placeAt(x, y);
+}
+
+int World::countSound(int id) {
+    int n = 0;
+    for (int s : sounds()) n += s == id ? 1 : 0;
+    return n;
+}
+
+int World::countOnCanvas(int index, int x0, int y0, int x1, int y1) {
+    const Surface* s = canvas.surface();
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += s->pixels()[y * s->pitch() + x] == index ? 1 : 0;
+    return n;
+}
+
+int World::countOutsideClip(int index) {
+    return countOnCanvas(index, 0, 0, 640, 448) - countOnCanvas(index, 5, 5, 635, 443);
+}
+
+std::unique_ptr<Surface> blankTarget(int w, int h, int index) {
+    auto s = std::make_unique<Surface>(w, h);
+    s->fill(nullptr, static_cast<uint8_t>(index));
+    return s;
+}
+
+int countDifferent(const Surface& a, const Surface& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixels()[y * a.pitch() + x] != b.pixels()[y * b.pitch() + x] ? 1 : 0;
+    return n;
+}

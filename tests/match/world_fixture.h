@@ -1,0 +1,57 @@
+#pragma once
+// A match world as the match scene builds it: a booted headless game, a fresh canvas, the
+// item, the effect list and the four painters wired to each other.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "match/canvas.h"
+#include "match/effect_list.h"
+#include "match/magic_item.h"
+#include "match/painter.h"
+#include "menus/match_settings.h"
+#include "app/game_app.h"
+#include "platform/headless/headless_platform.h"
+
+// The start-up the match world needs: direction tables, a fixed seed, the display with
+// the game palette and the sound bank, all on the headless backend.
+class MiniGame {
+public:
+    explicit MiniGame(unsigned seed);
+    ~MiniGame();
+    MiniGame(const MiniGame&) = delete;
+    MiniGame& operator=(const MiniGame&) = delete;
+    GameApp& app() { return *app_; }
+    std::vector<int> sounds() { return platform_->takeSounds(); }
+
+private:
+    std::string dataDir_;
+    std::unique_ptr<platform::HeadlessPlatform> platform_;
+    std::unique_ptr<GameApp> app_;
+};
+
+struct World {
+    MiniGame game;
+    Canvas canvas;
+    MagicItem item;
+    EffectList effects;
+    std::unique_ptr<Painter> owned[4];
+    Painter* painters[4];
+
+    explicit World(unsigned seed = 1, int kind = COMPUTER);
+    Painter& p(int i) { return *painters[i]; }
+    // Top-left and heading, the collision mask following as a step would put it.
+    void place(int i, int x, int y, int heading);
+    // The item of that type with its top-left at (x, y).
+    void putItem(int type, int x, int y);
+    std::vector<int> sounds() { return game.sounds(); }
+    int countSound(int id);
+    // Pixels of `index` on the canvas inside [x0, x1) x [y0, y1).
+    int countOnCanvas(int index, int x0, int y0, int x1, int y1);
+    // Pixels of `index` outside the canvas's clip rectangle (5, 5)-(634, 442).
+    int countOutsideClip(int index);
+};
+
+// A blank 8-bit surface to draw onto.
+std::unique_ptr<Surface> blankTarget(int w = 640, int h = 480, int index = 0);
+int countDifferent(const Surface& a, const Surface& b);
