@@ -145,6 +145,7 @@ public:
         return true;
     }
     void waitEvent(int timeoutMs) override {
+        if (!s_.events.empty()) return;  // something is waiting already: no sleep at all
         if (s_.waitHook) s_.waitHook(timeoutMs);
         if (timeoutMs < 0) {
             // Nothing more will ever come: end the run as a closed window would.

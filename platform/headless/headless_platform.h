@@ -64,9 +64,10 @@ public:
     void advanceClock(uint32_t ms);
     void postEvent(const Event& event);
 
-    // Called when the game goes to sleep in waitEvent, before the clock moves (-1: paused,
-    // waiting for ever). The scripted driver delivers its input from here. While paused,
-    // a wait that leaves the queue empty posts Close, so a run never hangs.
+    // Called when the game goes to sleep in waitEvent with no event waiting, before the
+    // clock moves (-1: paused, waiting for ever). The scripted driver delivers its input
+    // from here. While paused, a wait that leaves the queue empty posts Close, so a run
+    // never hangs. A wait with an event already queued returns at once.
     void setWaitHook(std::function<void(int timeoutMs)> hook);
 
     // What the game did. take* return what came since their last call.

@@ -156,6 +156,20 @@ TEST(HeadlessWindow, TheWaitHookDeliversBeforeTheClockMoves) {
     EXPECT_EQ(events[0].kind, EventKind::FocusGained);
 }
 
+TEST(HeadlessWindow, AWaitingEventEndsTheWaitAtOnce) {
+    HeadlessPlatform p;
+    int hookCalls = 0;
+    p.setWaitHook([&](int) { ++hookCalls; });
+    p.focus(false);
+    p.window().waitEvent(40);
+    p.window().waitEvent(-1);
+    EXPECT_EQ(p.now(), 0u);
+    EXPECT_EQ(hookCalls, 0);
+    std::vector<Event> events = drain(p.window());
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, EventKind::FocusLost);
+}
+
 TEST(HeadlessWindow, MessagesGoToStandardErrorAndTheRecord) {
     HeadlessPlatform p;
     testing::internal::CaptureStderr();

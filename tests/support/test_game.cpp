@@ -26,9 +26,15 @@ void removeTree(const std::string& path) {
 
 }  // namespace
 
+ScopedDataDir::ScopedDataDir() : path_(makeDataDir()) { platform::setRegistryDirectory(path_); }
+
+ScopedDataDir::~ScopedDataDir() {
+    platform::setRegistryDirectory("");
+    removeTree(path_);
+}
+
 TestGame::TestGame(unsigned seed, const platform::HeadlessOptions& options)
-    : dataDir_(makeDataDir()), platform_(std::make_unique<platform::HeadlessPlatform>(options)) {
-    platform::setRegistryDirectory(dataDir_);
+    : platform_(std::make_unique<platform::HeadlessPlatform>(options)) {
     app_ = std::make_unique<GameApp>(*platform_);
     // The entry function's start-up, in its order.
     app_->sceneId = SceneLogoStart;
@@ -48,8 +54,6 @@ TestGame::TestGame(unsigned seed, const platform::HeadlessOptions& options)
 TestGame::~TestGame() {
     shutDown(*app_, nullptr);  // releases the display and input singletons for the next game
     app_.reset();              // saves the ranking table
-    platform::setRegistryDirectory("");
-    removeTree(dataDir_);
 }
 
 void TestGame::frame() {

@@ -10,6 +10,19 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/surface.h"
 
+// A fresh folder set as the ranking file's folder for as long as it lives.
+class ScopedDataDir {
+public:
+    ScopedDataDir();
+    ~ScopedDataDir();
+    ScopedDataDir(const ScopedDataDir&) = delete;
+    ScopedDataDir& operator=(const ScopedDataDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 class TestGame {
 public:
     explicit TestGame(unsigned seed = 1, const platform::HeadlessOptions& options = platform::HeadlessOptions());
@@ -19,7 +32,7 @@ public:
 
     GameApp& app() { return *app_; }
     platform::HeadlessPlatform& platform() { return *platform_; }
-    const std::string& dataDir() const { return dataDir_; }
+    const std::string& dataDir() const { return dataDir_.path(); }
 
     // Handles the window's waiting events as the loop would (keys, focus, close), then
     // moves the clock and runs one frame tick.
@@ -39,7 +52,7 @@ public:
     const platform::HeadlessFrame& presented() const { return platform_->presentedFrame(); }
 
 private:
-    std::string dataDir_;
+    ScopedDataDir dataDir_;
     std::unique_ptr<platform::HeadlessPlatform> platform_;
     std::unique_ptr<GameApp> app_;
 };

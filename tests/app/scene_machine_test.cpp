@@ -1,0 +1,94 @@
+// The scene machine: a start state builds a fresh scene (the back buffer wiped first) and
+// moves to the running state; only one scene object is ever alive.
+#include <gtest/gtest.h>
+
+#include "app/game_app.h"
+#include "match/match_scene.h"
+#include "match/ranking_scene.h"
+#include "match/results_scene.h"
+#include "menus/logo_scene.h"
+#include "menus/setup_scene.h"
+#include "menus/title_scene.h"
+#include "tests/support/test_game.h"
+
+namespace {
+
+struct StartCase {
+    int start;
+    const char* name;
+    bool (*alive)(GameApp&);
+    unsigned (*counter)(GameApp&);
+};
+
+const StartCase Starts[] = {
+    {SceneLogoStart, "logo", [](GameApp& a) { return a.logoScene != nullptr; },
+     [](GameApp& a) { return a.logoScene->phaseCounter(); }},
+    {SceneTitleStart, "title", [](GameApp& a) { return a.titleScene != nullptr; },
+     [](GameApp& a) { return a.titleScene->phaseCounter(); }},
+    {SceneSetupStart, "setup", [](GameApp& a) { return a.setupScene != nullptr; },
+     [](GameApp& a) { return a.setupScene->phaseCounter(); }},
+    {SceneMatchStart, "match", [](GameApp& a) { return a.matchScene != nullptr; },
+     [](GameApp& a) { return a.matchScene->phaseCounter(); }},
+    {SceneResultsStart, "results", [](GameApp& a) { return a.resultsScene != nullptr; },
+     [](GameApp& a) { return a.resultsScene->phaseCounter(); }},
+    {SceneRankingStart, "ranking", [](GameApp& a) { return a.rankingScene != nullptr; },
+     [](GameApp& a) { return a.rankingScene->phaseCounter(); }},
+};
+
+}  // namespace
+
+TEST(SceneMachine, EachStartStateCreatesItsSceneAlone) {
+    for (const StartCase& c : Starts) {
+        SCOPED_TRACE(c.name);
+        TestGame game;
+        game.frames(3);  // the logo is running
+        game.app().sceneId = c.start;
+        game.frame();
+        EXPECT_EQ(game.app().sceneId, c.start + 1);
+        EXPECT_TRUE(c.alive(game.app()));
+        EXPECT_EQ(game.app().liveScenes(), 1);
+    }
+}
+
+// The old object must go: its counters do not carry over into the restarted scene.
+TEST(SceneMachine, StoringTheRunningScenesStartStateRestartsIt) {
+    for (const StartCase& c : Starts) {
+        SCOPED_TRACE(c.name);
+        TestGame game;
+        game.app().sceneId = c.start;
+        game.frame();
+        unsigned fresh = c.counter(game.app());
+        game.frames(5);
+        if (game.app().sceneId != c.start + 1) continue;  // the scene moved on by itself
+        ASSERT_NE(c.counter(game.app()), fresh) << "the scene does not count its frames";
+        game.app().sceneId = c.start;
+        game.frame();
+        EXPECT_EQ(game.app().sceneId, c.start + 1);
+        EXPECT_EQ(c.counter(game.app()), fresh);
+        EXPECT_EQ(game.app().liveScenes(), 1);
+    }
+}
+
+TEST(SceneMachine, OtherStatesDoNothing) {
+    for (int id : {int(SceneNone), 7, 8, 17, 99, -1}) {
+        SCOPED_TRACE(id);
+        TestGame game;
+        game.frames(2);
+        game.app().destroyScenes();
+        game.app().sceneId = id;
+        game.frames(3);
+        EXPECT_EQ(game.app().sceneId, id);
+        EXPECT_EQ(game.app().liveScenes(), 0);
+        EXPECT_EQ(game.app().frameCount, 5u);  // the frames still ran and were shown
+    }
+}
+
+TEST(SceneMachine, TheFirstFrameStartsTheLogo) {
+    TestGame game;
+    EXPECT_EQ(game.app().sceneId, SceneLogoStart);
+    EXPECT_EQ(game.app().liveScenes(), 0);
+    game.frame();
+    EXPECT_EQ(game.app().sceneId, SceneLogo);
+    EXPECT_NE(game.app().logoScene, nullptr);
+    EXPECT_EQ(game.app().liveScenes(), 1);
+}
