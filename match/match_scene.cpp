@@ -1,6 +1,460 @@
 #include "match/match_scene.h"
 
-// Placeholder until the scene lands: it shows nothing and never leaves.
-MatchScene::MatchScene(GameApp* app) : app(app) {}
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <utility>
+
+#include "app/game_app.h"
+#include "base/high_score_table.h"
+#include "gfx/direction.h"
+#include "gfx/display.h"
+#include "gfx/wipes.h"
+#include "input/input.h"
+#include "match/canvas.h"
+#include "match/effect_list.h"
+#include "match/magic_item.h"
+#include "match/name_entry.h"
+#include "match/painter.h"
+#include "match/scoreboard.h"
+#include "match/status_bar.h"
+#include "menus/match_settings.h"
+#include "platform/key_codes.h"
+
+namespace {
+const int QuitSound = 176;
+const int ItemGotSound = 222;
+const int CountdownSounds[4] = {182, 183, 181, 175};  // 3, 2, 1, Go!
+
+struct PainterLook {
+    int body, dot, bigDot, splash, tumble;
+};
+const PainterLook Looks[4] = {
+    {109, 110, 246, 160, 126},
+    {114, 116, 247, 161, 127},
+    {115, 112, 248, 162, 128},
+    {111, 113, 249, 163, 129},
+};
+// Up-left, up-right, down-left, down-right from the centre.
+const int StartHeadings[4] = {96, 32, 160, 224};
+// What the item becomes, by the random draw; the last two are battle-only, the clock
+// only for the first two items of a round.
+const int ItemDrawOrder[6] = {ItemShoe, ItemBrushes, ItemRocket, ItemRockets, ItemPotion, ItemClock};
+
+struct TurnKeys {
+    int left[2], right[2];
+};
+const TurnKeys Keys[4] = {
+    {{0, 0}, {0, 0}},  // painter 0 steers by the arrows or the stick
+    {{platform::key::Z, platform::key::Z}, {platform::key::X, platform::key::X}},
+    {{platform::key::N, platform::key::N}, {platform::key::M, platform::key::M}},
+    {{platform::key::Numpad4, platform::key::Digit4}, {platform::key::Numpad6, platform::key::Digit6}},
+};
+}  // namespace
+
+void countColours(const uint8_t* pixels, int pitch, int left, int top, int right, int bottom,
+                  const uint8_t colours[4], uint32_t counts[4]) {
+    for (int k = 0; k < 4; ++k) counts[k] = 0;
+    const int w = right - left;
+    if (w <= 0 || bottom <= top) return;
+#if defined(__SSE2__)
+    if (w >= 16) {
+        // Each compare gives -1 per matching byte; subtracting it counts in 8-bit lanes,
+        // which are summed into 64-bit totals before they can overflow.
+        static const uint8_t tailMask[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+        const int tail = w % 16;
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tailMask + tail));
+        const __m128i zero = _mm_setzero_si128();
+        __m128i c[4], lanes[4], totals[4];
+        for (int k = 0; k < 4; ++k) {
+            c[k] = _mm_set1_epi8(static_cast<char>(colours[k]));
+            lanes[k] = totals[k] = zero;
+        }
+        int pending = 0;
+        auto flush = [&]() {
+            for (int k = 0; k < 4; ++k) {
+                totals[k] = _mm_add_epi64(totals[k], _mm_sad_epu8(lanes[k], zero));
+                lanes[k] = zero;
+            }
+            pending = 0;
+        };
+        const int perRow = w / 16 + (tail ? 1 : 0);
+        for (int y = top; y < bottom; ++y) {
+            if (pending + perRow > 255) flush();
+            const uint8_t* row = pixels + static_cast<long>(y) * pitch + left;
+            int x = 0;
+            for (; x + 16 <= w; x += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                for (int k = 0; k < 4; ++k) lanes[k] = _mm_sub_epi8(lanes[k], _mm_cmpeq_epi8(v, c[k]));
+            }
+            if (tail) {
+                // The last 16 bytes of the row, keeping only those not yet counted.
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + w - 16));
+                for (int k = 0; k < 4; ++k)
+                    lanes[k] = _mm_sub_epi8(lanes[k], _mm_and_si128(_mm_cmpeq_epi8(v, c[k]), mask));
+            }
+            pending += perRow;
+        }
+        flush();
+        for (int k = 0; k < 4; ++k) {
+            const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si32(totals[k])) & 0xFFFFFFFFu;
+            const uint64_t high =
+                static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(totals[k], 8))) & 0xFFFFFFFFu;
+            counts[k] = static_cast<uint32_t>(low + high);
+        }
+        return;
+    }
+#endif
+    // One histogram of the whole rectangle, then one look-up per colour.
+    uint32_t histogram[256] = {};
+    for (int y = top; y < bottom; ++y) {
+        const uint8_t* row = pixels + static_cast<long>(y) * pitch + left;
+        for (int x = 0; x < w; ++x) histogram[row[x]] += 1;
+    }
+    for (int k = 0; k < 4; ++k) counts[k] = histogram[colours[k]];
+}
+
+MatchScene::MatchScene(GameApp* app) : app(app) {
+    roundNumber_ = 0;
+    itemCollector_ = -1;
+    phaseCounter_ = 0;
+    item = std::make_unique<MagicItem>(app);
+    canvas_ = std::make_unique<Canvas>(app);
+    statusBar_ = std::make_unique<StatusBar>(app);
+    scoreboard_ = std::make_unique<Scoreboard>(app);
+    effects_ = std::make_unique<EffectList>(app);
+    nameEntry_ = std::make_unique<NameEntry>(app);
+    countdown = std::make_unique<Sprite>(156, 3);
+    go = std::make_unique<Sprite>(155, 1);
+    itemBanner = std::make_unique<Sprite>(221, 1);
+    portrait = std::make_unique<Sprite>(211, 4);
+    quitRequested_ = false;
+
+    // Tune 2 from its beginning at every match.
+    app->stopMusic();
+    app->selectMusic(2);
+
+    nameEntry_->setTarget(getBackBuffer());
+    nameEntry_->setPrompt("Enter Your Name  ");
+    nameEntry_->setText(GameString(), 15);
+    nameEntry_->layout();
+
+    const bool battle = app->settings->isBattleMode() != 0;
+    countdown->centreAt(320, 224);
+    go->centreAt(320, 224);
+    portrait->centreAt(320, 188);
+    portrait->setTransparent(0);
+    itemBanner->centreAt(320, battle ? 274 : 224);
+    item->setBounds(*canvas_);
+
+    for (int i = 0; i < 4; ++i) {
+        const PainterLook& l = Looks[i];
+        painters[i] = std::make_unique<Painter>(app, l.body, l.dot, l.bigDot, l.splash, l.tumble);
+    }
+    for (int i = 0; i < 4; ++i) {
+        Painter* r[3];
+        for (int j = 0, n = 0; j < 4; ++j)
+            if (j != i) r[n++] = painters[j].get();
+        painters[i]->setRivals(r[0], r[1], r[2]);
+    }
+    for (int i = 0; i < 4; ++i) {
+        painters[i]->setMagicItem(item.get());
+        painters[i]->setEffectList(effects_.get());
+        painters[i]->setCanvas(canvas_.get());
+    }
+    for (int i = 0; i < 4; ++i) scoreboard_->setPainter(painters[i].get(), i);
+    for (int i = 0; i < 4; ++i) {
+        if (battle) painters[i]->setKind(app->settings->playerKind(i));
+        else painters[i]->setKind(i == 0 ? HUMAN : DISABLED);
+    }
+    phaseCounter_ = 0;
+    phase_ = PhaseOpening;
+}
+
 MatchScene::~MatchScene() = default;
-void MatchScene::step() {}
+
+void MatchScene::setPhase(int p) {
+    phase_ = p;
+    phaseCounter_ = 0;
+}
+
+void MatchScene::step() {
+    preAction();
+    draw();
+    phaseCounter_ += 1;
+    transition();
+}
+
+void MatchScene::preAction() {
+    const unsigned c = phaseCounter_;
+    switch (phase_) {
+        case PhaseOpening:
+            if (c == 0) startRound();
+            break;
+        case PhaseCountdown:
+            if (c % 20 == 0 && c < 80) app->playSound(CountdownSounds[c / 20]);
+            break;
+        case PhasePlay: playFrame(); break;
+        case PhaseItemGot:
+            if (c == 0) {
+                portrait->setFrame(itemCollector_);
+                app->playSound(ItemGotSound);
+            }
+            if (c == 19 && itemCollector_ >= 0 && itemCollector_ < 4) {
+                painters[itemCollector_]->applyItem();
+                itemCollector_ = -1;
+            }
+            break;
+        case PhaseTally:
+            if (c == 0) {
+                countCoverage();
+                scoreboard_->start();
+            }
+            break;
+        case PhaseNameEntry: nameEntry_->step(); break;
+        default: break;
+    }
+}
+
+void MatchScene::transition() {
+    const unsigned c = phaseCounter_;
+    switch (phase_) {
+        case PhaseOpening:
+            if (c > 20) setPhase(PhaseCountdown);
+            break;
+        case PhaseCountdown:
+            if (c >= 80) setPhase(PhasePlay);
+            break;
+        case PhasePlay: endPlayFrame(); break;
+        case PhaseItemGot:
+            if (c >= 20) setPhase(PhasePlay);
+            break;
+        case PhaseRoundOver:
+            if (c >= 30) setPhase(PhaseTally);
+            break;
+        case PhaseTally:
+            scoreboard_->step();
+            if (scoreboard_->phase() == TallyDone) setPhase(PhaseClosing);
+            break;
+        case PhaseClosing:
+            if (c > 20) leaveClosing();
+            break;
+        case PhaseNameEntry:
+            if (nameEntry_->isDone()) recordRankingEntry();
+            break;
+        default: break;
+    }
+}
+
+void MatchScene::playFrame() {
+    for (auto& p : painters) p->blink(phaseCounter_);
+    pollInput();
+    steerHumans();
+    Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(), painters[3].get()};
+    stepPainters(all, phaseCounter_);
+    if (statusBar_->itemDue()) spawnMagicItem();
+    itemCollector_ = findCollector(all);
+}
+
+void MatchScene::steerHumans() {
+    for (int i = 0; i < 4; ++i) {
+        Painter& p = *painters[i];
+        if (p.kind() != HUMAN) continue;
+        bool left, right;
+        if (i == 0) {
+            int d = arrowHorizontal();
+            if (d == -1) d = joyHorizontal(1);
+            left = d == 16;
+            right = d == 0;
+        } else {
+            const TurnKeys& k = Keys[i];
+            left = isKeyDown(k.left[0]) || isKeyDown(k.left[1]);
+            right = isKeyDown(k.right[0]) || isKeyDown(k.right[1]);
+        }
+        if (left && !right) p.turnLeft();
+        else if (right && !left) p.turnRight();
+    }
+}
+
+void MatchScene::endPlayFrame() {
+    if (isKeyPressed(platform::key::Escape)) {
+        app->playSound(QuitSound);
+        quitRequested_ = true;
+        setPhase(PhaseClosing);
+        return;
+    }
+    if (itemCollector_ >= 0 && itemCollector_ < 4) {
+        // The clock stands still for the pause, this frame included.
+        setPhase(PhaseItemGot);
+        return;
+    }
+    effects_->update();
+    statusBar_->tick();
+    if (statusBar_->timeLeft() == 0) setPhase(PhaseRoundOver);
+}
+
+void MatchScene::startRound() {
+    itemCollector_ = -1;
+    roundNumber_ += 1;
+    if (app->settings->isBattleMode()) {
+        for (int i = 0; i < 4; ++i) painters[i]->setHeading(StartHeadings[i]);
+        for (auto& p : painters) {
+            // One long step puts an active painter 40 pixels out along its diagonal.
+            p->centreAt(320, 212);
+            p->setSpeed(40.0f);
+            p->step();
+            p->resetForRound();
+        }
+    } else {
+        Painter& p = *painters[0];
+        p.setHeading(64);
+        p.centreAt(320, 224);
+        p.resetForRound();
+    }
+    item->setType(ItemNone);
+    canvas_->reset();
+    effects_->clear();
+    statusBar_->reset();
+    statusBar_->setRound(roundNumber_);
+}
+
+void MatchScene::countCoverage() {
+    const bool battle = app->settings->isBattleMode() != 0;
+    const int counted = battle ? 4 : 1;
+    const Surface* s = canvas_->surface();
+    if (s == nullptr || s->pixels() == nullptr) {
+        // Nothing to read: nobody covered anything this round.
+        for (int i = 0; i < counted; ++i) painters[i]->setCoverage(0);
+        return;
+    }
+    const CanvasMargins m = canvas_->margins();
+    const int width = std::min(canvas_->width(), s->width());
+    const int height = std::min(canvas_->height(), s->height());
+    const int left = m.left, top = m.top, right = width - m.right, bottom = height - m.bottom;
+    const double total = static_cast<double>(right - left) * (bottom - top);
+    uint8_t colours[4];
+    for (int i = 0; i < 4; ++i) colours[i] = painters[i]->colourIndex();
+    uint32_t counts[4];
+    countColours(s->pixels(), s->pitch(), left, top, right, bottom, colours, counts);
+    const double scale = battle ? 100.0 : 1000.0;
+    for (int i = 0; i < counted; ++i)
+        painters[i]->setCoverage(total > 0 ? roundToInt(counts[i] / total * scale) : 0);
+}
+
+void MatchScene::spawnMagicItem() {
+    int n = 4;
+    if (app->settings->isBattleMode()) n = statusBar_->itemsSpawned() < 3 ? 6 : 5;
+    item->setType(ItemDrawOrder[randomBelow(n)]);
+    Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(), painters[3].get()};
+    placeItemAwayFrom(*item, all);
+    effects_->spawn(EffectRing, item->getCentreX(), item->getCentreY());
+    for (auto& p : painters) p->setReactionDelay(randomBelow(25) + 5);
+}
+
+bool MatchScene::checkMatchWon() {
+    for (int i = 0; i < 4; ++i) {
+        if (painters[i]->wins() >= app->settings->winsNeeded()) {
+            app->winner = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+void MatchScene::leaveClosing() {
+    scoreboard_->setPhase(TallyHidden);
+    phaseCounter_ = 0;
+    const bool battle = app->settings->isBattleMode() != 0;
+    if (quitRequested_) {
+        setPhase(PhaseFinished);
+        app->sceneId = battle ? SceneSetupStart : SceneRankingStart;
+        return;
+    }
+    if (battle) {
+        if (checkMatchWon()) {
+            setPhase(PhaseFinished);
+            app->sceneId = SceneResultsStart;
+        } else {
+            setPhase(PhaseOpening);
+        }
+        return;
+    }
+    const HighScoreEntry probe("Dummy", static_cast<unsigned>(painters[0]->coverage()));
+    if (app->highScores->insertPosition(probe) < 0) {
+        setPhase(PhaseFinished);
+        app->sceneId = SceneRankingStart;
+        return;
+    }
+    nameEntry_->open();
+    setPhase(PhaseNameEntry);
+}
+
+void MatchScene::recordRankingEntry() {
+    GameString name = nameEntry_->text();
+    name.trim(TrimBoth, ' ');
+    if (name.length() == 0) name = "KOVRIN";
+    app->highScores->insert(HighScoreEntry(name, static_cast<unsigned>(painters[0]->coverage())));
+    setPhase(PhaseFinished);
+    app->sceneId = SceneRankingStart;
+}
+
+void sortByDepth(Sprite* list[], int n) {
+    // An exchange sort, not a stable one: objects on the same bottom edge may swap places.
+    auto key = [](const Sprite* s) { return s->getY() + s->getHeight(); };
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (key(list[i]) > key(list[j])) std::swap(list[i], list[j]);
+}
+
+void MatchScene::drawDepthSorted(Surface* target) {
+    Sprite* list[5] = {painters[0].get(), painters[1].get(), painters[2].get(), painters[3].get(), item.get()};
+    sortByDepth(list, 5);
+    for (Sprite* s : list) s->draw(target);
+}
+
+void MatchScene::draw() {
+    Surface* back = getBackBuffer();
+    bandWipe(back, 100);
+    if (phase_ == PhaseFinished) return;
+    if (phase_ == PhaseNameEntry) {
+        nameEntry_->draw();
+        return;
+    }
+    if (phase_ == PhaseTally || phase_ == PhaseClosing) {
+        canvas_->draw(0, 0, back);
+        statusBar_->draw(back);
+        scoreboard_->draw(back);
+    } else {
+        drawField(back);
+    }
+    const int c = static_cast<int>(phaseCounter_);
+    if (phase_ == PhaseOpening) blindsWipe(back, 100 - 5 * c);
+    else if (phase_ == PhaseClosing) blindsWipe(back, 5 * c);
+}
+
+void MatchScene::drawField(Surface* back) {
+    // Painters stamp every drawn frame, standing still or not.
+    for (auto& p : painters) p->paint();
+    canvas_->draw(0, 0, back);
+    for (auto& p : painters) p->drawShadow(back);
+    item->drawShadow(back);
+    for (auto& p : painters) p->setArrowVisible(phase_ != PhaseRoundOver);
+    drawDepthSorted(back);
+    effects_->draw(back);
+    statusBar_->draw(back);
+    if (phase_ == PhaseCountdown) {
+        if (phaseCounter_ < 60) {
+            countdown->setFrame(phaseCounter_ < 20 ? 2 : phaseCounter_ < 40 ? 1 : 0);
+            countdown->draw(back);
+        } else {
+            go->draw(back);
+        }
+    } else if (phase_ == PhaseItemGot) {
+        if (app->settings->isBattleMode()) portrait->draw(back);
+        itemBanner->draw(back);
+    }
+}

@@ -1,6 +1,136 @@
 #include "match/results_scene.h"
 
-// Placeholder until the scene lands: it shows nothing and never leaves.
-ResultsScene::ResultsScene(GameApp* app) : app(app) {}
+#include "app/game_app.h"
+#include "gfx/display.h"
+#include "gfx/sprite.h"
+#include "gfx/wipes.h"
+#include "input/input.h"
+#include "menus/match_settings.h"
+#include "menus/menu_phase.h"
+#include "platform/key_codes.h"
+
+namespace {
+const int ConfirmSound = 176;
+const int FanfareSound = 198;
+const int CheerSound = 177;
+
+struct WinnerLook {
+    int sunburst;
+    int portraitA, ax, ay;
+    int portraitB, bx, by;  // 0: none
+    int voice;
+};
+
+const WinnerLook SingleLooks[4] = {
+    {186, 190, 280, 241, 0, 0, 0, 197},
+    {187, 191, 360, 241, 0, 0, 0, 195},
+    {188, 192, 340, 240, 0, 0, 0, 196},
+    {189, 193, 340, 240, 0, 0, 0, 194},
+};
+// A side is named by its first painter, 0 or 2.
+const WinnerLook TeamLooks[2] = {
+    {186, 191, 210, 241, 190, 420, 241, 223},
+    {188, 192, 420, 240, 193, 230, 240, 224},
+};
+}  // namespace
+
+ResultsScene::ResultsScene(GameApp* app) : app(app) {
+    background = std::make_unique<Sprite>(200, 1);
+    winnerTitle = std::make_unique<Sprite>(148, 1);
+    playerWord = std::make_unique<Sprite>(150, 1);
+    digits = std::make_unique<Sprite>(146, 4);
+    ampersand = std::make_unique<Sprite>(225, 1);
+    frameCounter = phaseCounter_ = 0;
+
+    app->stopMusic();
+    app->selectMusic(3);
+    background->setTransparent(0);
+    winnerTitle->centreAt(320, 45);
+
+    single = app->settings->isSingleBattle() != 0;
+    winner = app->winner;
+    if (single) winner = winner < 0 || winner > 3 ? 0 : winner;
+    else winner = winner >= 2 ? 2 : 0;
+    const WinnerLook& look = single ? SingleLooks[winner] : TeamLooks[winner / 2];
+    sunburst_ = std::make_unique<Sprite>(look.sunburst, 4);
+    portraitA_ = std::make_unique<Sprite>(look.portraitA, 1);
+    portraitA_->centreAt(look.ax, look.ay);
+    if (look.portraitB) {
+        portraitB_ = std::make_unique<Sprite>(look.portraitB, 1);
+        portraitB_->centreAt(look.bx, look.by);
+    }
+    voice_ = look.voice;
+
+    // PLAYER and its number(s) are centred as a whole.
+    const int e = single ? digits->getWidth() : ampersand->getWidth() + 2 * digits->getWidth();
+    playerWord->centreAt(320 - e / 2, 432);
+
+    sunburst_->setTransparent(0);
+    sunburst_->setFrameDelay(2);
+    sunburst_->centreAt(320, 240);
+    phase_ = MenuFadingIn;
+}
+
 ResultsScene::~ResultsScene() = default;
-void ResultsScene::step() {}
+
+void ResultsScene::step() {
+    draw();
+    phaseCounter_ += 1;
+    frameCounter += 1;
+    sunburst_->animate();
+    switch (phase_) {
+        case MenuActive:
+            pollInput();
+            if (isConfirmPressed() || isKeyPressed(platform::key::Escape)) {
+                app->playSound(ConfirmSound);
+                phaseCounter_ = 0;
+                phase_ = MenuFadingOut;
+            }
+            // Timed from the end of the opening; confirming early resets the count.
+            if (phaseCounter_ == 10) app->playSound(FanfareSound);
+            if (phaseCounter_ == 45) app->playSound(voice_);
+            if (phaseCounter_ == 80) app->playSound(CheerSound);
+            break;
+        case MenuFadingIn:
+            if (phaseCounter_ > 20) {
+                phaseCounter_ = 0;
+                phase_ = MenuActive;
+            }
+            break;
+        case MenuFadingOut:
+            if (phaseCounter_ > 20) {
+                app->stopMusic();
+                app->stopSounds();
+                app->sceneId = SceneSetupStart;
+            }
+            break;
+        default: break;
+    }
+}
+
+void ResultsScene::draw() {
+    Surface* back = getBackBuffer();
+    const int h = background->getHeight();
+    if (h > 0) {
+        for (int i = 0; i < 3; ++i)
+            background->drawAt(0, i * h - static_cast<int>(frameCounter % static_cast<unsigned>(h)), back);
+    }
+    sunburst_->draw(back);
+    if (portraitB_) portraitB_->draw(back);
+    portraitA_->draw(back);
+    winnerTitle->draw(back);
+    playerWord->draw(back);
+
+    const int px = playerWord->getX() + playerWord->getWidth();
+    const int py = playerWord->getY();
+    digits->setFrame(winner);
+    digits->drawAt(px, py - 3, back);
+    if (!single) {
+        const int ax = px + digits->getWidth();
+        ampersand->drawAt(ax, py + 1, back);
+        digits->setFrame(winner + 1);
+        digits->drawAt(ax + ampersand->getWidth(), py - 3, back);
+    }
+    if (phase_ == MenuFadingIn) blindsWipe(back, 100 - 5 * static_cast<int>(phaseCounter_));
+    else if (phase_ == MenuFadingOut) blindsWipe(back, 5 * static_cast<int>(phaseCounter_));
+}

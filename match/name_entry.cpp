@@ -1,0 +1,103 @@
+#include "match/name_entry.h"
+
+#include "app/game_app.h"
+#include "gfx/bitmap_font.h"
+#include "gfx/display.h"
+#include "gfx/wipes.h"
+#include "input/input.h"
+
+namespace {
+const int DoneSound = 176;
+const char Backspace = 8;
+const char LineFeed = 10;
+
+bool accepted(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ';
+}
+}  // namespace
+
+NameEntry::NameEntry(GameApp* app) : app(app) {
+    cursor = std::make_unique<Sprite>(239, 2);
+    cursor->setFrameDelay(8);
+    inputLeft = std::make_unique<Sprite>(241, 1);
+    inputMiddle = std::make_unique<Sprite>(237, 1);
+    inputRight = std::make_unique<Sprite>(238, 1);
+    frameLeft = std::make_unique<Sprite>(240, 1);
+    frameMiddle = std::make_unique<Sprite>(236, 1);
+    frameRight = std::make_unique<Sprite>(242, 1);
+    for (Sprite* s : {inputLeft.get(), inputMiddle.get(), inputRight.get(), frameLeft.get(),
+                      frameMiddle.get(), frameRight.get()})
+        s->setTransparent(0);
+    font = std::make_unique<BitmapFont>();
+}
+
+NameEntry::~NameEntry() = default;
+
+void NameEntry::setTarget(Surface* surface) {
+    target = surface;
+    font->setTarget(surface);
+}
+
+void NameEntry::setText(const GameString& text, int maxLength) {
+    maxLength_ = maxLength;
+    text_ = maxLength > 0 ? text.substring(0, static_cast<unsigned>(maxLength - 1)) : GameString();
+}
+
+void NameEntry::layout() {
+    const int p = static_cast<int>(prompt_.length());
+    x_ = (getDisplayWidth() - (p * frameMiddle->getWidth() + frameRight->getWidth() + frameLeft->getWidth())) / 2;
+    y_ = (getDisplayHeight() - frameLeft->getHeight()) / 2;
+}
+
+void NameEntry::open() {
+    state_ = StateTyping;
+    flushTypedChars();
+    app->hotkeysEnabled = 0;
+}
+
+void NameEntry::step() {
+    if (state_ != StateTyping) return;
+    cursor->animate();
+    GameString typed;
+    readTypedChars(typed);
+    const char* c = typed.text();
+    for (unsigned i = 0; i < typed.length(); ++i) {
+        if (c[i] == LineFeed) {
+            app->playSound(DoneSound);
+            state_ = StateDone;
+            app->hotkeysEnabled = 1;
+            return;  // whatever followed Return this frame is not the name's
+        }
+        if (c[i] == Backspace) {
+            const unsigned n = text_.length();
+            if (n == 1) text_ = GameString();
+            else if (n > 1) text_ = text_.substring(0, n - 2);
+            continue;
+        }
+        if (static_cast<int>(text_.length()) < maxLength_ && accepted(c[i])) text_.append(c[i]);
+    }
+}
+
+void NameEntry::draw() {
+    if (target == nullptr) return;
+    bandWipe(target, 100);
+    if (state_ != StateTyping) return;
+    const int p = static_cast<int>(prompt_.length());
+    int x = x_;
+    frameLeft->drawAt(x, y_, target);
+    x += frameLeft->getWidth();
+    for (int i = 0; i < p; ++i, x += frameMiddle->getWidth()) frameMiddle->drawAt(x, y_, target);
+    frameRight->drawAt(x, y_, target);
+
+    const int left = x_ + frameLeft->getWidth();
+    x = left;
+    inputLeft->drawAt(x, y_ + 37, target);
+    x += inputLeft->getWidth();
+    for (int i = 0; i < maxLength_ + 1; ++i, x += inputMiddle->getWidth()) inputMiddle->drawAt(x, y_ + 37, target);
+    inputRight->drawAt(x, y_ + 37, target);
+
+    font->drawText(left, y_ + 14, prompt_.text());
+    const int end = font->drawText(left + inputLeft->getWidth(), y_ + 41, text_.text());
+    cursor->setPosition(end, y_ + 41);
+    cursor->draw(target);
+}
