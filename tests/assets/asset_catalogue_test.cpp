@@ -1,0 +1,586 @@
+// The committed pictures, sounds, tunes, icon and resource script checked
+// against the game's resource catalogue. Everything is parsed from the raw
+// bytes here; nothing of the game is linked.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#ifndef DAUBRIX_ASSET_DIR
+#error "DAUBRIX_ASSET_DIR must name the assets folder"
+#endif
+
+namespace {
+
+const std::string kAssets = DAUBRIX_ASSET_DIR;
+
+constexpr int kCyan = 254;
+constexpr int kWhite = 255;
+constexpr int kPink = 192, kBlue = 23, kOrange = 203, kGreen = 65;
+const int kPaintIndices[4] = {kPink, kBlue, kOrange, kGreen};
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
+    return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24;
+}
+uint16_t le16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d[at] | d[at + 1] << 8); }
+uint32_t be32(const std::vector<uint8_t>& d, size_t at) {
+    return uint32_t(d[at]) << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3];
+}
+uint16_t be16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d[at] << 8 | d[at + 1]); }
+
+// ------------------------------------------------------------------ bitmaps
+
+struct Bitmap {
+    bool ok = false;
+    std::string error;
+    uint32_t infoSize = 0, compression = 0;
+    uint16_t bitCount = 0;
+    int32_t width = 0, height = 0;  // height as stored (positive = bottom-up)
+    std::array<std::array<uint8_t, 3>, 256> table{};
+    std::vector<uint8_t> pixels;  // top row first, width bytes per row
+
+    int at(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+Bitmap loadBitmap(int id) {
+    Bitmap b;
+    auto d = readFile(kAssets + "/bitmaps/" + std::to_string(id) + ".bmp");
+    if (d.size() < 14 + 40 + 1024) {
+        b.error = "missing or too short";
+        return b;
+    }
+    if (d[0] != 'B' || d[1] != 'M') {
+        b.error = "no BM signature";
+        return b;
+    }
+    uint32_t offset = le32(d, 10);
+    b.infoSize = le32(d, 14);
+    b.width = int32_t(le32(d, 18));
+    b.height = int32_t(le32(d, 22));
+    b.bitCount = le16(d, 28);
+    b.compression = le32(d, 30);
+    for (int i = 0; i < 256; ++i) {
+        size_t e = 14 + 40 + size_t(i) * 4;
+        b.table[i] = {d[e + 2], d[e + 1], d[e]};  // stored blue, green, red
+    }
+    if (b.infoSize != 40 || b.bitCount != 8 || b.compression != 0 || b.width <= 0 || b.height <= 0) {
+        b.error = "not an 8-bit uncompressed bottom-up bitmap with a 40-byte header";
+        return b;
+    }
+    size_t stride = (size_t(b.width) + 3) & ~size_t(3);
+    if (offset != 14 + 40 + 1024 || d.size() < offset + stride * size_t(b.height)) {
+        b.error = "pixel rows do not follow the 256-entry colour table";
+        return b;
+    }
+    b.pixels.resize(size_t(b.width) * b.height);
+    for (int y = 0; y < b.height; ++y) {
+        const uint8_t* row = &d[offset + stride * size_t(b.height - 1 - y)];
+        std::copy(row, row + b.width, &b.pixels[size_t(y) * b.width]);
+    }
+    b.ok = true;
+    return b;
+}
+
+// How a picture is drawn: colour-keyed on cyan or white, or opaque.
+enum class Draw { Keyed, Opaque };
+
+struct Entry {
+    int id, width, height, frames;
+    Draw draw;
+};
+
+const Entry kBitmaps[] = {
+    {102, 6, 6, 1, Draw::Opaque},        {104, 14, 264, 12, Draw::Keyed},   {106, 11, 684, 38, Draw::Keyed},
+    {107, 640, 448, 1, Draw::Opaque},    {109, 38, 160, 4, Draw::Keyed},    {110, 32, 32, 1, Draw::Keyed},
+    {111, 38, 160, 4, Draw::Keyed},      {112, 32, 32, 1, Draw::Keyed},     {113, 32, 32, 1, Draw::Keyed},
+    {114, 38, 160, 4, Draw::Keyed},      {115, 38, 160, 4, Draw::Keyed},    {116, 32, 32, 1, Draw::Keyed},
+    {117, 15, 480, 32, Draw::Keyed},     {118, 15, 480, 32, Draw::Keyed},   {119, 38, 40, 1, Draw::Keyed},
+    {120, 32, 21, 1, Draw::Keyed},       {121, 22, 22, 1, Draw::Keyed},     {126, 38, 41, 1, Draw::Keyed},
+    {127, 38, 41, 1, Draw::Keyed},       {128, 38, 41, 1, Draw::Keyed},     {129, 38, 41, 1, Draw::Keyed},
+    {131, 16, 32, 2, Draw::Keyed},       {135, 17, 56, 2, Draw::Keyed},     {136, 17, 56, 2, Draw::Keyed},
+    {137, 55, 29, 1, Draw::Keyed},       {139, 82, 30, 1, Draw::Keyed},     {140, 185, 35, 1, Draw::Keyed},
+    {141, 140, 140, 4, Draw::Keyed},     {143, 22, 408, 12, Draw::Keyed},   {144, 172, 105, 3, Draw::Keyed},
+    {145, 38, 164, 4, Draw::Keyed},      {146, 50, 200, 4, Draw::Keyed},    {148, 278, 51, 1, Draw::Keyed},
+    {149, 32, 38, 1, Draw::Keyed},       {150, 231, 47, 1, Draw::Keyed},    {151, 31, 35, 1, Draw::Keyed},
+    {153, 422, 54, 1, Draw::Keyed},      {155, 297, 195, 1, Draw::Keyed},   {156, 114, 582, 3, Draw::Keyed},
+    {157, 44, 44, 1, Draw::Keyed},       {158, 44, 264, 6, Draw::Keyed},    {159, 38, 40, 1, Draw::Keyed},
+    {160, 220, 220, 1, Draw::Keyed},     {161, 220, 220, 1, Draw::Keyed},   {162, 220, 220, 1, Draw::Keyed},
+    {163, 220, 220, 1, Draw::Keyed},     {164, 40, 26, 1, Draw::Keyed},     {165, 500, 332, 1, Draw::Keyed},
+    {166, 186, 445, 1, Draw::Keyed},     {167, 204, 462, 1, Draw::Keyed},   {168, 212, 244, 1, Draw::Keyed},
+    {169, 212, 243, 1, Draw::Keyed},     {170, 60, 780, 13, Draw::Keyed},   {171, 38, 160, 4, Draw::Keyed},
+    {172, 46, 368, 8, Draw::Keyed},      {173, 20, 180, 9, Draw::Keyed},    {186, 640, 1216, 4, Draw::Opaque},
+    {187, 640, 1216, 4, Draw::Opaque},   {188, 640, 1216, 4, Draw::Opaque}, {189, 640, 1216, 4, Draw::Opaque},
+    {190, 398, 297, 1, Draw::Keyed},     {191, 354, 298, 1, Draw::Keyed},   {192, 260, 298, 1, Draw::Keyed},
+    {193, 260, 298, 1, Draw::Keyed},     {199, 374, 174, 1, Draw::Keyed},   {200, 640, 238, 1, Draw::Opaque},
+    {202, 640, 32, 1, Draw::Opaque},     {203, 71, 29, 1, Draw::Keyed},     {204, 374, 174, 1, Draw::Keyed},
+    {205, 128, 54, 3, Draw::Keyed},      {206, 12, 216, 12, Draw::Keyed},   {207, 16, 32, 2, Draw::Keyed},
+    {210, 63, 132, 4, Draw::Keyed},      {211, 120, 480, 4, Draw::Opaque},  {212, 100, 100, 1, Draw::Keyed},
+    {213, 63, 132, 4, Draw::Keyed},      {214, 259, 48, 3, Draw::Keyed},    {216, 60, 60, 1, Draw::Keyed},
+    {217, 11, 204, 12, Draw::Keyed},     {218, 16, 17, 1, Draw::Keyed},     {219, 19, 48, 1, Draw::Keyed},
+    {221, 471, 52, 1, Draw::Keyed},      {225, 50, 46, 1, Draw::Keyed},     {226, 189, 17, 1, Draw::Keyed},
+    {227, 134, 149, 1, Draw::Opaque},    {229, 166, 29, 1, Draw::Keyed},    {230, 191, 29, 1, Draw::Keyed},
+    {231, 110, 70, 2, Draw::Keyed},      {232, 193, 35, 1, Draw::Keyed},    {233, 23, 84, 1, Draw::Keyed},
+    {234, 52, 1008, 12, Draw::Keyed},    {235, 60, 74, 1, Draw::Keyed},     {236, 11, 75, 1, Draw::Opaque},
+    {237, 11, 25, 1, Draw::Opaque},      {238, 6, 25, 1, Draw::Opaque},     {239, 11, 36, 2, Draw::Keyed},
+    {240, 20, 75, 1, Draw::Opaque},      {241, 6, 25, 1, Draw::Opaque},     {242, 20, 75, 1, Draw::Opaque},
+    {243, 180, 25, 1, Draw::Opaque},     {244, 24, 300, 12, Draw::Keyed},   {245, 284, 46, 1, Draw::Keyed},
+    {246, 44, 44, 1, Draw::Keyed},       {247, 44, 44, 1, Draw::Keyed},     {248, 44, 44, 1, Draw::Keyed},
+    {249, 44, 44, 1, Draw::Keyed},       {250, 36, 252, 7, Draw::Keyed},
+};
+
+// Bitmaps are loaded once; several tests look at the same pictures.
+const Bitmap& bitmap(int id) {
+    static std::map<int, Bitmap> cache;
+    auto it = cache.find(id);
+    if (it == cache.end()) it = cache.emplace(id, loadBitmap(id)).first;
+    return it->second;
+}
+
+TEST(AssetBitmaps, CatalogueHasEveryIdOnce) {
+    std::set<int> ids;
+    for (const auto& e : kBitmaps) EXPECT_TRUE(ids.insert(e.id).second) << e.id;
+    EXPECT_EQ(ids.size(), 107u);
+}
+
+TEST(AssetBitmaps, EveryBitmapHasItsSizeFormatAndThePalette) {
+    const Bitmap& pal = bitmap(102);
+    ASSERT_TRUE(pal.ok) << pal.error;
+    for (const auto& e : kBitmaps) {
+        SCOPED_TRACE("bitmap " + std::to_string(e.id));
+        const Bitmap& b = bitmap(e.id);
+        ASSERT_TRUE(b.ok) << b.error;
+        EXPECT_EQ(b.width, e.width);
+        EXPECT_EQ(b.height, e.height);
+        EXPECT_EQ(b.height % e.frames, 0);
+        EXPECT_TRUE(b.table == pal.table) << "colour table differs from bitmap 102's";
+    }
+}
+
+TEST(AssetBitmaps, PaletteHoldsTheFixedColours) {
+    const Bitmap& pal = bitmap(102);
+    ASSERT_TRUE(pal.ok) << pal.error;
+    struct Fixed {
+        int index;
+        std::array<uint8_t, 3> rgb;
+    };
+    const Fixed fixed[] = {{0, {0, 0, 0}},         {255, {255, 255, 255}},  {254, {0, 255, 255}},
+                           {kPink, {255, 95, 170}}, {kBlue, {42, 159, 255}}, {kOrange, {255, 191, 85}},
+                           {kGreen, {85, 223, 85}}};
+    for (const auto& f : fixed) EXPECT_EQ(pal.table[f.index], f.rgb) << "index " << f.index;
+    // A paint colour must have exactly one index, or coverage would be split.
+    for (int p : kPaintIndices)
+        for (int i = 0; i < 256; ++i)
+            if (i != p) {
+                EXPECT_NE(pal.table[i], pal.table[p]) << "index " << i << " repeats paint " << p;
+            }
+}
+
+TEST(AssetBitmaps, KeyedPicturesHaveCyanOrWhiteInTheirCorner) {
+    for (const auto& e : kBitmaps) {
+        if (e.draw != Draw::Keyed) continue;
+        const Bitmap& b = bitmap(e.id);
+        ASSERT_TRUE(b.ok) << e.id << ": " << b.error;
+        int key = b.at(0, 0);
+        EXPECT_TRUE(key == kCyan || key == kWhite) << "bitmap " << e.id << " has key " << key;
+        // and the picture is more than its background
+        size_t opaque = 0;
+        for (uint8_t p : b.pixels) opaque += p != key;
+        EXPECT_GT(opaque, 0u) << "bitmap " << e.id << " is empty";
+    }
+}
+
+// Paint pictures: painter index, then the ids of its dot, big dot and splash.
+struct Paint {
+    int index;
+    int dot, bigDot, splash;
+};
+const Paint kPaints[] = {{kPink, 110, 246, 160}, {kBlue, 116, 247, 161}, {kOrange, 112, 248, 162}, {kGreen, 113, 249, 163}};
+
+TEST(AssetBitmaps, PaintPicturesHoldOnlyTheirPaintAndTheWhiteKey) {
+    for (const auto& p : kPaints) {
+        for (int id : {p.dot, p.bigDot, p.splash}) {
+            SCOPED_TRACE("bitmap " + std::to_string(id));
+            const Bitmap& b = bitmap(id);
+            ASSERT_TRUE(b.ok) << b.error;
+            EXPECT_EQ(b.at(0, 0), kWhite);
+            EXPECT_EQ(b.at(b.width / 2, b.height / 2), p.index);
+            size_t painted = 0;
+            for (uint8_t px : b.pixels) {
+                ASSERT_TRUE(px == p.index || px == kWhite) << "stray index " << int(px);
+                painted += px == p.index;
+            }
+            // a disc, not a speck: at least a third of the square
+            EXPECT_GT(painted * 3, b.pixels.size()) << "too little paint";
+        }
+    }
+}
+
+TEST(AssetBitmaps, CanvasIsPaperWithoutPaintAndADashedBorder) {
+    const Bitmap& b = bitmap(107);
+    ASSERT_TRUE(b.ok) << b.error;
+    for (uint8_t px : b.pixels)
+        for (int p : kPaintIndices) ASSERT_NE(int(px), p) << "the blank canvas holds paint";
+    // Dashes: the outermost row and column change colour again and again.
+    auto changes = [](const std::vector<int>& line) {
+        int n = 0;
+        for (size_t i = 1; i < line.size(); ++i) n += line[i] != line[i - 1];
+        return n;
+    };
+    std::vector<int> top, bottom, left, right;
+    for (int x = 0; x < b.width; ++x) top.push_back(b.at(x, 0)), bottom.push_back(b.at(x, b.height - 1));
+    for (int y = 0; y < b.height; ++y) left.push_back(b.at(0, y)), right.push_back(b.at(b.width - 1, y));
+    for (const auto* line : {&top, &bottom, &left, &right}) EXPECT_GE(changes(*line), 20);
+}
+
+TEST(AssetBitmaps, CollisionMasksAreExactBlocks) {
+    struct Mask {
+        int id, x0, y0, x1, y1;
+    };
+    for (const Mask& m : {Mask{119, 4, 16, 33, 37}, Mask{157, 3, 19, 40, 41}}) {
+        const Bitmap& b = bitmap(m.id);
+        ASSERT_TRUE(b.ok) << b.error;
+        int key = b.at(0, 0);
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x) {
+                bool inside = x >= m.x0 && x <= m.x1 && y >= m.y0 && y <= m.y1;
+                ASSERT_EQ(b.at(x, y) != key, inside) << "mask " << m.id << " at " << x << "," << y;
+            }
+    }
+}
+
+// The painter pictures: the body fills the collision block and its colour is
+// nearest to its own paint of the four.
+TEST(AssetBitmaps, PainterBodiesFillTheMaskAndWearTheirColour) {
+    struct Body {
+        int id, paint;
+    };
+    const Body bodies[] = {{109, kPink}, {114, kBlue}, {115, kOrange}, {111, kGreen}};
+    const Bitmap& pal = bitmap(102);
+    ASSERT_TRUE(pal.ok);
+    auto dist = [&](int a, int b) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += (pal.table[a][c] - pal.table[b][c]) * (pal.table[a][c] - pal.table[b][c]);
+        return d;
+    };
+    for (const auto& body : bodies) {
+        const Bitmap& b = bitmap(body.id);
+        ASSERT_TRUE(b.ok) << b.error;
+        int key = b.at(0, 0);
+        for (int f = 0; f < 4; ++f) {
+            SCOPED_TRACE("bitmap " + std::to_string(body.id) + " frame " + std::to_string(f));
+            int inBlock = 0, votes[4] = {0, 0, 0, 0};
+            for (int y = 16; y <= 37; ++y)
+                for (int x = 4; x <= 33; ++x) {
+                    int px = b.at(x, f * 40 + y);
+                    if (px == key) continue;
+                    ++inBlock;
+                    int best = 0;
+                    for (int k = 1; k < 4; ++k)
+                        if (dist(px, kPaintIndices[k]) < dist(px, kPaintIndices[best])) best = k;
+                    ++votes[best];
+                }
+            EXPECT_GT(inBlock, 30 * 22 / 2) << "the brush head leaves the collision block half empty";
+            int winner = 0;
+            for (int k = 1; k < 4; ++k)
+                if (votes[k] > votes[winner]) winner = k;
+            EXPECT_EQ(kPaintIndices[winner], body.paint);
+            // the bristle tip, where paint is stamped, is part of the brush
+            EXPECT_NE(b.at(19, f * 40 + 34), key);
+        }
+    }
+}
+
+// Opaque pixels of one 15 x 15 arrow frame.
+using ArrowMask = std::array<std::array<bool, 15>, 15>;
+
+ArrowMask arrowFrame(const Bitmap& b, int k) {
+    ArrowMask m{};
+    int key = b.at(0, 0);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x) m[y][x] = b.at(x, k * 15 + y) != key;
+    return m;
+}
+
+// The mask turned counter-clockwise on screen by the angle, about its centre pixel.
+ArrowMask turned(const ArrowMask& m, double degrees) {
+    ArrowMask out{};
+    double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x) {
+            double dx = x - 7, dy = 7 - y;  // y up
+            double sx = c * dx + s * dy, sy = -s * dx + c * dy;
+            int ix = int(std::lround(sx + 7)), iy = int(std::lround(7 - sy));
+            out[y][x] = ix >= 0 && ix < 15 && iy >= 0 && iy < 15 && m[iy][ix];
+        }
+    return out;
+}
+
+double overlap(const ArrowMask& a, const ArrowMask& b) {
+    int both = 0, either = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 15; ++x) both += a[y][x] && b[y][x], either += a[y][x] || b[y][x];
+    return either ? double(both) / either : 0.0;
+}
+
+TEST(AssetBitmaps, HeadingArrowsTurnCounterClockwiseFromRight) {
+    for (int id : {117, 118}) {
+        const Bitmap& b = bitmap(id);
+        ASSERT_TRUE(b.ok) << b.error;
+        ArrowMask first = arrowFrame(b, 0);
+        // Frame 0 points right: its rightmost column is a narrow tip on the middle row,
+        // its leftmost column the wider tail.
+        int right = 14, left = 0;
+        auto columnCount = [&](int x) {
+            int n = 0;
+            for (int y = 0; y < 15; ++y) n += first[y][x];
+            return n;
+        };
+        while (right > 0 && !columnCount(right)) --right;
+        while (left < 14 && !columnCount(left)) ++left;
+        EXPECT_LE(columnCount(right), 3) << "arrow " << id;
+        EXPECT_TRUE(first[7][right]) << "arrow " << id << ": the tip is not on the middle row";
+        EXPECT_GT(columnCount(left), columnCount(right)) << "arrow " << id;
+        // Frame k looks most like frame 0 turned by k steps of 11.25 degrees.
+        for (int k = 0; k < 32; ++k) {
+            ArrowMask frame = arrowFrame(b, k);
+            int best = 0;
+            double bestScore = -1;
+            for (int j = 0; j < 32; ++j) {
+                double score = overlap(frame, turned(first, j * 11.25));
+                if (score > bestScore) bestScore = score, best = j;
+            }
+            int off = std::abs(best - k);
+            EXPECT_LE(std::min(off, 32 - off), 1) << "arrow " << id << " frame " << k << " matches step " << best;
+        }
+    }
+    // the two strips are coloured differently
+    EXPECT_NE(bitmap(117).pixels, bitmap(118).pixels);
+}
+
+TEST(AssetBitmaps, GlyphsFillTheirFramesHeight) {
+    struct Strip {
+        int id, frames, tallFrames;  // the first tallFrames glyphs are letters or digits
+    };
+    for (const Strip& s : {Strip{106, 38, 36}, Strip{104, 12, 10}, Strip{143, 12, 10}, Strip{206, 12, 10},
+                           Strip{217, 12, 10}, Strip{234, 12, 10}, Strip{244, 12, 10}}) {
+        const Bitmap& b = bitmap(s.id);
+        ASSERT_TRUE(b.ok) << b.error;
+        int key = b.at(0, 0), fh = b.height / s.frames;
+        for (int f = 0; f < s.frames; ++f) {
+            int top = fh, bottom = -1;
+            for (int y = 0; y < fh; ++y)
+                for (int x = 0; x < b.width; ++x)
+                    if (b.at(x, f * fh + y) != key) top = std::min(top, y), bottom = std::max(bottom, y);
+            ASSERT_GE(bottom, 0) << "strip " << s.id << " frame " << f << " is empty";
+            if (f < s.tallFrames) EXPECT_GE(bottom - top + 1, fh * 8 / 10) << "strip " << s.id << " frame " << f;
+            else EXPECT_LT(bottom - top + 1, fh / 2) << "strip " << s.id << " frame " << f << " (minus or point)";
+        }
+    }
+}
+
+TEST(AssetBitmaps, PaperTextureJoinsTopToBottom) {
+    const Bitmap& b = bitmap(200);
+    ASSERT_TRUE(b.ok) << b.error;
+    const Bitmap& pal = bitmap(102);
+    // The step from the last row to the first is no bigger than a typical step between rows.
+    auto rowStep = [&](int ya, int yb) {
+        double s = 0;
+        for (int x = 0; x < b.width; ++x)
+            for (int c = 0; c < 3; ++c) s += std::abs(pal.table[b.at(x, ya)][c] - pal.table[b.at(x, yb)][c]);
+        return s / b.width;
+    };
+    double typical = 0;
+    for (int y = 0; y + 1 < b.height; ++y) typical = std::max(typical, rowStep(y, y + 1));
+    EXPECT_LE(rowStep(b.height - 1, 0), typical);
+}
+
+// ------------------------------------------------------------------ sounds
+
+struct Sound {
+    int id;
+    uint32_t bytes;
+    uint32_t rate;
+};
+const Sound kSounds[] = {
+    {174, 57946, 22050},  {175, 12056, 22050}, {176, 4212, 22050},  {177, 245413, 22255}, {178, 10542, 22050},
+    {179, 55682, 22050},  {180, 1399, 22050},  {181, 10820, 22050}, {182, 10841, 22050},  {183, 11230, 22050},
+    {184, 40144, 22050},  {185, 12229, 22050}, {194, 21446, 22050}, {195, 22357, 22050},  {196, 23678, 22050},
+    {197, 19880, 22050},  {198, 12285, 22050}, {220, 5568, 22050},  {222, 14944, 22050},  {223, 33037, 22050},
+    {224, 36678, 22050},  {228, 155562, 22050},
+};
+
+TEST(AssetSounds, EverySoundIsEightBitMonoPcmOfItsExactLength) {
+    for (const auto& s : kSounds) {
+        SCOPED_TRACE("sound " + std::to_string(s.id));
+        auto d = readFile(kAssets + "/sounds/" + std::to_string(s.id) + ".wav");
+        ASSERT_GE(d.size(), 44u);
+        ASSERT_EQ(std::string(d.begin(), d.begin() + 4), "RIFF");
+        ASSERT_EQ(std::string(d.begin() + 8, d.begin() + 12), "WAVE");
+        EXPECT_EQ(le32(d, 4) + 8, d.size());
+        ASSERT_EQ(std::string(d.begin() + 12, d.begin() + 16), "fmt ");
+        ASSERT_EQ(le32(d, 16), 16u);
+        EXPECT_EQ(le16(d, 20), 1);  // PCM
+        EXPECT_EQ(le16(d, 22), 1);  // mono
+        EXPECT_EQ(le32(d, 24), s.rate);
+        EXPECT_EQ(le32(d, 28), s.rate);  // bytes per second
+        EXPECT_EQ(le16(d, 32), 1);       // block align
+        EXPECT_EQ(le16(d, 34), 8);
+        ASSERT_EQ(std::string(d.begin() + 36, d.begin() + 40), "data");
+        ASSERT_EQ(le32(d, 40), s.bytes);
+        ASSERT_GE(d.size(), 44 + size_t(s.bytes));
+        // Starts and ends at silence (no click), is audible, never pinned at the rails.
+        const uint8_t* pcm = &d[44];
+        EXPECT_NEAR(pcm[0], 128, 2);
+        EXPECT_NEAR(pcm[s.bytes - 1], 128, 2);
+        int lo = 255, hi = 0;
+        for (uint32_t i = 0; i < s.bytes; ++i) lo = std::min(lo, int(pcm[i])), hi = std::max(hi, int(pcm[i]));
+        EXPECT_GT(hi - lo, 64) << "too quiet";
+        EXPECT_GT(lo, 0);
+        EXPECT_LT(hi, 255);
+    }
+}
+
+// ------------------------------------------------------------------ music
+
+// Walks the events of one track; false if they run past the chunk or the
+// track does not finish with an end-of-track event at its very end.
+bool walkTrack(const std::vector<uint8_t>& d, size_t at, size_t end, int& notes, std::string& why) {
+    uint8_t status = 0;
+    auto vlq = [&](size_t& p) {
+        uint32_t v = 0;
+        for (int i = 0; i < 4 && p < end; ++i) {
+            uint8_t b = d[p++];
+            v = v << 7 | (b & 0x7F);
+            if (!(b & 0x80)) break;
+        }
+        return v;
+    };
+    while (at < end) {
+        vlq(at);
+        if (at >= end) return why = "delta time without event", false;
+        uint8_t b = d[at];
+        if (b == 0xFF) {
+            if (at + 2 > end) return why = "cut meta event", false;
+            uint8_t type = d[at + 1];
+            at += 2;
+            uint32_t len = vlq(at);
+            at += len;
+            if (type == 0x2F) {
+                if (at != end) return why = "events after end of track", false;
+                return true;
+            }
+        } else if (b == 0xF0 || b == 0xF7) {
+            ++at;
+            at += vlq(at);
+        } else {
+            if (b & 0x80) status = b, ++at;
+            if (!status) return why = "running status without a status byte", false;
+            int kind = status & 0xF0;
+            int len = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+            if (kind == 0x90 && at + 1 < end && d[at + 1] > 0) ++notes;
+            at += len;
+        }
+    }
+    return why = "no end-of-track event", false;
+}
+
+TEST(AssetMusic, ThreeStandardMidiFiles) {
+    for (const char* name : {"Music01.mid", "Music02.mid", "Music03.mid"}) {
+        SCOPED_TRACE(name);
+        auto d = readFile(kAssets + "/music/" + name);
+        ASSERT_GE(d.size(), 14u);
+        ASSERT_EQ(std::string(d.begin(), d.begin() + 4), "MThd");
+        ASSERT_EQ(be32(d, 4), 6u);
+        uint16_t format = be16(d, 8), tracks = be16(d, 10);
+        EXPECT_LE(format, 1);
+        EXPECT_GE(tracks, 1);
+        EXPECT_GT(be16(d, 12), 0);
+        EXPECT_EQ(be16(d, 12) & 0x8000, 0);  // ticks per quarter note
+        size_t at = 14;
+        int chunks = 0, notes = 0;
+        while (at + 8 <= d.size()) {
+            ASSERT_EQ(std::string(d.begin() + at, d.begin() + at + 4), "MTrk");
+            size_t len = be32(d, at + 4);
+            ASSERT_LE(at + 8 + len, d.size());
+            std::string why;
+            EXPECT_TRUE(walkTrack(d, at + 8, at + 8 + len, notes, why)) << "track " << chunks << ": " << why;
+            at += 8 + len;
+            ++chunks;
+        }
+        EXPECT_EQ(at, d.size());
+        EXPECT_EQ(chunks, tracks);
+        EXPECT_GT(notes, 100) << "a tune needs notes";
+    }
+}
+
+// ------------------------------------------------------------------ icon and script
+
+TEST(AssetIcon, IconHoldsUncompressedEntriesOfEachSize) {
+    auto d = readFile(kAssets + "/daubrix.ico");
+    ASSERT_GE(d.size(), 6u);
+    EXPECT_EQ(le16(d, 0), 0);
+    EXPECT_EQ(le16(d, 2), 1);
+    int count = le16(d, 4);
+    std::set<int> sizes;
+    for (int i = 0; i < count; ++i) {
+        size_t e = 6 + size_t(i) * 16;
+        ASSERT_LE(e + 16, d.size());
+        int w = d[e] ? d[e] : 256;
+        uint32_t bytes = le32(d, e + 8), offset = le32(d, e + 12);
+        ASSERT_LE(size_t(offset) + bytes, d.size());
+        SCOPED_TRACE("entry " + std::to_string(w));
+        ASSERT_EQ(le32(d, offset), 40u) << "entry is not an uncompressed bitmap";
+        EXPECT_EQ(int32_t(le32(d, offset + 4)), w);
+        EXPECT_EQ(int32_t(le32(d, offset + 8)), 2 * w);  // image and mask
+        EXPECT_EQ(le16(d, offset + 14), 32);
+        EXPECT_EQ(le32(d, offset + 16), 0u);
+        size_t maskStride = ((w + 31) / 32) * 4;
+        EXPECT_EQ(bytes, 40 + size_t(w) * w * 4 + maskStride * w);
+        sizes.insert(w);
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 32, 48, 256}));
+}
+
+TEST(AssetScript, ResourceScriptNamesEveryAssetAndNothingMissing) {
+    std::ifstream in(kAssets + "/daubrix.rc");
+    ASSERT_TRUE(in) << "no daubrix.rc";
+    std::map<std::string, std::set<int>> byType;
+    std::string line;
+    while (std::getline(in, line)) {
+        auto cut = line.find("//");
+        if (cut != std::string::npos) line.resize(cut);
+        std::istringstream words(line);
+        int id;
+        std::string type, rest;
+        if (!(words >> id >> type)) continue;
+        std::getline(words, rest);
+        auto open = rest.find('"'), close = rest.rfind('"');
+        ASSERT_TRUE(open != std::string::npos && close > open) << line;
+        std::string file = rest.substr(open + 1, close - open - 1);
+        EXPECT_FALSE(readFile(kAssets + "/" + file).empty()) << file << " is listed but missing";
+        EXPECT_TRUE(byType[type].insert(id).second) << type << " " << id << " listed twice";
+    }
+    std::set<int> bitmaps, sounds;
+    for (const auto& e : kBitmaps) bitmaps.insert(e.id);
+    for (const auto& s : kSounds) sounds.insert(s.id);
+    EXPECT_EQ(byType["BITMAP"], bitmaps);
+    EXPECT_EQ(byType["WAVE"], sounds);
+    EXPECT_EQ(byType["ICON"], std::set<int>{101});
+    EXPECT_EQ(byType.size(), 3u) << "only BITMAP, WAVE and ICON resources";
+}
+
+}  // namespace
