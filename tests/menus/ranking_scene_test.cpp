@@ -102,6 +102,12 @@ protected:
         const int y = 86 + 30 * k;
         const int rank = k + 1;
         SCOPED_TRACE("row " + std::to_string(k));
+        // Top edges: rank digits and plate at y - 2, name at y + 2, score at y, sign at y + 3.
+        EXPECT_EQ(pixelAt(game, 171, y - 3), Paper);
+        EXPECT_EQ(pixelAt(game, 383, y - 3), Paper);
+        EXPECT_EQ(pixelAt(game, 213, y + 1), Plate);
+        EXPECT_EQ(pixelAt(game, 409, y - 1), Paper);
+        EXPECT_EQ(pixelAt(game, 453, y + 2), Paper);
         // Two rank places from x 146, a blank in front of a single digit.
         EXPECT_EQ(pixelAt(game, 147, y - 1), rank >= 10 ? rankDigit(rank / 10) : Paper);
         EXPECT_EQ(pixelAt(game, 171, y - 1), rankDigit(rank % 10));

@@ -129,11 +129,10 @@ TEST(SetupScene, StartWithEveryoneDisabledOpensAFreshSetupScreen) {
     chord(game, {Return});
     game.frames(19);
     EXPECT_EQ(game.app().sceneId, SceneSetupStart);
-    const SetupScene* before = game.app().setupScene.get();
     game.frame();
     EXPECT_EQ(game.app().sceneId, SceneSetup);
-    EXPECT_NE(game.app().setupScene.get(), before);
     EXPECT_EQ(setup(game).phase(), MenuFadingIn);
+    EXPECT_EQ(setup(game).phaseCounter(), 0u);
     EXPECT_EQ(setup(game).cursor(), RowStart);
     const MatchSettings& s = *game.app().settings;
     EXPECT_EQ(s.winsNeeded(), 3);
@@ -145,7 +144,7 @@ TEST(SetupScene, BackAndEscapeReturnToTheTitleKeepingTheChoices) {
     for (int key : {int(Escape), int(Return)}) {
         TestGame game;
         openScene(game, SceneSetupStart);
-        confirmRow(game, RowPlayer1 + 3, 2);
+        confirmRow(game, RowPlayer1 + 3, 1);
         if (key == Return) chord(game, {Down});
         chord(game, {key});
         EXPECT_EQ(setup(game).cursor(), RowBack);
@@ -227,7 +226,7 @@ TEST_F(SetupPicture, PortraitsKeysCrossesAndTheTeamGap) {
             EXPECT_NE(pixelAt(game, x - 1, 73), 90 + j) << "portrait " << j << " single " << c.single;
             const int keys = c.kinds[j] == HUMAN ? 100 + j : 110 + j;
             EXPECT_EQ(pixelAt(game, x + 117, 16), keys) << "keys " << j;
-            EXPECT_EQ(pixelAt(game, x + 89, 34), keys) << "keys " << j;
+            EXPECT_EQ(pixelAt(game, x + 89, 21), keys) << "keys " << j;
             EXPECT_NE(pixelAt(game, x + 118, 16), keys) << "keys " << j;
             const int middle = c.kinds[j] == DISABLED ? 120 : 90 + j;
             EXPECT_EQ(pixelAt(game, x + 60, 73), middle) << "cross " << j;

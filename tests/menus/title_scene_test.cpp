@@ -125,6 +125,14 @@ protected:
     void SetUp() override {
         const int sizes[4][2] = {{186, 445}, {204, 462}, {212, 244}, {212, 243}};
         for (int i = 0; i < 4; ++i) addStandIn(fx, 166 + i, sizes[i][0], sizes[i][1], {colour(i)});
+        // Everything else in colours of its own.
+        addStandIn(fx, 200, 640, 238, {3});
+        addStandIn(fx, 199, 374, 174, {10});
+        addStandIn(fx, 204, 374, 174, {11});
+        addStandIn(fx, 226, 189, 17, {12});
+        for (int id : {229, 230, 137}) addStandIn(fx, id, 200, 30, {13});
+        addStandIn(fx, 135, 16, 16, {14, 14});
+        addStandIn(fx, 136, 16, 16, {15, 15});
     }
     static uint8_t colour(int i) { return static_cast<uint8_t>(60 + i); }
     // The topmost row of character i in column x (-1 if none).
