@@ -304,6 +304,19 @@ TEST_F(Collisions, AtMostOneRivalPerCallTheFirstInRivalsOrder) {
     EXPECT_EQ(w.countSound(178), 1);
 }
 
+TEST_F(Collisions, EachPainterStepsAndCollidesBeforeTheNextMoves) {
+    // Painter 0 catches up with painter 1 only if it collides before painter 1 moves on.
+    for (Painter* q : w.painters) q->setKind(HUMAN);
+    w.place(0, 200, 200, 0);
+    w.place(1, 232, 200, 0);
+    ASSERT_FALSE(w.p(0).collisionMask().overlaps(w.p(1).collisionMask()));
+    stepPainters(w.painters, 0);
+    EXPECT_EQ(w.p(0).condition(), ConditionBumped);
+    EXPECT_EQ(w.p(1).condition(), ConditionBumped);
+    EXPECT_EQ(w.p(0).getX(), 204);
+    EXPECT_EQ(w.p(1).getX(), 236);  // bumped before its own step, which then still ran at 4
+}
+
 TEST_F(Collisions, FrozenPainterIsFreedByABump) {
     w.p(1).setCondition(ConditionFrozen);
     w.place(0, 200, 200, 0);
