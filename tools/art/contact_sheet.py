@@ -23,10 +23,11 @@ def tile(bid):
     fhs = int(fh * scale)
     per_row = max(1, min(n, (SHEET_W - 2 * PAD) // (fw + 4)))
     rows = (n + per_row - 1) // per_row
-    im = Image.new("RGB", (per_row * (fw + 4), rows * (fhs + 4) + 16), (60, 60, 70))
-    d = ImageDraw.Draw(im)
     font = ImageFont.truetype(A.FONT_BOLD, 12)
     label = "%d  %dx%d" % (bid, w, h) + ("  %d frames" % n if n > 1 else "")
+    label_w = int(font.getlength(label)) + 6
+    im = Image.new("RGB", (max(label_w, per_row * (fw + 4)), rows * (fhs + 4) + 16), (60, 60, 70))
+    d = ImageDraw.Draw(im)
     d.text((2, 1), label, font=font, fill=(255, 255, 120))
     for i in range(n):
         fr = Image.fromarray(rgb[i * fh:(i + 1) * fh])

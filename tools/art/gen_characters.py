@@ -215,12 +215,17 @@ class Figure:
             self.arm([(34, 162), (56, 196), (58, 228)])
 
 
-def figure_pic(w, h, name, design_box, pose, brush, ss=2, ow=3.0, key=P.CYAN, extra=None):
-    """Fit the design box (x0, y0, x1, y1 in design units) into the picture."""
+def figure_pic(w, h, name, design_box, pose, brush, ss=2, ow=3.0, key=P.CYAN, extra=None,
+               align="centre", mirror=False):
+    """Fit the design box (x0, y0, x1, y1 in design units) into the picture,
+    centred or against one side; mirror turns the figure round."""
     x0, y0, x1, y1 = design_box
     s = min(w / (x1 - x0), h / (y1 - y0))
     pic = A.Pic(w, h, ss)
-    ox = (w - (x1 - x0) * s) / 2 - x0 * s
+    side = {"centre": 0.5, "left": 0.0, "right": 1.0}[align]
+    if mirror:
+        side = 1.0 - side
+    ox = (w - (x1 - x0) * s) * side - x0 * s
     oy = h - (y1 - y0) * s - y0 * s
     fig = Figure(pic, ox, oy, s, name, ow)
     if extra:
@@ -228,19 +233,23 @@ def figure_pic(w, h, name, design_box, pose, brush, ss=2, ow=3.0, key=P.CYAN, ex
     fig.standing(pose, brush)
     if extra:
         extra(fig, "front")
+    if mirror:
+        pic.a = pic.a[:, ::-1].copy()
     return pic
 
 
 def make_full_figures():
+    # The short orange and green figures stand either side of the title menu,
+    # so they keep to the outer edge of their pictures and wave outwards.
     specs = {
-        166: ("pink", (-92, -124, 118, 308), "wave", "side"),
-        167: ("blue", (-96, -124, 120, 308), "wave", "side"),
-        168: ("orange", (-100, -48, 108, 306), "wave", None),
-        169: ("green", (-100, -48, 108, 306), "wave", None),
+        166: ("pink", (-92, -124, 118, 308), "wave", "side", "centre", False),
+        167: ("blue", (-96, -124, 120, 308), "wave", "side", "centre", False),
+        168: ("orange", (-96, -48, 76, 306), "wave", None, "right", True),
+        169: ("green", (-96, -48, 76, 306), "wave", None, "left", False),
     }
-    for bid, (name, box, pose, brush) in specs.items():
+    for bid, (name, box, pose, brush, align, mirror) in specs.items():
         w, h, _ = A.BITMAPS[bid]
-        pic = figure_pic(w, h, name, box, pose, brush)
+        pic = figure_pic(w, h, name, box, pose, brush, align=align, mirror=mirror)
         A.save_bitmap(bid, pic.indices())
 
 
