@@ -1,0 +1,130 @@
+// The match world alone: one frame of play with four computer painters close together,
+// an item lying on the canvas and effects running; and a painter's single stamp.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "app/game_app.h"
+#include "gfx/direction.h"
+#include "gfx/display.h"
+#include "match/canvas.h"
+#include "match/effect_list.h"
+#include "match/magic_item.h"
+#include "match/painter.h"
+#include "menus/match_settings.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/registry_file.h"
+
+namespace {
+
+const int Pictures[4][5] = {
+    {109, 110, 246, 160, 126}, {114, 116, 247, 161, 127}, {115, 112, 248, 162, 128}, {111, 113, 249, 163, 129}};
+
+struct BenchWorld {
+    platform::HeadlessPlatform platform;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<Canvas> canvas;
+    std::unique_ptr<MagicItem> item;
+    std::unique_ptr<EffectList> effects;
+    std::unique_ptr<Painter> owned[4];
+    Painter* painters[4] = {};
+
+    BenchWorld() {
+        platform::setRegistryDirectory("/tmp");
+        app = std::make_unique<GameApp>(platform);
+        seedRandomWith(7);
+        buildDirectionTables();
+        platform.window().registerClass();
+        platform.window().create("Daubrix");
+        app->window = &platform.window();
+        app->directDraw = createDisplay(app->window);
+        if (app->directDraw && createSurfaces()) loadPalette(102);
+        app->initSound();
+        canvas = std::make_unique<Canvas>(app.get());
+        item = std::make_unique<MagicItem>(app.get());
+        effects = std::make_unique<EffectList>(app.get());
+        for (int i = 0; i < 4; ++i) {
+            const int* b = Pictures[i];
+            owned[i] = std::make_unique<Painter>(app.get(), b[0], b[1], b[2], b[3], b[4]);
+            painters[i] = owned[i].get();
+        }
+        for (int i = 0; i < 4; ++i) {
+            Painter* r[3];
+            for (int j = 0, n = 0; j < 4; ++j)
+                if (j != i) r[n++] = painters[j];
+            painters[i]->setRivals(r[0], r[1], r[2]);
+        }
+        canvas->reset();
+        item->setBounds(*canvas);
+        for (Painter* p : painters) {
+            p->setMagicItem(item.get());
+            p->setEffectList(effects.get());
+            p->setCanvas(canvas.get());
+            p->setKind(COMPUTER);
+        }
+        startRound();
+    }
+
+    ~BenchWorld() {
+        owned[0].reset(), owned[1].reset(), owned[2].reset(), owned[3].reset();
+        effects.reset();
+        item.reset();
+        canvas.reset();
+        releaseSurfaces();
+        releaseDisplay();
+        app.reset();
+    }
+
+    // As a battle round starts: 40 pixels out from the centre along the diagonals, with
+    // the rockets' spray and a fast and a big-brush painter keeping effects going.
+    void startRound() {
+        const int headings[4] = {96, 32, 160, 224};
+        for (int i = 0; i < 4; ++i) {
+            Painter* p = painters[i];
+            p->centreAt(320, 212);
+            p->setHeading(headings[i]);
+            p->setSpeed(40.0f);
+            p->step();
+            p->resetForRound();
+        }
+        painters[1]->setCondition(ConditionFast);
+        painters[2]->setCondition(ConditionBigBrush);
+        item->setType(ItemShoe);
+        item->placeAt(300, 330);
+        item->setType(ItemRockets);
+        painters[3]->applyItem();
+        item->setType(ItemShoe);
+        effects->spawn(EffectBlast, 320, 212);
+    }
+};
+
+void BM_WorldFrame(benchmark::State& state) {
+    BenchWorld w;
+    unsigned counter = 0;
+    for (auto _ : state) {
+        for (Painter* p : w.painters) p->blink(counter);
+        stepPainters(w.painters, counter);
+        benchmark::DoNotOptimize(findCollector(w.painters));
+        for (Painter* p : w.painters) p->paint();
+        w.effects->update();
+        if (++counter % 120 == 0) w.startRound();  // keep them close and the effects busy
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_WorldFrame);
+
+void BM_PainterStamp(benchmark::State& state) {
+    BenchWorld w;
+    Painter& p = *w.painters[0];
+    p.setCondition(state.range(0) ? ConditionBigBrush : ConditionNormal);
+    for (auto _ : state) {
+        p.paint();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PainterStamp)->Arg(0)->Arg(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
