@@ -250,7 +250,7 @@ def melody(buf, notes, start, beat, voice, transpose=0, gain=1.0):
 
 def s_fanfare(n):
     buf = np.zeros(n)
-    beat = 0.2
+    beat = 0.26
     lead = lambda f, d: brass(f, d * 0.95)
     harm = lambda f, d: 0.45 * brass(f, d * 0.95, 0.0)
     a = [("G4", 1), ("G4", 0.5), ("G4", 0.5), ("C5", 3), ("E5", 1), ("D5", 1), ("C5", 1), ("E5", 1), ("G5", 4),
