@@ -1,0 +1,166 @@
+// Every *.scenario file in cases/ is one whole run of daubrix-headless, checked by the facts
+// written in it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/scenarios/scenario.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+std::vector<std::string> scenarioFiles() {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(SCENARIO_DIR "/cases")) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > 9 && n.compare(n.size() - 9, 9, ".scenario") == 0) names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The binary built beside this test; DAUBRIX_HEADLESS in the environment points elsewhere.
+std::string headlessBinary() {
+    const char* env = std::getenv("DAUBRIX_HEADLESS");
+    return env && *env ? env : DAUBRIX_HEADLESS_PATH;
+}
+
+class WorkDir {
+public:
+    WorkDir() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/daubrix-scenario-XXXXXX";
+        if (mkdtemp(&pattern[0])) path_ = pattern;
+    }
+    ~WorkDir() {
+        if (!path_.empty())
+            nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+                 FTW_DEPTH | FTW_PHYS);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Runs the binary with stdout and stderr into files; the exit code, or -1 when it did not
+// exit by itself.
+int run(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int in = open("/dev/null", O_RDONLY);
+        if (o < 0 || e < 0 || in < 0) _exit(127);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string testName(const testing::TestParamInfo<std::string>& info) {
+    std::string n = info.param.substr(0, info.param.size() - 9);
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
+class ScenarioTest : public testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(ScenarioTest, FactsHold) {
+    std::string file = std::string(SCENARIO_DIR "/cases/") + GetParam();
+    Scenario scenario;
+    std::string error;
+    ASSERT_TRUE(parseScenario(readFile(file), scenario, error)) << file << ": " << error;
+    ASSERT_FALSE(scenario.facts.empty()) << file << ": a scenario without #expect checks nothing";
+
+    WorkDir work;
+    ASSERT_FALSE(work.path().empty());
+    std::string data = work.path() + "/data";
+    ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+    if (!scenario.registry.empty()) {
+        std::ofstream reg(data + "/registry.reg", std::ios::binary);
+        for (const std::string& line : scenario.registry) reg << line << "\n";
+    }
+
+    std::vector<std::string> args = {headlessBinary(), "--trace", "--input", file, "--data-dir", data};
+    args.insert(args.end(), scenario.options.begin(), scenario.options.end());
+    RunOutput output;
+    output.exitCode = run(args, work.path() + "/out", work.path() + "/err");
+    output.stderrText = readFile(work.path() + "/err");
+    ASSERT_TRUE(readTrace(readFile(work.path() + "/out"), output, error)) << error;
+
+    for (const std::string& failure : checkFacts(scenario, output)) ADD_FAILURE() << GetParam() << " " << failure;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScenarioTest, testing::ValuesIn(scenarioFiles()), testName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScenarioTest);
+
+// Same seed and input, same trace to the byte; a different seed is allowed to differ.
+TEST(HeadlessRun, SameSeedAndInputGiveTheSameTrace) {
+    WorkDir work;
+    std::string script = work.path() + "/script";
+    std::ofstream(script) << "200 tap DOWN\n210 tap RETURN\n300 tap RETURN\n";
+    std::string traces[2];
+    for (int i = 0; i < 2; ++i) {
+        std::string data = work.path() + "/data" + std::to_string(i);
+        ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
+        std::string out = work.path() + "/out" + std::to_string(i);
+        ASSERT_EQ(run({headlessBinary(), "--trace", "--seed", "12", "--frames", "600", "--input", script,
+                       "--data-dir", data},
+                      out, work.path() + "/err"),
+                  0);
+        traces[i] = readFile(out);
+    }
+    EXPECT_FALSE(traces[0].empty());
+    EXPECT_TRUE(traces[0] == traces[1]);
+}
+
+// A screenshot is a 640x480 RGB PNG of the frame asked for.
+TEST(HeadlessRun, ShotsAreWrittenAfterTheirFrame) {
+    WorkDir work;
+    std::string shot = work.path() + "/f20.png";
+    std::string never = work.path() + "/f99.png";
+    ASSERT_EQ(run({headlessBinary(), "--frames", "30", "--seed", "1", "--data-dir", work.path(), "--shot",
+                   "20:" + shot, "--shot", "99:" + never},
+                  work.path() + "/out", work.path() + "/err"),
+              0);
+    std::string png = readFile(shot);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));  // 640 by 480
+    EXPECT_TRUE(readFile(never).empty());  // frame 99 never ran
+    EXPECT_TRUE(readFile(work.path() + "/out").empty());  // no --trace, no trace
+}
