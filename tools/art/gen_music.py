@@ -80,7 +80,9 @@ def phrase(rng, chords, rhythms, prev, low, high, key, cadence=None):
         # land the phrase on the tonic, held to the end of the last bar
         last_bar = (len(chords) - 1) * BAR
         notes = [n for n in notes if n[0] < last_bar]
-        root = cadence
+        # the wanted note if the last chord holds it, else that chord's root
+        _, last_pcs = chord(chords[-1], key)
+        root = cadence if cadence % 12 in last_pcs else last_pcs[0]
         target = min((p for p in range(low, high + 1) if p % 12 == root), key=lambda p: abs(p - prev))
         notes.append((last_bar, BAR, target))
     return notes, prev
