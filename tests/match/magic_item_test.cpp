@@ -246,6 +246,7 @@ TEST_F(ItemEffects, RocketsSpray56DotsWithTheSoundOn14) {
     EXPECT_EQ(w.item.type(), ItemNone);
     w.sounds();
     int puffs = 0, painted = 0;
+    std::vector<int> hissFrames;
     for (int f = 0; f < 60; ++f) {
         int before = w.effects.liveCount();
         int paintBefore = w.countOnCanvas(192, 0, 0, 640, 448);
@@ -257,10 +258,14 @@ TEST_F(ItemEffects, RocketsSpray56DotsWithTheSoundOn14) {
             EXPECT_EQ(now, paintBefore) << "dot after the 56th, frame " << f;
         }
         w.effects.update();  // puffs live 8 updates: the list never fills
+        for (int id : w.sounds())
+            if (id == 185) hissFrames.push_back(f);
     }
     EXPECT_EQ(puffs, 56);
     EXPECT_GE(painted, 50);  // a dot may land wholly on earlier paint
-    EXPECT_EQ(w.countSound(185), 14);
+    // With 56, 52, ... 4 dots still to go: the first dot hisses, then every fourth.
+    ASSERT_EQ(hissFrames.size(), 14u);
+    for (size_t i = 0; i < hissFrames.size(); ++i) EXPECT_EQ(hissFrames[i], static_cast<int>(4 * i));
     EXPECT_EQ(w.p(0).sprayCount(), 0);
     EXPECT_EQ(w.countOutsideClip(192), 0);
 }
