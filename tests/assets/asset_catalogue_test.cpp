@@ -3,9 +3,11 @@
 // bytes here; nothing of the game is linked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -22,6 +24,7 @@ namespace {
 
 const std::string kAssets = DAUBRIX_ASSET_DIR;
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr int kCyan = 254;
 constexpr int kWhite = 255;
 constexpr int kPink = 192, kBlue = 23, kOrange = 203, kGreen = 65;
@@ -30,17 +33,22 @@ const int kPaintIndices[4] = {kPink, kBlue, kOrange, kGreen};
 std::vector<uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>());
 }
 
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
     return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24;
 }
-uint16_t le16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d[at] | d[at + 1] << 8); }
+uint16_t le16(const std::vector<uint8_t>& d, size_t at) {
+    return uint16_t(d[at] | d[at + 1] << 8);
+}
 uint32_t be32(const std::vector<uint8_t>& d, size_t at) {
     return uint32_t(d[at]) << 24 | d[at + 1] << 16 | d[at + 2] << 8 | d[at + 3];
 }
-uint16_t be16(const std::vector<uint8_t>& d, size_t at) { return uint16_t(d[at] << 8 | d[at + 1]); }
+uint16_t be16(const std::vector<uint8_t>& d, size_t at) {
+    return uint16_t(d[at] << 8 | d[at + 1]);
+}
 
 // ------------------------------------------------------------------ bitmaps
 
@@ -77,7 +85,8 @@ Bitmap loadBitmap(int id) {
         size_t e = 14 + 40 + size_t(i) * 4;
         b.table[i] = {d[e + 2], d[e + 1], d[e]};  // stored blue, green, red
     }
-    if (b.infoSize != 40 || b.bitCount != 8 || b.compression != 0 || b.width <= 0 || b.height <= 0) {
+    if (b.infoSize != 40 || b.bitCount != 8 || b.compression != 0 || b.width <= 0 ||
+        b.height <= 0) {
         b.error = "not an 8-bit uncompressed bottom-up bitmap with a 40-byte header";
         return b;
     }
@@ -104,42 +113,60 @@ struct Entry {
 };
 
 const Entry kBitmaps[] = {
-    {102, 6, 6, 1, Draw::Opaque},        {104, 14, 264, 12, Draw::Keyed},   {106, 11, 684, 38, Draw::Keyed},
-    {107, 640, 448, 1, Draw::Opaque},    {109, 38, 160, 4, Draw::Keyed},    {110, 32, 32, 1, Draw::Keyed},
-    {111, 38, 160, 4, Draw::Keyed},      {112, 32, 32, 1, Draw::Keyed},     {113, 32, 32, 1, Draw::Keyed},
-    {114, 38, 160, 4, Draw::Keyed},      {115, 38, 160, 4, Draw::Keyed},    {116, 32, 32, 1, Draw::Keyed},
-    {117, 15, 480, 32, Draw::Keyed},     {118, 15, 480, 32, Draw::Keyed},   {119, 38, 40, 1, Draw::Keyed},
-    {120, 32, 21, 1, Draw::Keyed},       {121, 22, 22, 1, Draw::Keyed},     {126, 38, 41, 1, Draw::Keyed},
-    {127, 38, 41, 1, Draw::Keyed},       {128, 38, 41, 1, Draw::Keyed},     {129, 38, 41, 1, Draw::Keyed},
-    {131, 16, 32, 2, Draw::Keyed},       {135, 17, 56, 2, Draw::Keyed},     {136, 17, 56, 2, Draw::Keyed},
-    {137, 55, 29, 1, Draw::Keyed},       {139, 82, 30, 1, Draw::Keyed},     {140, 185, 35, 1, Draw::Keyed},
-    {141, 140, 140, 4, Draw::Keyed},     {143, 22, 408, 12, Draw::Keyed},   {144, 172, 105, 3, Draw::Keyed},
-    {145, 38, 164, 4, Draw::Keyed},      {146, 50, 200, 4, Draw::Keyed},    {148, 278, 51, 1, Draw::Keyed},
-    {149, 32, 38, 1, Draw::Keyed},       {150, 231, 47, 1, Draw::Keyed},    {151, 31, 35, 1, Draw::Keyed},
-    {153, 422, 54, 1, Draw::Keyed},      {155, 297, 195, 1, Draw::Keyed},   {156, 114, 582, 3, Draw::Keyed},
-    {157, 44, 44, 1, Draw::Keyed},       {158, 44, 264, 6, Draw::Keyed},    {159, 38, 40, 1, Draw::Keyed},
-    {160, 220, 220, 1, Draw::Keyed},     {161, 220, 220, 1, Draw::Keyed},   {162, 220, 220, 1, Draw::Keyed},
-    {163, 220, 220, 1, Draw::Keyed},     {164, 40, 26, 1, Draw::Keyed},     {165, 500, 332, 1, Draw::Keyed},
-    {166, 186, 445, 1, Draw::Keyed},     {167, 204, 462, 1, Draw::Keyed},   {168, 212, 244, 1, Draw::Keyed},
-    {169, 212, 243, 1, Draw::Keyed},     {170, 60, 780, 13, Draw::Keyed},   {171, 38, 160, 4, Draw::Keyed},
-    {172, 46, 368, 8, Draw::Keyed},      {173, 20, 180, 9, Draw::Keyed},    {186, 640, 1216, 4, Draw::Opaque},
-    {187, 640, 1216, 4, Draw::Opaque},   {188, 640, 1216, 4, Draw::Opaque}, {189, 640, 1216, 4, Draw::Opaque},
-    {190, 398, 297, 1, Draw::Keyed},     {191, 354, 298, 1, Draw::Keyed},   {192, 260, 298, 1, Draw::Keyed},
-    {193, 260, 298, 1, Draw::Keyed},     {199, 374, 174, 1, Draw::Keyed},   {200, 640, 238, 1, Draw::Opaque},
-    {202, 640, 32, 1, Draw::Opaque},     {203, 71, 29, 1, Draw::Keyed},     {204, 374, 174, 1, Draw::Keyed},
-    {205, 128, 54, 3, Draw::Keyed},      {206, 12, 216, 12, Draw::Keyed},   {207, 16, 32, 2, Draw::Keyed},
-    {210, 63, 132, 4, Draw::Keyed},      {211, 120, 480, 4, Draw::Opaque},  {212, 100, 100, 1, Draw::Keyed},
-    {213, 63, 132, 4, Draw::Keyed},      {214, 259, 48, 3, Draw::Keyed},    {216, 60, 60, 1, Draw::Keyed},
-    {217, 11, 204, 12, Draw::Keyed},     {218, 16, 17, 1, Draw::Keyed},     {219, 19, 48, 1, Draw::Keyed},
-    {221, 471, 52, 1, Draw::Keyed},      {225, 50, 46, 1, Draw::Keyed},     {226, 189, 17, 1, Draw::Keyed},
-    {227, 134, 149, 1, Draw::Opaque},    {229, 166, 29, 1, Draw::Keyed},    {230, 191, 29, 1, Draw::Keyed},
-    {231, 110, 70, 2, Draw::Keyed},      {232, 193, 35, 1, Draw::Keyed},    {233, 23, 84, 1, Draw::Keyed},
-    {234, 52, 1008, 12, Draw::Keyed},    {235, 60, 74, 1, Draw::Keyed},     {236, 11, 75, 1, Draw::Opaque},
-    {237, 11, 25, 1, Draw::Opaque},      {238, 6, 25, 1, Draw::Opaque},     {239, 11, 36, 2, Draw::Keyed},
-    {240, 20, 75, 1, Draw::Opaque},      {241, 6, 25, 1, Draw::Opaque},     {242, 20, 75, 1, Draw::Opaque},
-    {243, 180, 25, 1, Draw::Opaque},     {244, 24, 300, 12, Draw::Keyed},   {245, 284, 46, 1, Draw::Keyed},
-    {246, 44, 44, 1, Draw::Keyed},       {247, 44, 44, 1, Draw::Keyed},     {248, 44, 44, 1, Draw::Keyed},
-    {249, 44, 44, 1, Draw::Keyed},       {250, 36, 252, 7, Draw::Keyed},
+    {102, 6, 6, 1, Draw::Opaque},      {104, 14, 264, 12, Draw::Keyed},
+    {106, 11, 684, 38, Draw::Keyed},   {107, 640, 448, 1, Draw::Opaque},
+    {109, 38, 160, 4, Draw::Keyed},    {110, 32, 32, 1, Draw::Keyed},
+    {111, 38, 160, 4, Draw::Keyed},    {112, 32, 32, 1, Draw::Keyed},
+    {113, 32, 32, 1, Draw::Keyed},     {114, 38, 160, 4, Draw::Keyed},
+    {115, 38, 160, 4, Draw::Keyed},    {116, 32, 32, 1, Draw::Keyed},
+    {117, 15, 480, 32, Draw::Keyed},   {118, 15, 480, 32, Draw::Keyed},
+    {119, 38, 40, 1, Draw::Keyed},     {120, 32, 21, 1, Draw::Keyed},
+    {121, 22, 22, 1, Draw::Keyed},     {126, 38, 41, 1, Draw::Keyed},
+    {127, 38, 41, 1, Draw::Keyed},     {128, 38, 41, 1, Draw::Keyed},
+    {129, 38, 41, 1, Draw::Keyed},     {131, 16, 32, 2, Draw::Keyed},
+    {135, 17, 56, 2, Draw::Keyed},     {136, 17, 56, 2, Draw::Keyed},
+    {137, 55, 29, 1, Draw::Keyed},     {139, 82, 30, 1, Draw::Keyed},
+    {140, 185, 35, 1, Draw::Keyed},    {141, 140, 140, 4, Draw::Keyed},
+    {143, 22, 408, 12, Draw::Keyed},   {144, 172, 105, 3, Draw::Keyed},
+    {145, 38, 164, 4, Draw::Keyed},    {146, 50, 200, 4, Draw::Keyed},
+    {148, 278, 51, 1, Draw::Keyed},    {149, 32, 38, 1, Draw::Keyed},
+    {150, 231, 47, 1, Draw::Keyed},    {151, 31, 35, 1, Draw::Keyed},
+    {153, 422, 54, 1, Draw::Keyed},    {155, 297, 195, 1, Draw::Keyed},
+    {156, 114, 582, 3, Draw::Keyed},   {157, 44, 44, 1, Draw::Keyed},
+    {158, 44, 264, 6, Draw::Keyed},    {159, 38, 40, 1, Draw::Keyed},
+    {160, 220, 220, 1, Draw::Keyed},   {161, 220, 220, 1, Draw::Keyed},
+    {162, 220, 220, 1, Draw::Keyed},   {163, 220, 220, 1, Draw::Keyed},
+    {164, 40, 26, 1, Draw::Keyed},     {165, 500, 332, 1, Draw::Keyed},
+    {166, 186, 445, 1, Draw::Keyed},   {167, 204, 462, 1, Draw::Keyed},
+    {168, 212, 244, 1, Draw::Keyed},   {169, 212, 243, 1, Draw::Keyed},
+    {170, 60, 780, 13, Draw::Keyed},   {171, 38, 160, 4, Draw::Keyed},
+    {172, 46, 368, 8, Draw::Keyed},    {173, 20, 180, 9, Draw::Keyed},
+    {186, 640, 1216, 4, Draw::Opaque}, {187, 640, 1216, 4, Draw::Opaque},
+    {188, 640, 1216, 4, Draw::Opaque}, {189, 640, 1216, 4, Draw::Opaque},
+    {190, 398, 297, 1, Draw::Keyed},   {191, 354, 298, 1, Draw::Keyed},
+    {192, 260, 298, 1, Draw::Keyed},   {193, 260, 298, 1, Draw::Keyed},
+    {199, 374, 174, 1, Draw::Keyed},   {200, 640, 238, 1, Draw::Opaque},
+    {202, 640, 32, 1, Draw::Opaque},   {203, 71, 29, 1, Draw::Keyed},
+    {204, 374, 174, 1, Draw::Keyed},   {205, 128, 54, 3, Draw::Keyed},
+    {206, 12, 216, 12, Draw::Keyed},   {207, 16, 32, 2, Draw::Keyed},
+    {210, 63, 132, 4, Draw::Keyed},    {211, 120, 480, 4, Draw::Opaque},
+    {212, 100, 100, 1, Draw::Keyed},   {213, 63, 132, 4, Draw::Keyed},
+    {214, 259, 48, 3, Draw::Keyed},    {216, 60, 60, 1, Draw::Keyed},
+    {217, 11, 204, 12, Draw::Keyed},   {218, 16, 17, 1, Draw::Keyed},
+    {219, 19, 48, 1, Draw::Keyed},     {221, 471, 52, 1, Draw::Keyed},
+    {225, 50, 46, 1, Draw::Keyed},     {226, 189, 17, 1, Draw::Keyed},
+    {227, 134, 149, 1, Draw::Opaque},  {229, 166, 29, 1, Draw::Keyed},
+    {230, 191, 29, 1, Draw::Keyed},    {231, 110, 70, 2, Draw::Keyed},
+    {232, 193, 35, 1, Draw::Keyed},    {233, 23, 84, 1, Draw::Keyed},
+    {234, 52, 1008, 12, Draw::Keyed},  {235, 60, 74, 1, Draw::Keyed},
+    {236, 11, 75, 1, Draw::Opaque},    {237, 11, 25, 1, Draw::Opaque},
+    {238, 6, 25, 1, Draw::Opaque},     {239, 11, 36, 2, Draw::Keyed},
+    {240, 20, 75, 1, Draw::Opaque},    {241, 6, 25, 1, Draw::Opaque},
+    {242, 20, 75, 1, Draw::Opaque},    {243, 180, 25, 1, Draw::Opaque},
+    {244, 24, 300, 12, Draw::Keyed},   {245, 284, 46, 1, Draw::Keyed},
+    {246, 44, 44, 1, Draw::Keyed},     {247, 44, 44, 1, Draw::Keyed},
+    {248, 44, 44, 1, Draw::Keyed},     {249, 44, 44, 1, Draw::Keyed},
+    {250, 36, 252, 7, Draw::Keyed},
 };
 
 // Bitmaps are loaded once; several tests look at the same pictures.
@@ -177,8 +204,9 @@ TEST(AssetBitmaps, PaletteHoldsTheFixedColours) {
         int index;
         std::array<uint8_t, 3> rgb;
     };
-    const Fixed fixed[] = {{0, {0, 0, 0}},         {255, {255, 255, 255}},  {254, {0, 255, 255}},
-                           {kPink, {255, 95, 170}}, {kBlue, {42, 159, 255}}, {kOrange, {255, 191, 85}},
+    const Fixed fixed[] = {{0, {0, 0, 0}},          {255, {255, 255, 255}},
+                           {254, {0, 255, 255}},    {kPink, {255, 95, 170}},
+                           {kBlue, {42, 159, 255}}, {kOrange, {255, 191, 85}},
                            {kGreen, {85, 223, 85}}};
     for (const auto& f : fixed) EXPECT_EQ(pal.table[f.index], f.rgb) << "index " << f.index;
     // A paint colour must have exactly one index, or coverage would be split.
@@ -208,7 +236,10 @@ struct Paint {
     int index;
     int dot, bigDot, splash;
 };
-const Paint kPaints[] = {{kPink, 110, 246, 160}, {kBlue, 116, 247, 161}, {kOrange, 112, 248, 162}, {kGreen, 113, 249, 163}};
+const Paint kPaints[] = {{kPink, 110, 246, 160},
+                         {kBlue, 116, 247, 161},
+                         {kOrange, 112, 248, 162},
+                         {kGreen, 113, 249, 163}};
 
 TEST(AssetBitmaps, PaintPicturesHoldOnlyTheirPaintAndTheWhiteKey) {
     for (const auto& p : kPaints) {
@@ -241,8 +272,10 @@ TEST(AssetBitmaps, CanvasIsPaperWithoutPaintAndADashedBorder) {
         return n;
     };
     std::vector<int> top, bottom, left, right;
-    for (int x = 0; x < b.width; ++x) top.push_back(b.at(x, 0)), bottom.push_back(b.at(x, b.height - 1));
-    for (int y = 0; y < b.height; ++y) left.push_back(b.at(0, y)), right.push_back(b.at(b.width - 1, y));
+    for (int x = 0; x < b.width; ++x)
+        top.push_back(b.at(x, 0)), bottom.push_back(b.at(x, b.height - 1));
+    for (int y = 0; y < b.height; ++y)
+        left.push_back(b.at(0, y)), right.push_back(b.at(b.width - 1, y));
     for (const auto* line : {&top, &bottom, &left, &right}) EXPECT_GE(changes(*line), 20);
 }
 
@@ -273,7 +306,8 @@ TEST(AssetBitmaps, PainterBodiesFillTheMaskAndWearTheirColour) {
     ASSERT_TRUE(pal.ok);
     auto dist = [&](int a, int b) {
         int d = 0;
-        for (int c = 0; c < 3; ++c) d += (pal.table[a][c] - pal.table[b][c]) * (pal.table[a][c] - pal.table[b][c]);
+        for (int c = 0; c < 3; ++c)
+            d += (pal.table[a][c] - pal.table[b][c]) * (pal.table[a][c] - pal.table[b][c]);
         return d;
     };
     for (const auto& body : bodies) {
@@ -293,7 +327,8 @@ TEST(AssetBitmaps, PainterBodiesFillTheMaskAndWearTheirColour) {
                         if (dist(px, kPaintIndices[k]) < dist(px, kPaintIndices[best])) best = k;
                     ++votes[best];
                 }
-            EXPECT_GT(inBlock, 30 * 22 / 2) << "the brush head leaves the collision block half empty";
+            EXPECT_GT(inBlock, 30 * 22 / 2)
+                << "the brush head leaves the collision block half empty";
             int winner = 0;
             for (int k = 1; k < 4; ++k)
                 if (votes[k] > votes[winner]) winner = k;
@@ -318,7 +353,7 @@ ArrowMask arrowFrame(const Bitmap& b, int k) {
 // The mask turned counter-clockwise on screen by the angle, about its centre pixel.
 ArrowMask turned(const ArrowMask& m, double degrees) {
     ArrowMask out{};
-    double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    double a = degrees * kPi / 180.0, c = std::cos(a), s = std::sin(a);
     for (int y = 0; y < 15; ++y)
         for (int x = 0; x < 15; ++x) {
             double dx = x - 7, dy = 7 - y;  // y up
@@ -364,7 +399,8 @@ TEST(AssetBitmaps, HeadingArrowsTurnCounterClockwiseFromRight) {
                 if (score > bestScore) bestScore = score, best = j;
             }
             int off = std::abs(best - k);
-            EXPECT_LE(std::min(off, 32 - off), 1) << "arrow " << id << " frame " << k << " matches step " << best;
+            EXPECT_LE(std::min(off, 32 - off), 1)
+                << "arrow " << id << " frame " << k << " matches step " << best;
         }
     }
     // the two strips are coloured differently
@@ -375,8 +411,9 @@ TEST(AssetBitmaps, GlyphsFillTheirFramesHeight) {
     struct Strip {
         int id, frames, tallFrames;  // the first tallFrames glyphs are letters or digits
     };
-    for (const Strip& s : {Strip{106, 38, 36}, Strip{104, 12, 10}, Strip{143, 12, 10}, Strip{206, 12, 10},
-                           Strip{217, 12, 10}, Strip{234, 12, 10}, Strip{244, 12, 10}}) {
+    for (const Strip& s :
+         {Strip{106, 38, 36}, Strip{104, 12, 10}, Strip{143, 12, 10}, Strip{206, 12, 10},
+          Strip{217, 12, 10}, Strip{234, 12, 10}, Strip{244, 12, 10}}) {
         const Bitmap& b = bitmap(s.id);
         ASSERT_TRUE(b.ok) << b.error;
         int key = b.at(0, 0), fh = b.height / s.frames;
@@ -384,10 +421,14 @@ TEST(AssetBitmaps, GlyphsFillTheirFramesHeight) {
             int top = fh, bottom = -1;
             for (int y = 0; y < fh; ++y)
                 for (int x = 0; x < b.width; ++x)
-                    if (b.at(x, f * fh + y) != key) top = std::min(top, y), bottom = std::max(bottom, y);
+                    if (b.at(x, f * fh + y) != key)
+                        top = std::min(top, y), bottom = std::max(bottom, y);
             ASSERT_GE(bottom, 0) << "strip " << s.id << " frame " << f << " is empty";
-            if (f < s.tallFrames) EXPECT_GE(bottom - top + 1, fh * 8 / 10) << "strip " << s.id << " frame " << f;
-            else EXPECT_LT(bottom - top + 1, fh / 2) << "strip " << s.id << " frame " << f << " (minus or point)";
+            if (f < s.tallFrames)
+                EXPECT_GE(bottom - top + 1, fh * 8 / 10) << "strip " << s.id << " frame " << f;
+            else
+                EXPECT_LT(bottom - top + 1, fh / 2)
+                    << "strip " << s.id << " frame " << f << " (minus or point)";
         }
     }
 }
@@ -400,7 +441,8 @@ TEST(AssetBitmaps, PaperTextureJoinsTopToBottom) {
     auto rowStep = [&](int ya, int yb) {
         double s = 0;
         for (int x = 0; x < b.width; ++x)
-            for (int c = 0; c < 3; ++c) s += std::abs(pal.table[b.at(x, ya)][c] - pal.table[b.at(x, yb)][c]);
+            for (int c = 0; c < 3; ++c)
+                s += std::abs(pal.table[b.at(x, ya)][c] - pal.table[b.at(x, yb)][c]);
         return s / b.width;
     };
     double typical = 0;
@@ -416,11 +458,12 @@ struct Sound {
     uint32_t rate;
 };
 const Sound kSounds[] = {
-    {174, 57946, 22050},  {175, 12056, 22050}, {176, 4212, 22050},  {177, 245413, 22255}, {178, 10542, 22050},
-    {179, 55682, 22050},  {180, 1399, 22050},  {181, 10820, 22050}, {182, 10841, 22050},  {183, 11230, 22050},
-    {184, 40144, 22050},  {185, 12229, 22050}, {194, 21446, 22050}, {195, 22357, 22050},  {196, 23678, 22050},
-    {197, 19880, 22050},  {198, 12285, 22050}, {220, 5568, 22050},  {222, 14944, 22050},  {223, 33037, 22050},
-    {224, 36678, 22050},  {228, 155562, 22050},
+    {174, 57946, 22050}, {175, 12056, 22050},  {176, 4212, 22050},  {177, 245413, 22255},
+    {178, 10542, 22050}, {179, 55682, 22050},  {180, 1399, 22050},  {181, 10820, 22050},
+    {182, 10841, 22050}, {183, 11230, 22050},  {184, 40144, 22050}, {185, 12229, 22050},
+    {194, 21446, 22050}, {195, 22357, 22050},  {196, 23678, 22050}, {197, 19880, 22050},
+    {198, 12285, 22050}, {220, 5568, 22050},   {222, 14944, 22050}, {223, 33037, 22050},
+    {224, 36678, 22050}, {228, 155562, 22050},
 };
 
 TEST(AssetSounds, EverySoundIsEightBitMonoPcmOfItsExactLength) {
@@ -447,7 +490,8 @@ TEST(AssetSounds, EverySoundIsEightBitMonoPcmOfItsExactLength) {
         EXPECT_NEAR(pcm[0], 128, 2);
         EXPECT_NEAR(pcm[s.bytes - 1], 128, 2);
         int lo = 255, hi = 0;
-        for (uint32_t i = 0; i < s.bytes; ++i) lo = std::min(lo, int(pcm[i])), hi = std::max(hi, int(pcm[i]));
+        for (uint32_t i = 0; i < s.bytes; ++i)
+            lo = std::min(lo, int(pcm[i])), hi = std::max(hi, int(pcm[i]));
         EXPECT_GT(hi - lo, 64) << "too quiet";
         EXPECT_GT(lo, 0);
         EXPECT_LT(hi, 255);
@@ -517,7 +561,8 @@ TEST(AssetMusic, ThreeStandardMidiFiles) {
             size_t len = be32(d, at + 4);
             ASSERT_LE(at + 8 + len, d.size());
             std::string why;
-            EXPECT_TRUE(walkTrack(d, at + 8, at + 8 + len, notes, why)) << "track " << chunks << ": " << why;
+            EXPECT_TRUE(walkTrack(d, at + 8, at + 8 + len, notes, why))
+                << "track " << chunks << ": " << why;
             at += 8 + len;
             ++chunks;
         }
