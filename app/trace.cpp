@@ -4,9 +4,14 @@
 
 #include "app/game_app.h"
 #include "base/high_score_table.h"
+#include "match/magic_item.h"
 #include "match/match_scene.h"
+#include "match/name_entry.h"
+#include "match/painter.h"
 #include "match/ranking_scene.h"
 #include "match/results_scene.h"
+#include "match/scoreboard.h"
+#include "match/status_bar.h"
 #include "menus/match_settings.h"
 #include "menus/setup_scene.h"
 #include "menus/title_scene.h"
@@ -20,9 +25,28 @@ std::string menuFields(const Scene& scene) {
            ",\"cursor\":" + std::to_string(scene.cursor()) + "}";
 }
 
+std::string field(const char* name, long long value, bool first = false) {
+    return std::string(first ? "\"" : ",\"") + name + "\":" + std::to_string(value);
+}
+
 std::string matchFields(const MatchScene& scene) {
-    return ",\"match\":{\"phase\":" + std::to_string(scene.phase()) +
-           ",\"counter\":" + std::to_string(scene.phaseCounter()) + "}";
+    std::string s = ",\"match\":{" + field("phase", scene.phase(), true) + field("counter", scene.phaseCounter());
+    const StatusBar& bar = scene.statusBar();
+    s += field("round", scene.roundNumber()) + field("timeLeft", bar.timeLeft()) +
+         field("itemsSpawned", bar.itemsSpawned());
+    const MagicItem& item = scene.magicItem();
+    s += ",\"item\":{" + field("type", item.type(), true) + field("x", item.getX()) + field("y", item.getY()) + "}";
+    s += ",\"painters\":[";
+    for (int i = 0; i < 4; ++i) {
+        const Painter& p = scene.painter(i);
+        s += std::string(i ? ",{" : "{") + field("kind", p.kind(), true) + field("x", p.getX()) +
+             field("y", p.getY()) + field("heading", p.getHeading()) + field("condition", p.condition()) +
+             field("lift", p.lift()) + field("coverage", p.coverage()) + field("wins", p.wins()) + "}";
+    }
+    const Scoreboard& tally = scene.scoreboard();
+    s += "],\"tally\":{" + field("phase", tally.phase(), true) + field("winner", tally.roundWinner()) + "}";
+    s += ",\"name\":" + jsonQuote(scene.nameEntry().text().text());
+    return s + "}";
 }
 
 }  // namespace
