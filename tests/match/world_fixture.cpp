@@ -1,19 +1,8 @@
 #include "tests/match/world_fixture.h"
 
-#include <ftw.h>
-#include <stdlib.h>
-
 #include "gfx/direction.h"
-#include "gfx/display.h"
-#include "platform/registry_file.h"
 
 namespace {
-std::string makeDataDir() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/daubrix-world-XXXXXX";
-    return mkdtemp(&pattern[0]) ? pattern : std::string();
-}
-
 // Body, dot, big dot, splash, tumble of painters 0 to 3.
 const int PainterPictures[4][5] = {
     {109, 110, 246, 160, 126},
@@ -22,31 +11,6 @@ const int PainterPictures[4][5] = {
     {111, 113, 249, 163, 129},
 };
 }  // namespace
-
-MiniGame::MiniGame(unsigned seed)
-    : dataDir_(makeDataDir()), platform_(std::make_unique<platform::HeadlessPlatform>()) {
-    platform::setRegistryDirectory(dataDir_);
-    app_ = std::make_unique<GameApp>(*platform_);
-    seedRandomWith(seed);
-    buildDirectionTables();
-    platform::Window& window = platform_->window();
-    window.registerClass();
-    window.create("Daubrix");
-    app_->window = &window;
-    app_->directDraw = createDisplay(app_->window);
-    if (app_->directDraw && createSurfaces()) loadPalette(102);
-    app_->initSound();
-}
-
-MiniGame::~MiniGame() {
-    releaseSurfaces();
-    releaseDisplay();
-    app_.reset();
-    platform::setRegistryDirectory("");
-    if (!dataDir_.empty())
-        nftw(dataDir_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
-}
 
 World::World(unsigned seed, int kind)
     : game(seed), canvas(&game.app()), item(&game.app()), effects(&game.app()) {

@@ -10,28 +10,10 @@
 #include "match/magic_item.h"
 #include "match/painter.h"
 #include "menus/match_settings.h"
-#include "app/game_app.h"
-#include "platform/headless/headless_platform.h"
-
-// The start-up the match world needs: direction tables, a fixed seed, the display with
-// the game palette and the sound bank, all on the headless backend.
-class MiniGame {
-public:
-    explicit MiniGame(unsigned seed);
-    ~MiniGame();
-    MiniGame(const MiniGame&) = delete;
-    MiniGame& operator=(const MiniGame&) = delete;
-    GameApp& app() { return *app_; }
-    std::vector<int> sounds() { return platform_->takeSounds(); }
-
-private:
-    std::string dataDir_;
-    std::unique_ptr<platform::HeadlessPlatform> platform_;
-    std::unique_ptr<GameApp> app_;
-};
+#include "tests/support/test_game.h"
 
 struct World {
-    MiniGame game;
+    TestGame game;
     Canvas canvas;
     MagicItem item;
     EffectList effects;
