@@ -66,12 +66,13 @@ private:
 
 // Runs the binary with stdout and stderr into files; the exit code, or -1 when it did not
 // exit by itself.
-int run(const std::vector<std::string>& args, const std::string& out, const std::string& err) {
+int run(const std::vector<std::string>& args, const std::string& out, const std::string& err,
+        const std::string& input = "/dev/null") {
     pid_t pid = fork();
     if (pid == 0) {
         int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
+        int in = open(input.c_str(), O_RDONLY);
         if (o < 0 || e < 0 || in < 0) _exit(127);
         dup2(in, 0);
         dup2(o, 1);
@@ -163,4 +164,38 @@ TEST(HeadlessRun, ShotsAreWrittenAfterTheirFrame) {
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));  // 640 by 480
     EXPECT_TRUE(readFile(never).empty());  // frame 99 never ran
     EXPECT_TRUE(readFile(work.path() + "/out").empty());  // no --trace, no trace
+}
+
+TEST(HeadlessRun, TheScriptCanComeFromStandardInput) {
+    WorkDir work;
+    std::string script = work.path() + "/script";
+    std::ofstream(script) << "5 close\n";
+    std::string out = work.path() + "/out";
+    EXPECT_EQ(run({headlessBinary(), "--trace", "--input", "-", "--data-dir", work.path()}, out,
+                  work.path() + "/err", script),
+              0);
+    RunOutput trace;
+    std::string error;
+    ASSERT_TRUE(readTrace(readFile(out), trace, error)) << error;
+    EXPECT_EQ(trace.frames.size(), 4u);
+    EXPECT_TRUE(trace.hasLast);
+}
+
+TEST(HeadlessRun, BadArgumentsEndWithTwoAndSayWhy) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--input", "/nonexistent/script"}, {"--frames"},           {"--frames", "-3"},
+        {"--seed", "x"},                    {"--clock-start", "4294967296"},
+        {"--fail", "sound"},                {"--shot", "12"},      {"--shot", "x:a.png"},
+        {"--shot", "5:"},                   {"--data-dir"},        {"--fullscreen"},
+    };
+    for (const auto& c : cases) {
+        WorkDir work;
+        std::vector<std::string> args = {headlessBinary(), "--data-dir", work.path(), "--frames", "5"};
+        args.insert(args.end(), c.begin(), c.end());
+        std::string joined;
+        for (const std::string& a : c) joined += a + " ";
+        EXPECT_EQ(run(args, work.path() + "/out", work.path() + "/err"), 2) << joined;
+        EXPECT_NE(readFile(work.path() + "/err").find("daubrix-headless: "), std::string::npos) << joined;
+        EXPECT_TRUE(readFile(work.path() + "/out").empty()) << joined;
+    }
 }
