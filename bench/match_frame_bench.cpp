@@ -1,0 +1,86 @@
+// One whole frame of a battle in play on the headless backend: the painters' world, the
+// drawing of the field and the present through the palette, as the frame tick runs it.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <memory>
+#include <string>
+
+#include "app/game_app.h"
+#include "app/main_loop.h"
+#include "gfx/direction.h"
+#include "gfx/display.h"
+#include "input/input.h"
+#include "match/match_scene.h"
+#include "menus/match_settings.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/registry_file.h"
+
+namespace {
+
+struct BenchGame {
+    std::string dataDir;
+    platform::HeadlessPlatform platform;
+    std::unique_ptr<GameApp> app;
+
+    BenchGame() {
+        char pattern[] = "/tmp/daubrix-bench-XXXXXX";
+        if (mkdtemp(pattern)) dataDir = pattern;
+        platform::setRegistryDirectory(dataDir);
+        app = std::make_unique<GameApp>(platform);
+        seedRandomWith(3);
+        buildDirectionTables();
+        platform.window().registerClass();
+        platform.window().create("Daubrix");
+        app->window = &platform.window();
+        app->directDraw = createDisplay(app->window);
+        if (app->directDraw && createSurfaces()) loadPalette(102);
+        app->initSound();
+        initInput(platform);
+        MatchSettings& s = *app->settings;
+        while (s.playerKind(0) != COMPUTER) s.cyclePlayerKind(0);
+    }
+    ~BenchGame() {
+        shutDown(*app, nullptr);
+        app.reset();
+        platform::setRegistryDirectory("");
+        if (!dataDir.empty()) {
+            std::remove((dataDir + "/registry.reg").c_str());
+            rmdir(dataDir.c_str());
+        }
+    }
+    void frame() {
+        platform.advanceClock(static_cast<uint32_t>(app->frameInterval));
+        frameTick(*app);
+        platform.takeSounds();
+        platform.takeMusic();
+    }
+    bool inPlay() const { return app->matchScene && app->sceneId == SceneMatch && app->matchScene->phase() == PhasePlay; }
+    // A fresh match run on to the first frame of play.
+    void startPlay() {
+        app->sceneId = SceneMatchStart;
+        for (int n = 0; n < 200 && !inPlay(); ++n) frame();
+    }
+};
+
+void BM_MatchFramePlay(benchmark::State& state) {
+    BenchGame game;
+    game.startPlay();
+    for (auto _ : state) {
+        if (!game.inPlay()) {
+            state.PauseTiming();
+            game.startPlay();
+            state.ResumeTiming();
+        }
+        game.frame();
+    }
+}
+BENCHMARK(BM_MatchFramePlay)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
