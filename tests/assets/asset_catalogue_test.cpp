@@ -500,10 +500,21 @@ TEST(AssetSounds, EverySoundIsEightBitMonoPcmOfItsExactLength) {
 
 // ------------------------------------------------------------------ music
 
-// Walks the events of one track; false if they run past the chunk or the
-// track does not finish with an end-of-track event at its very end.
-bool walkTrack(const std::vector<uint8_t>& d, size_t at, size_t end, int& notes, std::string& why) {
+// What walking one track found.
+struct TrackWalk {
+    bool ok = false;
+    std::string why;
+    int notes = 0;
+    uint32_t endTick = 0;      // tick of the end-of-track event
+    uint32_t lastNoteOff = 0;  // tick of the last note-off (or note-on with velocity 0)
+};
+
+// Walks the events of one track: they must stay inside the chunk and finish
+// with an end-of-track event at its very end.
+TrackWalk walkTrack(const std::vector<uint8_t>& d, size_t at, size_t end) {
+    TrackWalk w;
     uint8_t status = 0;
+    uint32_t tick = 0;
     auto vlq = [&](size_t& p) {
         uint32_t v = 0;
         for (int i = 0; i < 4 && p < end; ++i) {
@@ -514,32 +525,37 @@ bool walkTrack(const std::vector<uint8_t>& d, size_t at, size_t end, int& notes,
         return v;
     };
     while (at < end) {
-        vlq(at);
-        if (at >= end) return why = "delta time without event", false;
+        tick += vlq(at);
+        if (at >= end) return w.why = "delta time without event", w;
         uint8_t b = d[at];
         if (b == 0xFF) {
-            if (at + 2 > end) return why = "cut meta event", false;
+            if (at + 2 > end) return w.why = "cut meta event", w;
             uint8_t type = d[at + 1];
             at += 2;
             uint32_t len = vlq(at);
             at += len;
             if (type == 0x2F) {
-                if (at != end) return why = "events after end of track", false;
-                return true;
+                if (at != end) return w.why = "events after end of track", w;
+                w.endTick = tick;
+                w.ok = true;
+                return w;
             }
         } else if (b == 0xF0 || b == 0xF7) {
             ++at;
             at += vlq(at);
         } else {
             if (b & 0x80) status = b, ++at;
-            if (!status) return why = "running status without a status byte", false;
+            if (!status) return w.why = "running status without a status byte", w;
             int kind = status & 0xF0;
             int len = (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-            if (kind == 0x90 && at + 1 < end && d[at + 1] > 0) ++notes;
+            if (at + len > end) return w.why = "cut channel event", w;
+            bool on = kind == 0x90 && d[at + 1] > 0;
+            if (on) ++w.notes;
+            if (kind == 0x80 || (kind == 0x90 && !on)) w.lastNoteOff = tick;
             at += len;
         }
     }
-    return why = "no end-of-track event", false;
+    return w.why = "no end-of-track event", w;
 }
 
 TEST(AssetMusic, ThreeStandardMidiFiles) {
@@ -556,18 +572,27 @@ TEST(AssetMusic, ThreeStandardMidiFiles) {
         EXPECT_EQ(be16(d, 12) & 0x8000, 0);  // ticks per quarter note
         size_t at = 14;
         int chunks = 0, notes = 0;
+        uint32_t tuneEnd = 0, lastNoteOff = 0;
         while (at + 8 <= d.size()) {
             ASSERT_EQ(std::string(d.begin() + at, d.begin() + at + 4), "MTrk");
             size_t len = be32(d, at + 4);
             ASSERT_LE(at + 8 + len, d.size());
-            std::string why;
-            EXPECT_TRUE(walkTrack(d, at + 8, at + 8 + len, notes, why))
-                << "track " << chunks << ": " << why;
+            TrackWalk w = walkTrack(d, at + 8, at + 8 + len);
+            EXPECT_TRUE(w.ok) << "track " << chunks << ": " << w.why;
+            // a track of notes ends right after its last note-off
+            if (w.notes) {
+                EXPECT_EQ(w.endTick, w.lastNoteOff) << "track " << chunks;
+            }
+            notes += w.notes;
+            tuneEnd = std::max(tuneEnd, w.endTick);
+            lastNoteOff = std::max(lastNoteOff, w.lastNoteOff);
             at += 8 + len;
             ++chunks;
         }
         EXPECT_EQ(at, d.size());
         EXPECT_EQ(chunks, tracks);
+        // nothing silent trails the music, so a loop restarts in time
+        EXPECT_EQ(tuneEnd, lastNoteOff);
         EXPECT_GT(notes, 100) << "a tune needs notes";
     }
 }
