@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 // Enough for FluidSynth to sound like a synthesiser; the effects are converted up to it.
 const int MixFrequency = 44100;
-const int MixChunkFrames = 1024;
+const int MixChunkFrames = 512;
 }  // namespace
 
 SdlMixerSession::~SdlMixerSession() {

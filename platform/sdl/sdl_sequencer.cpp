@@ -12,6 +12,11 @@
 namespace platform {
 
 std::atomic<int> SdlSequencer::generation_{0};
+std::atomic<bool> SdlSequencer::counting_{false};
+std::atomic<bool> SdlSequencer::endPosted_{false};
+std::atomic<int64_t> SdlSequencer::playedFrames_{0};
+std::atomic<int64_t> SdlSequencer::endFrame_{-1};
+int SdlSequencer::frameBytes_ = 4;
 Uint32 SdlSequencer::eventType_ = 0;
 
 namespace {
@@ -58,14 +63,28 @@ SdlSequencer::SdlSequencer(SdlMixerSession& session) : session_(session) {
 
 SdlSequencer::~SdlSequencer() { closeAll(); }
 
-// On the mixer's thread, or inside a halt on ours: only post, touch nothing else.
-void SdlSequencer::musicFinished() {
-    if (eventType_ == 0) return;
+// The callbacks run on the mixer's thread (or inside a halt on ours): they count and
+// post, and touch nothing else.
+void SdlSequencer::postEnd() {
+    if (eventType_ == 0 || endPosted_.exchange(true)) return;
     SDL_Event event;
     SDL_zero(event);
     event.type = eventType_;
     event.user.code = generation_.load();
     SDL_PushEvent(&event);
+}
+
+void SdlSequencer::musicFinished() {
+    if (endFrame_.load() < 0) postEnd();
+}
+
+void SdlSequencer::afterMix(void*, Uint8*, int length) {
+    if (!counting_.load()) return;
+    int64_t played = playedFrames_.fetch_add(length / frameBytes_) + length / frameBytes_;
+    int64_t end = endFrame_.load();
+    // The buffer just mixed holds the tune's last moment: the restart the game asks for
+    // lands at the start of the next one.
+    if (end >= 0 && played >= end) postEnd();
 }
 
 bool SdlSequencer::open(const std::string& path) {
@@ -75,45 +94,57 @@ bool SdlSequencer::open(const std::string& path) {
     std::string font = findSoundFont();
     // No soundfont: the tune fails to load below and the game plays on without music.
     if (!font.empty()) Mix_SetSoundFonts(font.c_str());
-    std::vector<uint8_t> bytes = readFile(path);
-    lengthMs_ = midiLengthMs(bytes.data(), bytes.size());
     music_ = Mix_LoadMUS(path.c_str());
     if (!music_) {
         session_.release();
         haveSession_ = false;
         return false;
     }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    std::vector<uint8_t> bytes = readFile(path);
+    uint32_t lengthMs = midiLengthMs(bytes.data(), bytes.size());
+    counting_ = false;
+    frameBytes_ = channels * SDL_AUDIO_BITSIZE(format) / 8;
+    if (frameBytes_ <= 0) frameBytes_ = 4;
+    endFrame_ = lengthMs && frequency > 0 ? static_cast<int64_t>(lengthMs) * frequency / 1000 : -1;
     Mix_HookMusicFinished(&SdlSequencer::musicFinished);
+    Mix_SetPostMix(&SdlSequencer::afterMix, nullptr);
     return true;
 }
 
 bool SdlSequencer::play(bool fromStart) {
     if (!music_) return false;
-    uint32_t now = SDL_GetTicks();
     if (fromStart || !started_) {
-        armed_ = -1;  // whatever the old pass reports from here on is stale
-        int generation = ++generation_;
-        if (Mix_PlayMusic(music_, 1) != 0) {
+        // The mixer swaps the tune between two buffers, so the count restarts right after
+        // it (a buffer mixed in the instant between is missed: the pass ends one buffer,
+        // at most 12 ms, late).
+        counting_ = false;
+        armed_ = ++generation_;  // whatever the old pass reports from here on is stale
+        bool ok = Mix_PlayMusic(music_, 1) == 0;
+        playedFrames_ = 0;
+        endPosted_ = false;
+        counting_ = ok;
+        if (!ok) {
+            armed_ = -1;
             playing_ = started_ = false;
             return false;
         }
-        armed_ = generation;
-        playedMs_ = 0;
     } else if (!playing_) {
         Mix_ResumeMusic();
-    } else {
-        return true;  // already sounding: carries on
+        counting_ = true;
     }
-    passStart_ = now;
-    playing_ = started_ = true;
+    playing_ = started_ = true;  // a play while sounding just carries on
     return true;
 }
 
 bool SdlSequencer::stop() {
     if (!music_) return false;
     if (playing_) {
+        // The position stays where it is: the count pauses with the music.
+        counting_ = false;
         Mix_PauseMusic();
-        playedMs_ += SDL_GetTicks() - passStart_;
         playing_ = false;
     }
     return true;
@@ -122,8 +153,10 @@ bool SdlSequencer::stop() {
 bool SdlSequencer::closeAll() {
     armed_ = -1;
     ++generation_;
+    counting_ = false;
     playing_ = started_ = false;
     if (music_) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_HookMusicFinished(nullptr);
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
@@ -133,18 +166,6 @@ bool SdlSequencer::closeAll() {
         session_.release();
         haveSession_ = false;
     }
-    return true;
-}
-
-int SdlSequencer::msUntilEnd(uint32_t now) const {
-    if (!playing_ || armed_ < 0 || lengthMs_ == 0) return -1;
-    uint32_t played = playedMs_ + (now - passStart_);
-    return played >= lengthMs_ ? 0 : static_cast<int>(lengthMs_ - played);
-}
-
-bool SdlSequencer::takeEnd(uint32_t now) {
-    if (msUntilEnd(now) != 0) return false;
-    armed_ = -1;  // the synthesiser still rings out; its own report is now stale
     return true;
 }
 

@@ -3,9 +3,11 @@
 //
 // The mixer reports a MIDI tune's end seconds after its last note (the synthesiser rings
 // out first), so a loop restarted from that report leaves a long silence. The tune's own
-// length is taken from the file instead, and the main loop ends the pass at that moment.
-// The mixer's report stays as the fallback for a file that cannot be timed. Either way the
-// end reaches the game as one event on the main loop; a stop or a close never does.
+// length is taken from the file instead and counted off in the samples the mixer actually
+// renders (not the wall clock, which drifts from the audio stream), and the pass ends the
+// moment that many have been played. The mixer's own report is the fallback for a file
+// that cannot be timed. Either way the end reaches the game as one event on the main loop;
+// a stop or a close never does.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -27,26 +29,29 @@ public:
     bool stop() override;
     bool closeAll() override;
 
-    // For the window: milliseconds until the playing pass ends (-1: no end expected), and
-    // whether it has ended by now or an SDL event says so. Each end is reported once.
-    int msUntilEnd(uint32_t now) const;
-    bool takeEnd(uint32_t now);
+    // For the window: whether this SDL event is the end of the pass now playing. Each end
+    // is reported once; stale ones (from before a stop, close or restart) are dropped.
     bool takeEndEvent(const SDL_Event& event);
 
 private:
     static void musicFinished();
+    static void afterMix(void* unused, Uint8* stream, int length);
+    static void postEnd();
 
     SdlMixerSession& session_;
     bool haveSession_ = false;
     Mix_Music* music_ = nullptr;
-    uint32_t lengthMs_ = 0;   // 0: the mixer's own end report decides
-    bool playing_ = false;    // sounding now (not stopped)
-    bool started_ = false;    // a pass is under way, stopped or not
-    uint32_t passStart_ = 0;  // when the pass last started or resumed
-    uint32_t playedMs_ = 0;   // of this pass before the last resume
-    int armed_ = -1;          // the generation whose end will be reported; -1 none
+    bool playing_ = false;  // sounding now (not stopped)
+    bool started_ = false;  // a pass is under way, stopped or not
+    int armed_ = -1;        // the generation whose end will be reported; -1 none
 
+    // Shared with the mixer's thread, which only counts and posts.
     static std::atomic<int> generation_;
+    static std::atomic<bool> counting_;
+    static std::atomic<bool> endPosted_;
+    static std::atomic<int64_t> playedFrames_;
+    static std::atomic<int64_t> endFrame_;  // -1: the mixer's own report decides
+    static int frameBytes_;
     static Uint32 eventType_;
 };
 

@@ -247,10 +247,6 @@ bool SdlWindow::translate(const SDL_Event& in, Event& out) {
 
 bool SdlWindow::pollEvent(Event& event) {
     event = Event();
-    if (sequencer_.takeEnd(SDL_GetTicks())) {
-        event.kind = EventKind::TuneEnded;
-        return true;
-    }
     SDL_Event in;
     while (SDL_PollEvent(&in))
         if (translate(in, event)) return true;
@@ -258,9 +254,7 @@ bool SdlWindow::pollEvent(Event& event) {
 }
 
 void SdlWindow::waitEvent(int timeoutMs) {
-    // Wake for the end of the tune too: it is due at a time, not signalled.
-    int untilEnd = sequencer_.msUntilEnd(SDL_GetTicks());
-    if (untilEnd >= 0 && (timeoutMs < 0 || untilEnd < timeoutMs)) timeoutMs = untilEnd;
+    // The end of a tune is an event too, so it wakes this wait.
     if (timeoutMs == 0) return;
     if (timeoutMs < 0)
         SDL_WaitEvent(nullptr);
