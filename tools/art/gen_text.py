@@ -12,7 +12,8 @@ BIG = 256  # size at which glyph shapes are rendered before fitting
 
 STYLES = {
     # fill top, fill bottom, outline, shadow
-    "font": ((255, 255, 255), (190, 214, 255), (16, 24, 80), None),
+    # the font is dark on a light rim: it is read on cream plates and white fields
+    "font": ((40, 60, 160), (10, 20, 80), (250, 250, 250), None),
     "blue": ((200, 236, 255), (30, 110, 230), (6, 20, 70), None),
     "tally": ((255, 120, 90), (170, 20, 30), (60, 10, 4), None),
     "status": ((255, 255, 200), (255, 200, 40), (40, 24, 0), None),
@@ -86,23 +87,34 @@ def glyph_strip(bid, chars, style, outline, font=A.FONT_BOLD, ss=4, ref="0"):
         pic = A.Pic(w, fh, ss)
         m = place_glyph(ch, w, fh, ss, outline, font, ref)
         styled(pic, m, style, outline, shadow=0)
-        frames.append(pic.indices())
+        idx = pic.indices()
+        idx[0, 0] = P.CYAN  # every frame keeps the key in its corner
+        frames.append(idx)
     A.save_bitmap(bid, A.stack(frames))
 
 
 DIGITS = "0123456789-."
 
 
-def text_mask(pic, text, font_path, margin, shadow=0, valign="cap"):
-    """Text scaled to fill the picture (minus margins), centred."""
-    inner_w = pic.w - 2 * margin - shadow
-    inner_h = pic.h - 2 * margin - shadow
+def _text_big(text, font_path):
     f = ImageFont.truetype(font_path, BIG)
     im = Image.new("L", (BIG * (len(text) + 2), BIG * 2), 0)
     ImageDraw.Draw(im).text((BIG // 2, BIG * 3 // 2), text, font=f, fill=255, anchor="ls")
-    bb = im.getbbox()
-    crop = im.crop(bb)
-    s = min(inner_w * pic.ss / crop.width, inner_h * pic.ss / crop.height)
+    return im.crop(im.getbbox())
+
+
+def text_scale(pic, text, font_path, margin, shadow=0):
+    """The factor that makes the text fill the picture (minus margins)."""
+    crop = _text_big(text, font_path)
+    inner_w = pic.w - 2 * margin - shadow
+    inner_h = pic.h - 2 * margin - shadow
+    return min(inner_w * pic.ss / crop.width, inner_h * pic.ss / crop.height)
+
+
+def text_mask(pic, text, font_path, margin, shadow=0, scale=None):
+    """Text scaled to fill the picture (minus margins), or by the given factor; centred."""
+    crop = _text_big(text, font_path)
+    s = scale if scale is not None else text_scale(pic, text, font_path, margin, shadow)
     nw, nh = max(1, int(crop.width * s)), max(1, int(crop.height * s))
     crop = crop.resize((nw, nh), Image.LANCZOS)
     out = Image.new("L", (pic.W, pic.H), 0)
@@ -113,17 +125,20 @@ def text_mask(pic, text, font_path, margin, shadow=0, valign="cap"):
 
 
 def word(bid, texts, style, outline=2.0, shadow=2, font=A.FONT_BOLD, ss=4, styles=None):
+    """Word pictures; the frames of one strip share one type size."""
     w, h, n = A.BITMAPS[bid]
     if isinstance(texts, str):
         texts = [texts]
     assert len(texts) == n, bid
     fh = h // n
+    sts = [styles[i] if styles else STYLES[style] for i in range(n)]
+    shadows = [shadow if st[3] is not None else 0 for st in sts]
+    probe = A.Pic(w, fh, ss)
+    scale = min(text_scale(probe, t, font, outline + 0.5, sh) for t, sh in zip(texts, shadows))
     frames = []
-    for i, t in enumerate(texts):
-        st = styles[i] if styles else STYLES[style]
+    for t, st, sh in zip(texts, sts, shadows):
         pic = A.Pic(w, fh, ss)
-        sh = shadow if st[3] is not None else 0
-        m = text_mask(pic, t, font, outline + 0.5, sh)
+        m = text_mask(pic, t, font, outline + 0.5, sh, scale=scale)
         styled(pic, m, st, outline, shadow=sh)
         frames.append(pic.indices())
     A.save_bitmap(bid, A.stack(frames))
