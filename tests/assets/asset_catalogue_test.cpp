@@ -433,6 +433,48 @@ TEST(AssetBitmaps, GlyphsFillTheirFramesHeight) {
     }
 }
 
+// Frame f of a strip as its own rows.
+std::vector<uint8_t> frameOf(const Bitmap& b, int frames, int f) {
+    size_t fh = size_t(b.height / frames);
+    auto first = b.pixels.begin() + f * fh * b.width;
+    return std::vector<uint8_t>(first, first + fh * b.width);
+}
+
+TEST(AssetBitmaps, AnimationsChangeFromFrameToFrame) {
+    struct Strip {
+        int id, frames;
+    };
+    for (const Strip& s :
+         {Strip{109, 4}, Strip{111, 4}, Strip{114, 4}, Strip{115, 4}, Strip{171, 4}, Strip{170, 13},
+          Strip{172, 8}, Strip{173, 9}, Strip{250, 7}, Strip{186, 4}, Strip{187, 4}, Strip{188, 4},
+          Strip{189, 4}, Strip{117, 32}, Strip{118, 32}}) {
+        const Bitmap& b = bitmap(s.id);
+        ASSERT_TRUE(b.ok) << b.error;
+        for (int f = 0; f < s.frames; ++f) {
+            int next = (f + 1) % s.frames;  // the loop back to the first frame counts too
+            EXPECT_NE(frameOf(b, s.frames, f), frameOf(b, s.frames, next))
+                << "bitmap " << s.id << " frames " << f << " and " << next << " are the same";
+        }
+    }
+}
+
+TEST(AssetBitmaps, RingsWidenAsTheyPlay) {
+    for (int id : {170, 250}) {
+        const Bitmap& b = bitmap(id);
+        ASSERT_TRUE(b.ok) << b.error;
+        int key = b.at(0, 0), frames = b.height / b.width, previous = 0;
+        for (int f = 0; f < frames; ++f) {
+            int lo = b.width, hi = -1;
+            for (int y = 0; y < b.width; ++y)
+                for (int x = 0; x < b.width; ++x)
+                    if (b.at(x, f * b.width + y) != key) lo = std::min(lo, x), hi = std::max(hi, x);
+            ASSERT_GE(hi, lo) << "bitmap " << id << " frame " << f << " is empty";
+            EXPECT_GE(hi - lo, previous) << "bitmap " << id << " frame " << f;
+            previous = hi - lo;
+        }
+    }
+}
+
 TEST(AssetBitmaps, PaperTextureJoinsTopToBottom) {
     const Bitmap& b = bitmap(200);
     ASSERT_TRUE(b.ok) << b.error;
