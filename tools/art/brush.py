@@ -36,8 +36,8 @@ SCHEMES = {
 }
 
 # per animation frame: bristle tip sway and handle bob (design pixels)
-SWAY = (0.0, 1.6, 0.0, -1.6)
-BOB = (0.0, -0.8, 0.0, 0.8)
+SWAY = (0.0, 2.2, 0.0, -2.2)
+BOB = (0.0, -1.2, 0.0, 1.0)
 
 
 def _bristle_outline(ox, oy, k, tip_dx):
