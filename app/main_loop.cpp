@@ -43,8 +43,10 @@ bool initDisplay(GameApp& app) {
     return true;
 }
 
+}  // namespace
+
 // The window procedure's share of the work.
-void handleEvent(GameApp& app, const platform::Event& event) {
+void handleWindowEvent(GameApp& app, const platform::Event& event) {
     switch (event.kind) {
         case platform::EventKind::Close:
             shutDown(app, nullptr);
@@ -72,8 +74,6 @@ void handleEvent(GameApp& app, const platform::Event& event) {
             break;
     }
 }
-
-}  // namespace
 
 bool quitPosted() { return quitMessage; }
 
@@ -148,7 +148,7 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
     for (;;) {
         platform::Event event;
         if (window.pollEvent(event)) {
-            handleEvent(app, event);
+            handleWindowEvent(app, event);
             continue;
         }
         if (quitMessage) break;

@@ -3,6 +3,8 @@
 // frame tick, pausing, and the one shut-down routine.
 #include <cstdint>
 
+#include "platform/platform.h"
+
 class GameApp;
 
 struct RunOptions {
@@ -22,6 +24,8 @@ public:
 int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer);
 
 // The loop's parts, for tests that drive it step by step.
+// What the window's events do: close, expose, focus, the P key, the end of a tune.
+void handleWindowEvent(GameApp& app, const platform::Event& event);
 void frameTick(GameApp& app);
 void onActivate(GameApp& app);
 void shutDown(GameApp& app, const char* message);

@@ -59,24 +59,7 @@ TestGame::~TestGame() {
 void TestGame::frame() {
     // The loop's share of the window messages; the loop itself is tested on its own.
     platform::Event event;
-    while (platform_->window().pollEvent(event)) {
-        switch (event.kind) {
-            case platform::EventKind::Close: shutDown(*app_, nullptr); break;
-            case platform::EventKind::FocusLost:
-            case platform::EventKind::FocusGained:
-                app_->paused = event.kind == platform::EventKind::FocusLost;
-                onActivate(*app_);
-                break;
-            case platform::EventKind::KeyDown:
-                if (event.key == platform::key::P && app_->hotkeysEnabled) {
-                    app_->paused = !app_->paused;
-                    onActivate(*app_);
-                }
-                break;
-            case platform::EventKind::TuneEnded: app_->replayMusic(); break;
-            default: break;
-        }
-    }
+    while (platform_->window().pollEvent(event)) handleWindowEvent(*app_, event);
     platform_->advanceClock(static_cast<uint32_t>(app_->frameInterval));
     if (!app_->paused) frameTick(*app_);
 }
