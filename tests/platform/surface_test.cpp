@@ -277,3 +277,25 @@ TEST(Surface, WideBlitsMatchTheReferenceLoop) {
         ASSERT_EQ(contents(dst), dpx) << "round " << round;
     }
 }
+
+#include "platform/convert.h"
+
+TEST(Convert, EveryPixelThroughThePalette) {
+    uint32_t palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x010203);
+    const int sizes[][2] = {{640, 480}, {1, 1}, {7, 3}, {17, 5}, {0, 0}};
+    for (const auto& size : sizes) {
+        Surface frame(size[0], size[1]);
+        uint8_t* p = frame.pixels();
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = 0; x < size[0]; ++x) p[y * frame.pitch() + x] = static_cast<uint8_t>(x * 31 + y * 7);
+        const int outPitch = size[0] + 3;
+        std::vector<uint32_t> out(static_cast<size_t>(outPitch) * size[1] + 1, 0xDEADBEEF);
+        platform::convertFrame(frame, palette, out.data(), outPitch);
+        for (int y = 0; y < size[1]; ++y) {
+            for (int x = 0; x < size[0]; ++x)
+                ASSERT_EQ(out[y * outPitch + x], palette[static_cast<uint8_t>(x * 31 + y * 7)]) << x << "," << y;
+            for (int x = size[0]; x < outPitch; ++x) ASSERT_EQ(out[y * outPitch + x], 0xDEADBEEF);  // pitch gap untouched
+        }
+    }
+}
