@@ -1,16 +1,20 @@
 #!/bin/sh
-# Regenerate all assets into a temporary folder and compare them with the
-# committed ones; exits non-zero if any file differs or is missing.
+# Regenerate all assets and the contact sheet into a temporary folder and
+# compare them with the committed ones; exits non-zero if anything differs.
 set -e
 here="$(cd "$(dirname "$0")" && pwd)"
 assets="$here/../../assets"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-DAUBRIX_ASSETS_OUT="$tmp" DAUBRIX_NO_SHEET=1 /usr/bin/python3 "$here/make_all.py" >/dev/null
-if diff -r "$assets" "$tmp" >/dev/null; then
+mkdir "$tmp/assets"
+DAUBRIX_ASSETS_OUT="$tmp/assets" DAUBRIX_SHEET_OUT="$tmp/contact_sheet.png" \
+    /usr/bin/python3 "$here/make_all.py" >/dev/null
+status=0
+diff -rq "$assets" "$tmp/assets" || status=1
+cmp -s "$here/contact_sheet.png" "$tmp/contact_sheet.png" || { echo "contact_sheet.png differs"; status=1; }
+if [ $status -eq 0 ]; then
     echo "assets reproduce exactly"
 else
-    diff -rq "$assets" "$tmp" || true
     echo "assets differ from what the generators make" >&2
-    exit 1
 fi
+exit $status

@@ -7,7 +7,8 @@ from PIL import Image, ImageDraw, ImageFont
 import artlib as A
 from catalogue import BITMAPS
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "contact_sheet.png")
+OUT = os.environ.get("DAUBRIX_SHEET_OUT",
+                     os.path.join(os.path.dirname(os.path.abspath(__file__)), "contact_sheet.png"))
 SHEET_W = 2400
 PAD = 10
 
