@@ -8,12 +8,10 @@ namespace {
 
 // The old open command had to fit in 256 characters with the path quoted in it; a
 // path that would not have fitted is refused, so every copy of the game plays the same.
-const char OpenCommandFrame[] = "open \"\" type sequencer alias MUSIC";
+const unsigned OpenCommandFrame = sizeof("open \"\" type sequencer alias MUSIC") - 1;
 const unsigned CommandBudget = 256;
 
-bool fitsCommand(const GameString& path) {
-    return path.length() + (sizeof OpenCommandFrame - 1) < CommandBudget;
-}
+bool fitsCommand(const GameString& path) { return path.length() + OpenCommandFrame < CommandBudget; }
 
 bool isFile(const GameString& path) {
     struct stat info;
