@@ -15,6 +15,9 @@ fi
 
 export XDG_DATA_HOME=$out/data XDG_RUNTIME_DIR=$out/runtime
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
+# In a sanitizer build, the desktop libraries (D-Bus, X11) keep allocations to the end that
+# leak detection would report; the game's own allocations are checked by the headless tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 fail() { echo "e2e: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
 shot() { import -window root "$out/$1.png" 2>/dev/null || fail "no screenshot $1"; }
 mean() { convert "$out/$1.png" -colorspace gray -format "%[fx:mean]" info:; }
