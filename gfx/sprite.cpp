@@ -1,5 +1,7 @@
 #include "gfx/sprite.h"
 
+#include <emmintrin.h>
+
 #include "gfx/direction.h"
 #include "gfx/resource_bitmap.h"
 
@@ -127,11 +129,25 @@ bool Sprite::overlaps(const Sprite& other) const {
     const int pitch = surface->pitch(), otherPitch = other.surface->pitch();
     const uint8_t key = static_cast<uint8_t>(colourKey), otherKey = static_cast<uint8_t>(other.colourKey);
     const int count = r - left + 1;
+    const __m128i keyA = _mm_set1_epi8(static_cast<char>(key)), keyB = _mm_set1_epi8(static_cast<char>(otherKey));
     for (int row = top; row <= bt; ++row) {
         const uint8_t* p = mine + static_cast<size_t>(rowBase + row) * pitch + (left - a);
         const uint8_t* q = theirs + static_cast<size_t>(otherRowBase + row) * otherPitch + (left - oa);
-        for (int i = 0; i < count; ++i)
-            if (p[i] != key && q[i] != otherKey) return true;
+        if (count < 16) {
+            for (int i = 0; i < count; ++i)
+                if (p[i] != key && q[i] != otherKey) return true;
+            continue;
+        }
+        // 16 pixels a step, the last step overlapping the one before it: a position where
+        // neither pixel is its sprite's key is a hit.
+        for (int i = 0;; i += 16) {
+            if (i + 16 > count) i = count - 16;
+            const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i qb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+            const __m128i clear = _mm_or_si128(_mm_cmpeq_epi8(pa, keyA), _mm_cmpeq_epi8(qb, keyB));
+            if (_mm_movemask_epi8(clear) != 0xFFFF) return true;
+            if (i + 16 >= count) break;
+        }
     }
     return false;
 }

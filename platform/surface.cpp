@@ -241,6 +241,7 @@ bool Surface::blit(const Rect& dstRect, const Surface& src, const Rect& srcRect,
     const Rect vis = intersect(dstRect, clip_);
     if (vis.empty()) return true;
     const int key = keyed ? src.colourKey_ : -1;
+    planStale_ = true;  // this surface's own pixels change: its plan, if it has one, is old
 
     if (&src == this) {
         // A blit of a surface onto itself reads from a copy of the source rectangle.
@@ -341,6 +342,7 @@ bool Surface::blit(const Rect& dstRect, const Surface& src, const Rect& srcRect,
 bool Surface::fill(const Rect* r, uint8_t index) {
     const Rect area = r ? intersect(*r, clip_) : clip_;
     if (area.empty()) return true;
+    planStale_ = true;
     uint8_t* row = pixels_ + static_cast<size_t>(area.top) * pitch_ + area.left;
     if (area.width() == width_ && pitch_ == width_) {
         std::memset(row, index, static_cast<size_t>(area.height()) * pitch_);

@@ -2,6 +2,7 @@
 // clipping and stretching, pixel-exact overlap.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "gfx/direction.h"
@@ -356,4 +357,37 @@ TEST_F(SpriteTest, OverlapUsesEachFrameAndKeyWhateverTheDrawMode) {
     EXPECT_FALSE(f.overlaps(b));
     b.setPosition(24, 24);  // f's (4, 4): inner
     EXPECT_TRUE(f.overlaps(b));
+}
+
+// Pixel-exact overlap against a plain loop, over random shapes, positions and frames.
+TEST(SpriteOverlap, MatchesAPlainLoop) {
+    FixtureResources res;
+    std::mt19937 rng(4321);
+    for (int round = 0; round < 300; ++round) {
+        const int w1 = 1 + rng() % 50, h1 = 1 + rng() % 30, w2 = 1 + rng() % 50, h2 = 1 + rng() % 30;
+        const int f1 = 1 + rng() % 3, f2 = 1 + rng() % 3;
+        const int density = 1 + rng() % 40;  // one pixel in `density` opaque
+        std::vector<uint8_t> p1(static_cast<size_t>(w1) * h1 * f1), p2(static_cast<size_t>(w2) * h2 * f2);
+        for (auto& v : p1) v = rng() % density == 0 ? 5 : Key;
+        for (auto& v : p2) v = rng() % density == 0 ? 6 : Key;
+        p1[0] = Key;
+        p2[0] = Key;
+        res.addBitmap(700, w1, h1 * f1, p1);
+        res.addBitmap(701, w2, h2 * f2, p2);
+        TestSprite a(700, f1), b(701, f2);
+        a.setFrame(rng() % f1);
+        b.setFrame(rng() % f2);
+        a.setPosition(static_cast<int>(rng() % 40), static_cast<int>(rng() % 40));
+        b.setPosition(static_cast<int>(rng() % 80) - 20, static_cast<int>(rng() % 80) - 20);
+        bool expect = false;
+        for (int y = -40; y < 100 && !expect; ++y)
+            for (int x = -40; x < 100 && !expect; ++x) {
+                const int ax = x - a.getX(), ay = y - a.getY(), bx = x - b.getX(), by = y - b.getY();
+                if (ax < 0 || ay < 0 || ax >= w1 || ay >= h1 || bx < 0 || by < 0 || bx >= w2 || by >= h2) continue;
+                expect = p1[static_cast<size_t>(a.getFrame() * h1 + ay) * w1 + ax] != Key &&
+                         p2[static_cast<size_t>(b.getFrame() * h2 + by) * w2 + bx] != Key;
+            }
+        ASSERT_EQ(a.overlaps(b), expect) << "round " << round;
+        ASSERT_EQ(b.overlaps(a), expect) << "round " << round;
+    }
 }

@@ -175,6 +175,24 @@ TEST(Surface, WritingThroughPixelsMakesThePlanStale) {
     EXPECT_EQ(dst.pixels()[0], 5);
 }
 
+TEST(Surface, DrawingOntoASurfaceMakesItsPlanStale) {
+    // A canvas that is painted on by blits and fills and then drawn keyed itself.
+    Surface canvas(40, 2), dot(4, 1), screen(40, 2);
+    load(dot, {3, 3, 3, 3});
+    canvas.fill(nullptr, 5);
+    canvas.setColourKey(5);
+    screen.fill(nullptr, 1);
+    screen.blit(Rect{0, 0, 40, 2}, canvas, Rect{0, 0, 40, 2}, true);  // plan: all transparent
+    EXPECT_EQ(contents(screen), std::vector<uint8_t>(80, 1));
+    canvas.blit(Rect{10, 0, 14, 1}, dot, Rect{0, 0, 4, 1}, false);
+    screen.blit(Rect{0, 0, 40, 2}, canvas, Rect{0, 0, 40, 2}, true);
+    EXPECT_EQ(screen.pixels()[12], 3);
+    const Rect r{30, 1, 32, 2};
+    canvas.fill(&r, 8);
+    screen.blit(Rect{0, 0, 40, 2}, canvas, Rect{0, 0, 40, 2}, true);
+    EXPECT_EQ(screen.pixels()[screen.pitch() + 31], 8);
+}
+
 TEST(Surface, StretchMapsTheWholeSourceThenClips) {
     // A 2x2 picture stretched to 6x6 and clipped to the right half: the right column only.
     Surface src(2, 2), dst(6, 6);
