@@ -244,33 +244,15 @@ class Pic:
         return quantize_opaque(img[..., :3], exclude=exclude)
 
 
-def fit_font_size(text, font_path, w, h, stroke_frac=0.0, lo=4, hi=300):
-    """Largest size at which text (plus its stroke) fits in w x h."""
-    best = lo
-    while lo <= hi:
-        mid = (lo + hi) // 2
-        f = ImageFont.truetype(font_path, mid)
-        sw = int(round(mid * stroke_frac))
-        x0, y0, x1, y1 = f.getbbox(text, anchor="ls", stroke_width=sw)
-        if x1 - x0 <= w and y1 - y0 <= h:
-            best = mid
-            lo = mid + 1
-        else:
-            hi = mid - 1
-    return best
-
-
-def text_box(text, font_path, size, stroke=0):
-    f = ImageFont.truetype(font_path, size)
-    return f.getbbox(text, anchor="ls", stroke_width=stroke)
-
-
 # ---------------------------------------------------------------- resource script
 
-def write_rc(extra_sounds=True):
+def write_rc():
+    """The resource script; it names only files that exist, so it can be
+    written at any stage of the art."""
     from catalogue import SOUNDS
     lines = ["// Daubrix resources: every picture, sound and the icon the game embeds."]
-    lines.append("101 ICON \"daubrix.ico\"") if os.path.exists(os.path.join(ASSETS, "daubrix.ico")) else None
+    if os.path.exists(os.path.join(ASSETS, "daubrix.ico")):
+        lines.append('101 ICON "daubrix.ico"')
     for bid in sorted(BITMAPS):
         if os.path.exists(os.path.join(BITMAP_DIR, "%d.bmp" % bid)):
             lines.append('%d BITMAP "bitmaps/%d.bmp"' % (bid, bid))

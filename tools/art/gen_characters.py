@@ -7,10 +7,8 @@ bow, blue a cap, orange freckles and a wide grin, green round glasses."""
 import math
 
 import numpy as np
-from PIL import Image
 
 import artlib as A
-import palette as P
 from brush import SCHEMES
 from gen_ui import star_points
 
@@ -215,7 +213,7 @@ class Figure:
             self.arm([(34, 162), (56, 196), (58, 228)])
 
 
-def figure_pic(w, h, name, design_box, pose, brush, ss=2, ow=3.0, key=P.CYAN, extra=None,
+def figure_pic(w, h, name, design_box, pose, brush, ss=2, ow=3.0, extra=None,
                align="centre", mirror=False):
     """Fit the design box (x0, y0, x1, y1 in design units) into the picture,
     centred or against one side; mirror turns the figure round."""

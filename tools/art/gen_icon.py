@@ -3,7 +3,6 @@ Windows ICO with uncompressed 32-bit entries, and PNG copies for the desktop."""
 import os
 import struct
 
-import numpy as np
 from PIL import Image
 
 import artlib as A

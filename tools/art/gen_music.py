@@ -213,7 +213,6 @@ def tune_title(path):
 def tune_match(path):
     rng = np.random.default_rng(202)
     key = 7  # G major
-    sections = []
     prog = {
         "A": ["G", "Em", "C", "D", "G", "Em", "Am", "D"],
         "B": ["C", "D", "Bm", "Em", "C", "D", "G", "G"],

@@ -65,7 +65,6 @@ def periodic_noise(h, w, seed, scale):
 
 def make_canvas():
     h, w = 448, 640
-    paper = A.PAL[P.ramp("paper")]
     base = np.array([249, 246, 236], dtype=np.float64)
     n = 0.6 * periodic_noise(h, w, 7, 40) + 0.4 * periodic_noise(h, w, 8, 6)
     fibre = periodic_noise(h, w, 9, 1.2)

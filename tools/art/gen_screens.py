@@ -33,21 +33,6 @@ def title_letter_masks(pic):
     return masks
 
 
-def drip_mask(pic, seed):
-    rng = np.random.default_rng(seed)
-    m = pic.mask()
-    d = ImageDraw.Draw(m)
-    s = pic.ss
-    for k in range(9):
-        x = rng.uniform(30, pic.w - 30)
-        y0 = rng.uniform(110, 122)
-        ln = rng.uniform(10, 34)
-        wdt = rng.uniform(4, 7)
-        d.rounded_rectangle((x * s, y0 * s, (x + wdt) * s, (y0 + ln) * s), radius=wdt * s / 2, fill=255)
-        d.ellipse(((x - 1) * s, (y0 + ln - wdt) * s, (x + wdt + 1) * s, (y0 + ln + 2) * s), fill=255)
-    return m
-
-
 def make_title():
     colours = [P.PAINTER_RGB[i % 4] for i in range(len(TITLE))]
     for bid, dark in ((199, False), (204, True)):
@@ -55,7 +40,6 @@ def make_title():
         masks = title_letter_masks(pic)
         # a swoosh of paint underneath the word
         swoosh = pic.line([(18, 150), (90, 158), (190, 152), (290, 160), (356, 150)], 13)
-        drips = drip_mask(pic, 5)
         union = np.maximum.reduce([np.asarray(m, np.float32) for m in masks + [swoosh]])
         union_img = Image.fromarray(union.astype(np.uint8))
         if dark:
@@ -87,7 +71,6 @@ def make_title():
                 st = pic.poly(star_points(x, y, 9, 3.5, 4))
                 pic.paint(pic.grow(st, 1.2), (20, 10, 40))
                 pic.paint(st, (255, 250, 170))
-        del drips
         A.save_bitmap(bid, pic.indices())
 
 

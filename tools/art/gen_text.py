@@ -2,7 +2,6 @@
 
 All of it is bold DejaVu, filled with a vertical gradient inside a dark
 outline, on the cyan key."""
-import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 import artlib as A
