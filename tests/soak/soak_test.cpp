@@ -27,12 +27,12 @@ int amountFromEnv(const char* name, int fallback) {
 
 // Battle i of the soak, from a fixed seed: single and team, 1 to 3 wins, four COMPUTER
 // painters in most, one or two left out in every third, now and then a human pink painter.
-// The short form (a handful of battles) keeps to one win so that ctest stays quick.
-Battle battleFor(int i, bool shortForm) {
+// The short form plays the first few of the long form's battles.
+Battle battleFor(int i) {
     std::mt19937 rng(7919u * static_cast<unsigned>(i) + 17u);
     Battle b;
     b.single = static_cast<int>(rng() % 2);
-    b.wins = shortForm ? 1 : 1 + static_cast<int>(rng() % 3);
+    b.wins = 1 + static_cast<int>(rng() % 3);
     if (i % 3 == 2) {
         int left = 1 + static_cast<int>(rng() % 2);
         for (int n = 0; n < left; ++n) b.kinds[rng() % 4] = DISABLED;  // never all four
@@ -178,9 +178,8 @@ protected:
 };
 
 TEST_F(Soak, BattlesAndRankingRoundsKeepEveryInvariant) {
-    const int battles = amountFromEnv("DAUBRIX_SOAK_BATTLES", 3);
-    const int ranking = amountFromEnv("DAUBRIX_SOAK_RANKING", 2);
-    const bool shortForm = battles <= 5;
+    const int battles = amountFromEnv("DAUBRIX_SOAK_BATTLES", 6);
+    const int ranking = amountFromEnv("DAUBRIX_SOAK_RANKING", 3);
     const auto start = std::chrono::steady_clock::now();
 
     ASSERT_TRUE(player.toTitle()) << player.failure();
@@ -189,7 +188,7 @@ TEST_F(Soak, BattlesAndRankingRoundsKeepEveryInvariant) {
         ASSERT_TRUE(player.menuTap(drive::key::Return)) << player.failure();
         ASSERT_TRUE(player.untilScene(SceneSetup, 100)) << player.failure();
         for (int i = 0; i < battles; ++i) {
-            ASSERT_NO_FATAL_FAILURE(playBattle(battleFor(i, shortForm))) << "battle " << i;
+            ASSERT_NO_FATAL_FAILURE(playBattle(battleFor(i))) << "battle " << i;
         }
         ASSERT_TRUE(player.toTitle()) << player.failure();
     }
@@ -212,6 +211,35 @@ TEST_F(Soak, BattlesAndRankingRoundsKeepEveryInvariant) {
     std::printf("soak: %d battles (%ld rounds), %d ranking rounds (%d names entered), %ld frames, %.1f s\n",
                 battles, rounds_, ranking, entered_, player.framesRun(), seconds);
     RecordProperty("frames", static_cast<int>(player.framesRun()));
+}
+
+}  // namespace
+
+namespace {
+
+// The checks themselves: each broken invariant is reported, so a quiet soak means something.
+TEST(SoakInvariants, ReportWhatIsBroken) {
+    TestGame game(3);
+    drive::Player player(game);
+    Invariants invariants(game);
+    ASSERT_TRUE(player.toTitle()) << player.failure();
+    ASSERT_TRUE(player.menuTap(drive::key::Return)) << player.failure();
+    ASSERT_TRUE(player.untilScene(SceneSetup, 100)) << player.failure();
+    ASSERT_TRUE(player.menuTap(drive::key::Return)) << player.failure();
+    ASSERT_TRUE(player.until([&] { return game.app().matchScene && game.app().matchScene->roundNumber() == 1; },
+                             100, "the first round"))
+        << player.failure();
+    EXPECT_EQ(invariants.check(), "");
+
+    MatchScene& match = *game.app().matchScene;
+    match.painter(2).setX(match.painter(2).moveBounds().maxX + 1);
+    EXPECT_NE(invariants.check().find("painter 2 at"), std::string::npos);
+    match.painter(2).setX(match.painter(2).moveBounds().maxX);
+    match.painter(1).setCoverage(98);
+    EXPECT_NE(invariants.check().find("painter 1 coverage 98"), std::string::npos);
+    match.painter(1).setCoverage(0);
+    game.app().highScores->at(4).setScore(999);
+    EXPECT_NE(invariants.check().find("ranking row 4"), std::string::npos);
 }
 
 }  // namespace
