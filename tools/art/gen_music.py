@@ -100,9 +100,11 @@ def add(track, notes, vel=96, gate=0.9, jitter=None, hold_last=False):
         if hold_last and t + l == last_end:
             track.note(t, l, p, vel)
             continue
-        v = vel
+        # accents: the downbeat leans in, notes off the beat step back
+        v = vel + (8 if t % BAR == 0 else 0) - (10 if t % PPQ else 0)
         if jitter is not None:
-            v = int(min(127, max(30, vel + jitter[i % len(jitter)])))
+            v += jitter[i % len(jitter)]
+        v = int(min(127, max(30, v)))
         track.note(t, max(30, int(l * gate)), p, v)
 
 
