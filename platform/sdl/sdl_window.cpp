@@ -27,9 +27,22 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::registerClass() {
     if (video_) return true;
-    video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!video_) std::fprintf(stderr, "daubrix: no display: %s\n", SDL_GetError());
-    return video_;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "daubrix: no display: %s\n", SDL_GetError());
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; a player would get a
+    // game running invisibly. Only someone asking for one by name gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (invisible && !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        std::fprintf(stderr, "daubrix: no display (only SDL's %s video driver)\n", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    video_ = true;
+    return true;
 }
 
 bool SdlWindow::create(const char* title) {
