@@ -287,9 +287,9 @@ TEST(MatchFlow, ItemsLandFarFromThePaintersWithTheRightTypes) {
                 for (int i = 0; i < 4; ++i) {
                     const Painter& p = m.scene().painter(i);
                     if (p.kind() == DISABLED) continue;
-                    // Positions after this frame's moves; the test was made before them.
+                    // The spawn comes after the painters' moves, so these are the positions it saw.
                     EXPECT_GE(distanceBetween(item.getCentreX(), item.getCentreY(), p.getCentreX(), p.getCentreY()),
-                              140.0 - 8.0);
+                              140.0);
                 }
                 ++seen;
             }
