@@ -298,4 +298,36 @@ TEST(MatchFlow, ItemsLandFarFromThePaintersWithTheRightTypes) {
     }
 }
 
+TEST(MatchFlow, TheFirstRoundWithAWinnerEndsAMatchToOneWin) {
+    for (bool single : {true, false}) {
+        for (unsigned seed : {1u, 2u}) {
+            MatchSetup s;
+            s.single = single;
+            s.wins = 1;
+            MatchGame m(s, seed);
+            std::vector<int> winners;
+            int rounds = 0;
+            while (m.inMatch() && m.game.app().sceneId == SceneMatch) {
+                const int before = m.scene().phase();
+                m.game.frame();
+                if (before == PhaseTally && m.scene().phase() == PhaseClosing) {
+                    winners.push_back(m.scene().scoreboard().roundWinner());
+                    rounds = m.scene().roundNumber();
+                    EXPECT_EQ(m.scene().statusBar().round(), rounds);
+                }
+            }
+            EXPECT_EQ(m.game.app().sceneId, SceneResultsStart);
+            ASSERT_FALSE(winners.empty());
+            // Drawn rounds count as rounds and credit nobody; the first win ends it.
+            EXPECT_EQ(static_cast<int>(winners.size()), rounds);
+            for (size_t r = 0; r + 1 < winners.size(); ++r) EXPECT_EQ(winners[r], -1);
+            EXPECT_EQ(m.game.app().winner, winners.back());
+            if (!single) {
+                EXPECT_TRUE(winners.back() == 0 || winners.back() == 2) << winners.back();
+            }
+            EXPECT_EQ(m.scene().painter(winners.back()).wins(), 1);
+        }
+    }
+}
+
 }  // namespace
