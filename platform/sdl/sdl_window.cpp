@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <stdlib.h>
+
 #include <cstdio>
 
 #include "platform/convert.h"
@@ -27,6 +29,10 @@ SdlWindow::~SdlWindow() {
 
 bool SdlWindow::registerClass() {
     if (video_) return true;
+    // Mesa's software rasteriser (no GPU: virtual machines, Xvfb) wakes a thread per core
+    // for every present of our one small texture; drawing on our own thread costs half as
+    // much CPU. A GPU driver ignores this, and a player's own setting wins.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "daubrix: no display: %s\n", SDL_GetError());
         return false;
