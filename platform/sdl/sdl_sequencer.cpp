@@ -74,8 +74,10 @@ void SdlSequencer::postEnd() {
     SDL_PushEvent(&event);
 }
 
+// Normally the counted length has ended the pass long before; this catches a file that
+// could not be timed, or one the synthesiser plays shorter than its events say.
 void SdlSequencer::musicFinished() {
-    if (endFrame_.load() < 0) postEnd();
+    if (counting_.load()) postEnd();
 }
 
 void SdlSequencer::afterMix(void*, Uint8*, int length) {

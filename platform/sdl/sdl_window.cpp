@@ -59,6 +59,7 @@ bool SdlWindow::create(const char* title) {
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    SDL_StopTextInput();  // the game reads keys, never composed text: no input method pop-ups
     setIcon();
     SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
     return true;
