@@ -1,6 +1,6 @@
 #include "platform/surface.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -89,15 +89,28 @@ inline void store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<_
 inline __m128i load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
-// n bytes without a call and without a loop below 257 bytes: each size class loads from
-// both ends with overlapping 16-byte moves, so a row's length decides one well-predicted
-// branch rather than a loop exit.
+// K 16-byte moves from the front and K from the back: any length from 16 (K - 1) + 1 to
+// 32 K, with every load before the stores.
+template <int K>
+inline void copyEnds(uint8_t* d, const uint8_t* s, int n) {
+    __m128i front[K], back[K];
+    for (int i = 0; i < K; ++i) {
+        front[i] = load16(s + 16 * i);
+        back[i] = load16(s + n - 16 * (i + 1));
+    }
+    for (int i = 0; i < K; ++i) {
+        store16(d + 16 * i, front[i]);
+        store16(d + n - 16 * (i + 1), back[i]);
+    }
+}
+
+// n bytes without a call and without a loop below 257 bytes: the length picks one size
+// class (a branch that a picture's gently changing row lengths keep well predicted), and
+// each class moves 16 bytes at a time from both ends, overlapping in the middle.
 inline void copyBytes(uint8_t* d, const uint8_t* s, int n) {
     if (n <= 32) {
         if (n >= 16) {
-            const __m128i a = load16(s), b = load16(s + n - 16);
-            store16(d, a);
-            store16(d + n - 16, b);
+            copyEnds<1>(d, s, n);
         } else if (n >= 8) {
             const __m128i a = load8(s), b = load8(s + n - 8);
             store8(d, a);
@@ -114,21 +127,17 @@ inline void copyBytes(uint8_t* d, const uint8_t* s, int n) {
             d[n >> 1] = b;
             d[n - 1] = c;
         }
-    } else if (n <= 64) {
-        const __m128i a = load16(s), b = load16(s + 16), c = load16(s + n - 32), e = load16(s + n - 16);
-        store16(d, a);
-        store16(d + 16, b);
-        store16(d + n - 32, c);
-        store16(d + n - 16, e);
-    } else {
-        const __m128i t0 = load16(s + n - 32), t1 = load16(s + n - 16);
-        for (int i = 0; i < n - 32; i += 32) {
-            const __m128i a = load16(s + i), b = load16(s + i + 16);
-            store16(d + i, a);
-            store16(d + i + 16, b);
-        }
-        store16(d + n - 32, t0);
-        store16(d + n - 16, t1);
+        return;
+    }
+    switch ((n + 31) >> 5) {
+        case 2: copyEnds<2>(d, s, n); break;
+        case 3: copyEnds<3>(d, s, n); break;
+        case 4: copyEnds<4>(d, s, n); break;
+        case 5: copyEnds<5>(d, s, n); break;
+        case 6: copyEnds<6>(d, s, n); break;
+        case 7: copyEnds<7>(d, s, n); break;
+        case 8: copyEnds<8>(d, s, n); break;
+        default: std::memcpy(d, s, n); break;
     }
 }
 
@@ -208,6 +217,96 @@ private:
     int64_t den_, q_, r_, stepQ_, stepR_;
 };
 
+// The rows of one keyed blit without stretching.
+struct KeyedRows {
+    const BlitPlan::Row* rows;  // the first visible source row's
+    const BlitPlan::Span* spans;
+    uint8_t* drow;        // drow[c] is the destination of source column c
+    const uint8_t* srow;  // the first visible source row
+    size_t dpitch, spitch;
+    int h, sx, sxEnd;  // visible source columns [sx, sxEnd)
+    bool wholeWidth;   // sx == 0 and sxEnd the source's width: no span needs cutting
+    __m128i key;
+};
+
+// One body for both instruction sets; COPY is the span copy of that set.
+#define DAUBRIX_KEYED_ROWS(COPY)                                                                       \
+    uint8_t* drow = job.drow;                                                                          \
+    const uint8_t* srow = job.srow;                                                                    \
+    if (job.wholeWidth) {                                                                              \
+        for (int y = 0; y < job.h; ++y, drow += job.dpitch, srow += job.spitch) {                      \
+            const BlitPlan::Row& row = job.rows[y];                                                    \
+            if (row.spans) {                                                                           \
+                for (const BlitPlan::Span *p = job.spans + row.firstSpan, *e = p + row.spans; p < e; ++p) \
+                    COPY(drow + p->start, srow + p->start, p->end - p->start);                         \
+            } else if (row.lo < row.hi) {                                                              \
+                selectBytes(drow + row.lo, srow + row.lo, row.hi - row.lo, job.key);                   \
+            }                                                                                          \
+        }                                                                                              \
+        return;                                                                                        \
+    }                                                                                                  \
+    for (int y = 0; y < job.h; ++y, drow += job.dpitch, srow += job.spitch) {                          \
+        const BlitPlan::Row& row = job.rows[y];                                                        \
+        const int lo = std::max(row.lo, job.sx), hi = std::min(row.hi, job.sxEnd);                     \
+        if (lo >= hi) continue;                                                                        \
+        if (row.spans == 0) {                                                                          \
+            selectBytes(drow + lo, srow + lo, hi - lo, job.key);                                       \
+            continue;                                                                                  \
+        }                                                                                              \
+        for (const BlitPlan::Span *p = job.spans + row.firstSpan, *e = p + row.spans; p < e; ++p) {    \
+            const int a = std::max(p->start, lo), b = std::min(p->end, hi);                            \
+            if (a < b) COPY(drow + a, srow + a, b - a);                                                \
+        }                                                                                              \
+    }
+
+void keyedRowsSse2(const KeyedRows& job) { DAUBRIX_KEYED_ROWS(copyBytes) }
+
+// Where the processor has AVX2 the spans move 32 bytes at a time: half the stores, and
+// size classes twice as wide, so a picture's row lengths change class half as often.
+__attribute__((target("avx2"))) inline __m256i load32(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void store32(uint8_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+__attribute__((target("avx2"))) inline void copyBytesAvx2(uint8_t* d, const uint8_t* s, int n) {
+    if (n <= 32) {
+        copyBytes(d, s, n);
+        return;
+    }
+    if (n <= 64) {
+        const __m256i a = load32(s), b = load32(s + n - 32);
+        store32(d, a);
+        store32(d + n - 32, b);
+    } else if (n <= 128) {
+        const __m256i a = load32(s), b = load32(s + 32), c = load32(s + n - 64), e = load32(s + n - 32);
+        store32(d, a);
+        store32(d + 32, b);
+        store32(d + n - 64, c);
+        store32(d + n - 32, e);
+    } else if (n <= 256) {
+        __m256i front[4], back[4];
+        for (int i = 0; i < 4; ++i) {
+            front[i] = load32(s + 32 * i);
+            back[i] = load32(s + n - 32 * (i + 1));
+        }
+        for (int i = 0; i < 4; ++i) {
+            store32(d + 32 * i, front[i]);
+            store32(d + n - 32 * (i + 1), back[i]);
+        }
+    } else {
+        std::memcpy(d, s, n);
+    }
+}
+
+__attribute__((target("avx2"))) void keyedRowsAvx2(const KeyedRows& job) { DAUBRIX_KEYED_ROWS(copyBytesAvx2) }
+
+#undef DAUBRIX_KEYED_ROWS
+
+// DAUBRIX_NO_AVX2 in the environment keeps to SSE2, so the tests can run both paths.
+const bool haveAvx2 = __builtin_cpu_supports("avx2") && !std::getenv("DAUBRIX_NO_AVX2");
+
 }  // namespace
 
 Surface::Surface(int width, int height)
@@ -276,38 +375,12 @@ bool Surface::blit(const Rect& dstRect, const Surface& src, const Rect& srcRect,
             src.planStale_ = false;
         }
         const BlitPlan& plan = *src.plan_;
-        const int sxEnd = sx + w;
-        const __m128i keyBytes = _mm_set1_epi8(static_cast<char>(key));
-        const BlitPlan::Span* spans = plan.spans.data();
-        const BlitPlan::Row* rows = plan.rows.data() + sy;
-        drow -= sx;  // drow[c] is the destination of source column c
-        srow -= sx;
-        if (sx == 0 && sxEnd == src.width_) {
-            // The whole width: no span needs cutting.
-            for (int y = 0; y < h; ++y, drow += dpitch, srow += spitch) {
-                const BlitPlan::Row& row = rows[y];
-                if (row.spans) {
-                    for (const BlitPlan::Span *p = spans + row.firstSpan, *e = p + row.spans; p < e; ++p)
-                        copyBytes(drow + p->start, srow + p->start, p->end - p->start);
-                } else if (row.lo < row.hi) {
-                    selectBytes(drow + row.lo, srow + row.lo, row.hi - row.lo, keyBytes);
-                }
-            }
-            return true;
-        }
-        for (int y = 0; y < h; ++y, drow += dpitch, srow += spitch) {
-            const BlitPlan::Row& row = rows[y];
-            const int lo = std::max(row.lo, sx), hi = std::min(row.hi, sxEnd);
-            if (lo >= hi) continue;
-            if (row.spans == 0) {
-                selectBytes(drow + lo, srow + lo, hi - lo, keyBytes);
-                continue;
-            }
-            for (const BlitPlan::Span *p = spans + row.firstSpan, *e = p + row.spans; p < e; ++p) {
-                const int a = std::max(p->start, lo), b = std::min(p->end, hi);
-                if (a < b) copyBytes(drow + a, srow + a, b - a);
-            }
-        }
+        const KeyedRows job{plan.rows.data() + sy, plan.spans.data(), drow - sx, srow - sx, dpitch, spitch, h, sx,
+                            sx + w, sx == 0 && sx + w == src.width_, _mm_set1_epi8(static_cast<char>(key))};
+        if (haveAvx2)
+            keyedRowsAvx2(job);
+        else
+            keyedRowsSse2(job);
         return true;
     }
 
