@@ -38,7 +38,9 @@ ReadResult SdlKeyboard::status() const {
 
 ReadResult SdlKeyboard::readState(uint8_t (&keys)[256]) {
     ReadResult result = status();
-    if (result == ReadResult::Ok) std::memcpy(keys, keys_, sizeof keys_);
+    if (result != ReadResult::Ok) return result;
+    for (int i = 0; i < 256; ++i) keys[i] = keys_[i] | pressedSinceRead_[i];
+    std::memset(pressedSinceRead_, 0, sizeof pressedSinceRead_);
     return result;
 }
 
@@ -64,6 +66,7 @@ ReadResult SdlKeyboard::readEvents(KeyEvent* out, size_t& count) {
 void SdlKeyboard::keyChanged(int code, bool down) {
     if (code <= 0 || code > 255) return;
     keys_[code] = down ? 0x80 : 0;
+    if (down) pressedSinceRead_[code] = 0x80;
     // A full buffer keeps the oldest events, as the device's own buffer did.
     if (opened_ && acquired_ && buffered_ < BufferSize) {
         buffer_[buffered_].code = static_cast<uint8_t>(code);
@@ -74,6 +77,7 @@ void SdlKeyboard::keyChanged(int code, bool down) {
 
 void SdlKeyboard::focusLost() {
     std::memset(keys_, 0, sizeof keys_);
+    std::memset(pressedSinceRead_, 0, sizeof pressedSinceRead_);
     buffered_ = 0;
     if (acquired_) lost_ = true;
     acquired_ = false;

@@ -2,7 +2,8 @@
 // The keyboard as the game reads it, kept from the window's key events: 256 bytes of
 // state and a buffer of physical presses and releases. It behaves like a foreground
 // device: losing the foreground lets go of every key and loses the device until the
-// game acquires it again.
+// game acquires it again. A key pressed and released between two reads still reads as
+// down once, so a tap shorter than a frame is never lost.
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,7 @@ private:
     bool acquired_ = false;
     bool lost_ = false;
     uint8_t keys_[256] = {};
+    uint8_t pressedSinceRead_[256] = {};
     KeyEvent buffer_[BufferSize];
     size_t buffered_ = 0;
 };

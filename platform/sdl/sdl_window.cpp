@@ -161,7 +161,8 @@ void SdlWindow::closeFrame() {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     lost_ = false;
-    if (window_ && fullScreen_) SDL_SetWindowFullscreen(window_, 0);
+    // The display mode was never changed, so there is nothing to give back; leaving full
+    // screen here would only flash a small window before it is hidden.
 }
 
 void SdlWindow::closeDevice() {
