@@ -15,7 +15,9 @@ struct Rect {
     bool empty() const { return right <= left || bottom <= top; }
 };
 
-class BlitPlan;  // per-picture opaque spans, built once when a keyed source is first drawn
+// How a keyed source is drawn (opaque spans or a 16-byte select, chosen row by row), built
+// when it is first blitted keyed and again after its pixels or its key change.
+class BlitPlan;
 
 class Surface {
 public:
