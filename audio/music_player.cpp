@@ -11,7 +11,9 @@ namespace {
 const unsigned OpenCommandFrame = sizeof("open \"\" type sequencer alias MUSIC") - 1;
 const unsigned CommandBudget = 256;
 
-bool fitsCommand(const GameString& path) { return path.length() + OpenCommandFrame < CommandBudget; }
+bool fitsCommand(const GameString& path) {
+    return path.length() + OpenCommandFrame < CommandBudget;
+}
 
 bool isFile(const GameString& path) {
     struct stat info;
@@ -29,22 +31,34 @@ int openAndPlay(platform::Sequencer& sequencer, const GameString& path) {
     return sequencer.play(true) ? 1 : 0;
 }
 
-int pause(platform::Sequencer& sequencer) { return sequencer.stop() ? 1 : 0; }
+int pause(platform::Sequencer& sequencer) {
+    return sequencer.stop() ? 1 : 0;
+}
 
-int resume(platform::Sequencer& sequencer) { return sequencer.play(false) ? 1 : 0; }
+int resume(platform::Sequencer& sequencer) {
+    return sequencer.play(false) ? 1 : 0;
+}
 
-int closeAll(platform::Sequencer& sequencer) { return sequencer.closeAll() ? 1 : 0; }
+int closeAll(platform::Sequencer& sequencer) {
+    return sequencer.closeAll() ? 1 : 0;
+}
 
-int restart(platform::Sequencer& sequencer) { return sequencer.play(true) ? 1 : 0; }
+int restart(platform::Sequencer& sequencer) {
+    return sequencer.play(true) ? 1 : 0;
+}
 
 }  // namespace MusicPlayer
 
 const char* tuneFileName(int tune) {
     switch (tune) {
-        case 1: return "Music01.mid";
-        case 2: return "Music02.mid";
-        case 3: return "Music03.mid";
-        default: return nullptr;
+        case 1:
+            return "Music01.mid";
+        case 2:
+            return "Music02.mid";
+        case 3:
+            return "Music03.mid";
+        default:
+            return nullptr;
     }
 }
 

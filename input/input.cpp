@@ -26,7 +26,9 @@ platform::Keyboard* keyboard() {
     return state.keyboardOpen && state.platform ? &state.platform->keyboard() : nullptr;
 }
 
-bool hasJoystick() { return state.joystickNumber >= 0; }
+bool hasJoystick() {
+    return state.joystickNumber >= 0;
+}
 
 int directionOf(const InputFrame& frame) {
     uint32_t x = frame.joyX, y = frame.joyY;
@@ -51,7 +53,9 @@ int horizontalOf(const InputFrame& frame) {
     return -1;
 }
 
-const InputFrame& frameOf(int which) { return which ? state.current : state.previous; }
+const InputFrame& frameOf(int which) {
+    return which ? state.current : state.previous;
+}
 
 }  // namespace
 
@@ -216,26 +220,42 @@ char scanCodeToChar(int code) {
     if (code >= k::A && code <= k::L) return homeRow[code - k::A];
     if (code >= k::Z && code <= k::M) return bottomRow[code - k::Z];
     switch (code) {
-        case k::Numpad1: return '1';
-        case k::Numpad2: return '2';
-        case k::Numpad3: return '3';
-        case k::Numpad4: return '4';
-        case k::Numpad5: return '5';
-        case k::Numpad6: return '6';
-        case k::Numpad7: return '7';
-        case k::Numpad8: return '8';
-        case k::Numpad9: return '9';
+        case k::Numpad1:
+            return '1';
+        case k::Numpad2:
+            return '2';
+        case k::Numpad3:
+            return '3';
+        case k::Numpad4:
+            return '4';
+        case k::Numpad5:
+            return '5';
+        case k::Numpad6:
+            return '6';
+        case k::Numpad7:
+            return '7';
+        case k::Numpad8:
+            return '8';
+        case k::Numpad9:
+            return '9';
         case k::Digit0:
-        case k::Numpad0: return '0';
+        case k::Numpad0:
+            return '0';
         case k::Minus:
-        case k::Subtract: return '-';
+        case k::Subtract:
+            return '-';
         case k::Backspace:
-        case k::Left: return 8;
+        case k::Left:
+            return 8;
         case k::Return:
-        case k::NumpadEnter: return 10;
+        case k::NumpadEnter:
+            return 10;
         case k::Period:
-        case k::Decimal: return '.';
-        case k::Space: return ' ';
-        default: return 0;
+        case k::Decimal:
+            return '.';
+        case k::Space:
+            return ' ';
+        default:
+            return 0;
     }
 }

@@ -21,7 +21,8 @@ bool readEntry(const uint8_t* data, size_t size, size_t entry, IconImage& out) {
     const uint8_t* dib = data + offset;
     int32_t width = static_cast<int32_t>(little(dib + 4, 4));
     int32_t doubledHeight = static_cast<int32_t>(little(dib + 8, 4));
-    uint32_t headerSize = little(dib, 4), bits = little(dib + 14, 2), compression = little(dib + 16, 4);
+    uint32_t headerSize = little(dib, 4), bits = little(dib + 14, 2),
+             compression = little(dib + 16, 4);
     if (headerSize < InfoHeader || bits != 32 || compression != 0) return false;
     if (width <= 0 || width > 1024 || doubledHeight <= 0 || doubledHeight > 2048) return false;
     int height = doubledHeight / 2;  // the height counts the mask as well
@@ -35,7 +36,8 @@ bool readEntry(const uint8_t* data, size_t size, size_t entry, IconImage& out) {
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = rows + static_cast<size_t>(height - 1 - y) * width * 4;
         for (int x = 0; x < width; ++x)
-            out.pixels[static_cast<size_t>(y) * width + x] = little(row + x * 4, 4);  // BGRA = ARGB word
+            out.pixels[static_cast<size_t>(y) * width + x] =
+                little(row + x * 4, 4);  // BGRA = ARGB word
     }
     return true;
 }

@@ -13,7 +13,7 @@ struct TempoChange {
 };
 
 class Reader {
-public:
+  public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     bool has(size_t n) const { return pos_ <= size_ && n <= size_ - pos_; }
     size_t pos() const { return pos_; }
@@ -50,7 +50,7 @@ public:
         return true;
     }
 
-private:
+  private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;
@@ -130,8 +130,9 @@ uint32_t midiLengthMs(const uint8_t* data, size_t size) {
         if (frames <= 0 || ticksPerFrame == 0) return 0;
         micros = static_cast<double>(endTick) * 1e6 / (frames * ticksPerFrame);
     } else {
-        std::stable_sort(tempos.begin(), tempos.end(),
-                         [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+        std::stable_sort(
+            tempos.begin(), tempos.end(),
+            [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
         uint64_t tick = 0;
         uint32_t tempo = 500000;  // 120 beats a minute until the file says otherwise
         for (const TempoChange& change : tempos) {

@@ -5,7 +5,9 @@ namespace {
 
 const uint32_t AxisMax = 65535;
 
-uint32_t axisPosition(Sint16 value) { return static_cast<uint32_t>(static_cast<int>(value) + 32768); }
+uint32_t axisPosition(Sint16 value) {
+    return static_cast<uint32_t>(static_cast<int>(value) + 32768);
+}
 
 }  // namespace
 
@@ -43,9 +45,11 @@ bool SdlJoystick::readPositionEx(unsigned number, JoystickPosition& out) {
         out.y = axisPosition(SDL_GameControllerGetAxis(controller_, SDL_CONTROLLER_AXIS_LEFTY));
         // The d-pad, when pressed, wins over the stick.
         if (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) out.x = 0;
-        if (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) out.x = AxisMax;
+        if (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
+            out.x = AxisMax;
         if (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_UP)) out.y = 0;
-        if (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) out.y = AxisMax;
+        if (SDL_GameControllerGetButton(controller_, SDL_CONTROLLER_BUTTON_DPAD_DOWN))
+            out.y = AxisMax;
         static const SDL_GameControllerButton buttons[4] = {
             SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
             SDL_CONTROLLER_BUTTON_Y};

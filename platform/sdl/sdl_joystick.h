@@ -9,14 +9,14 @@
 namespace platform {
 
 class SdlJoystick : public Joystick {
-public:
+  public:
     ~SdlJoystick() override;
     unsigned deviceCount() override;
     bool readPositionEx(unsigned number, JoystickPosition& out) override;
     bool capabilities(unsigned number, JoystickCaps& out) override;
     bool readPosition(unsigned number, JoystickPosition& out) override;
 
-private:
+  private:
     void probe();
 
     bool probed_ = false;

@@ -12,7 +12,7 @@
 namespace platform {
 
 class SdlKeyboard : public Keyboard {
-public:
+  public:
     static constexpr size_t BufferSize = 160;
 
     bool open() override;
@@ -27,7 +27,7 @@ public:
     void keyChanged(int code, bool down);
     void focusLost();
 
-private:
+  private:
     ReadResult status() const;
 
     bool opened_ = false;

@@ -4,12 +4,12 @@
 namespace platform {
 
 class SdlMixerSession {
-public:
+  public:
     ~SdlMixerSession();
     bool acquire();  // false: no audio device
     void release();
 
-private:
+  private:
     int users_ = 0;
     bool audioSubsystem_ = false;
 };

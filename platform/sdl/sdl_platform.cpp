@@ -13,7 +13,7 @@
 namespace platform {
 
 class SdlPlatform::TickClock : public Clock {
-public:
+  public:
     uint32_t milliseconds() override { return SDL_GetTicks(); }
 };
 
@@ -39,13 +39,27 @@ SdlPlatform::~SdlPlatform() {
     if (sdl_) SDL_Quit();
 }
 
-Clock& SdlPlatform::clock() { return *clock_; }
-Window& SdlPlatform::window() { return *window_; }
-Keyboard& SdlPlatform::keyboard() { return *keyboard_; }
-Joystick& SdlPlatform::joystick() { return *joystick_; }
-SoundDevice& SdlPlatform::sound() { return *sound_; }
-Sequencer& SdlPlatform::sequencer() { return *sequencer_; }
+Clock& SdlPlatform::clock() {
+    return *clock_;
+}
+Window& SdlPlatform::window() {
+    return *window_;
+}
+Keyboard& SdlPlatform::keyboard() {
+    return *keyboard_;
+}
+Joystick& SdlPlatform::joystick() {
+    return *joystick_;
+}
+SoundDevice& SdlPlatform::sound() {
+    return *sound_;
+}
+Sequencer& SdlPlatform::sequencer() {
+    return *sequencer_;
+}
 
-bool SdlPlatform::acquireSingleInstance() { return acquireSingleInstanceLock("daubrix"); }
+bool SdlPlatform::acquireSingleInstance() {
+    return acquireSingleInstanceLock("daubrix");
+}
 
 }  // namespace platform

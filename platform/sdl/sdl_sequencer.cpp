@@ -61,7 +61,9 @@ SdlSequencer::SdlSequencer(SdlMixerSession& session) : session_(session) {
     }
 }
 
-SdlSequencer::~SdlSequencer() { closeAll(); }
+SdlSequencer::~SdlSequencer() {
+    closeAll();
+}
 
 // The callbacks run on the mixer's thread (or inside a halt on ours): they count and
 // post, and touch nothing else.
@@ -177,6 +179,5 @@ bool SdlSequencer::takeEndEvent(const SDL_Event& event) {
     armed_ = -1;
     return true;
 }
-
 
 }  // namespace platform

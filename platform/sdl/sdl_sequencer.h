@@ -21,7 +21,7 @@ namespace platform {
 class SdlMixerSession;
 
 class SdlSequencer : public Sequencer {
-public:
+  public:
     explicit SdlSequencer(SdlMixerSession& session);
     ~SdlSequencer() override;
     bool open(const std::string& path) override;
@@ -33,7 +33,7 @@ public:
     // is reported once; stale ones (from before a stop, close or restart) are dropped.
     bool takeEndEvent(const SDL_Event& event);
 
-private:
+  private:
     static void musicFinished();
     static void afterMix(void* unused, Uint8* stream, int length);
     static void postEnd();

@@ -9,7 +9,9 @@ namespace {
 const int SampleRate = 22050;  // every effect, whatever its own header says
 }  // namespace
 
-SdlSoundDevice::~SdlSoundDevice() { close(); }
+SdlSoundDevice::~SdlSoundDevice() {
+    close();
+}
 
 bool SdlSoundDevice::open() {
     if (open_) return true;

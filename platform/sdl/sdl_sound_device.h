@@ -12,7 +12,7 @@ namespace platform {
 class SdlMixerSession;
 
 class SdlSoundDevice : public SoundDevice {
-public:
+  public:
     explicit SdlSoundDevice(SdlMixerSession& session) : session_(session) {}
     ~SdlSoundDevice() override;
     bool open() override;
@@ -22,7 +22,7 @@ public:
     bool play(int voice) override;
     void stop(int voice) override;
 
-private:
+  private:
     struct Voice {
         std::vector<Uint8> data;  // the chunk points into it
         Mix_Chunk* chunk = nullptr;

@@ -41,7 +41,8 @@ bool SdlWindow::registerClass() {
     // game running invisibly. Only someone asking for one by name gets it.
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
-    bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    bool invisible =
+        driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
     if (invisible && !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
         std::fprintf(stderr, "daubrix: no display (only SDL's %s video driver)\n", driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -70,8 +71,9 @@ void SdlWindow::setIcon() {
     if (!findResource(ResourceType::Icon, IconId, resource)) return;
     IconImage image;
     if (!readIconImage(resource.data, resource.size, IconSize, image)) return;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        image.pixels.data(), image.width, image.height, 32, image.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return;
     SDL_SetWindowIcon(window_, surface);
     SDL_FreeSurface(surface);
@@ -121,7 +123,8 @@ void SdlWindow::mapPalette() {
     SDL_PixelFormat* format = SDL_AllocFormat(textureFormat_);
     if (!format) return;
     for (int i = 0; i < 256; ++i)
-        palette_[i] = SDL_MapRGBA(format, colours_[i].red, colours_[i].green, colours_[i].blue, 255);
+        palette_[i] =
+            SDL_MapRGBA(format, colours_[i].red, colours_[i].green, colours_[i].blue, 255);
     SDL_FreeFormat(format);
 }
 
@@ -146,7 +149,9 @@ bool SdlWindow::present(const Surface& frame) {
     return true;
 }
 
-bool SdlWindow::frameLost() { return lost_ && texture_ != nullptr; }
+bool SdlWindow::frameLost() {
+    return lost_ && texture_ != nullptr;
+}
 
 bool SdlWindow::restoreFrame() {
     if (!renderer_ || frameWidth_ <= 0) return false;
@@ -287,8 +292,8 @@ void SdlWindow::showMessage(const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     std::fflush(stderr);
     if (video_)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", text ? text : "",
-                                 nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
+                                 text ? text : "", nullptr);
 }
 
 }  // namespace platform

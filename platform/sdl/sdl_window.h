@@ -13,7 +13,7 @@ class SdlKeyboard;
 class SdlSequencer;
 
 class SdlWindow : public Window {
-public:
+  public:
     SdlWindow(SdlKeyboard& keyboard, SdlSequencer& sequencer);
     ~SdlWindow() override;
 
@@ -33,7 +33,7 @@ public:
     void waitEvent(int timeoutMs) override;
     void showMessage(const char* caption, const char* text) override;
 
-private:
+  private:
     bool translate(const SDL_Event& in, Event& out);
     bool createTexture();
     void toggleFullScreen();

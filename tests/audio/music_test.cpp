@@ -1,6 +1,5 @@
 // The music player over a fake sequencer, and GameApp's tune selection on top of it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,7 +14,7 @@
 namespace {
 
 class FakeSequencer : public platform::Sequencer {
-public:
+  public:
     bool opens = true, closes = true;
     std::vector<std::string> calls;
 
@@ -44,7 +43,7 @@ public:
 
 // The headless machine with our sequencer.
 class MusicPlatform : public platform::Platform {
-public:
+  public:
     FakeSequencer tunes;
     platform::HeadlessPlatform rest;
     platform::Clock& clock() override { return rest.clock(); }
@@ -70,13 +69,26 @@ TEST(MusicPlayer, OpenAndPlayClosesOpensAndPlays) {
         int result;
         Calls calls;
     } cases[] = {
-        {"plays", "/games/Music01.mid", true, true, 1, {"close", "open /games/Music01.mid", "play 0"}},
-        {"blanks in the folder", "/my games/Music01.mid", true, true, 1,
+        {"plays",
+         "/games/Music01.mid",
+         true,
+         true,
+         1,
+         {"close", "open /games/Music01.mid", "play 0"}},
+        {"blanks in the folder",
+         "/my games/Music01.mid",
+         true,
+         true,
+         1,
          {"close", "open /my games/Music01.mid", "play 0"}},
         {"empty path", "", true, true, 0, {}},
         {"open fails", "/games/Music01.mid", false, true, 0, {"close", "open /games/Music01.mid"}},
         {"close fails", "/games/Music01.mid", true, false, 0, {"close"}},
-        {"longest path that fits", "/" + std::string(LongestPath - 1, 'a'), true, true, 1,
+        {"longest path that fits",
+         "/" + std::string(LongestPath - 1, 'a'),
+         true,
+         true,
+         1,
          {"close", "open /" + std::string(LongestPath - 1, 'a'), "play 0"}},
         {"one character too long", "/" + std::string(LongestPath, 'a'), true, true, 0, {}},
     };
@@ -84,7 +96,8 @@ TEST(MusicPlayer, OpenAndPlayClosesOpensAndPlays) {
         FakeSequencer sequencer;
         sequencer.opens = c.opens;
         sequencer.closes = c.closes;
-        EXPECT_EQ(MusicPlayer::openAndPlay(sequencer, GameString(c.path.c_str())), c.result) << c.name;
+        EXPECT_EQ(MusicPlayer::openAndPlay(sequencer, GameString(c.path.c_str())), c.result)
+            << c.name;
         EXPECT_EQ(sequencer.calls, c.calls) << c.name;
     }
 }
@@ -102,7 +115,8 @@ TEST(TuneFileName, Table) {
     struct Case {
         int tune;
         const char* name;
-    } cases[] = {{0, nullptr}, {1, "Music01.mid"}, {2, "Music02.mid"}, {3, "Music03.mid"}, {4, nullptr}, {-1, nullptr}};
+    } cases[] = {{0, nullptr},       {1, "Music01.mid"}, {2, "Music02.mid"},
+                 {3, "Music03.mid"}, {4, nullptr},       {-1, nullptr}};
     for (const Case& c : cases) {
         const char* name = tuneFileName(c.tune);
         if (c.name)
@@ -114,7 +128,7 @@ TEST(TuneFileName, Table) {
 
 // A file in the test program's folder for as long as it lives.
 class FileBesideExecutable {
-public:
+  public:
     explicit FileBesideExecutable(const char* name)
         : path_(std::string(executableDirectory().text()) + name) {
         // Written under a private name and moved in place: tests run side by side.
@@ -127,7 +141,7 @@ public:
     }
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -140,7 +154,7 @@ TEST(TunePath, FindsTheTuneBesideTheExecutable) {
 }
 
 class GameMusicTest : public ::testing::Test {
-protected:
+  protected:
     GameMusicTest() : tune1("Music01.mid"), tune2("Music02.mid"), app(machine) {
         app.window = &machine.window();
     }

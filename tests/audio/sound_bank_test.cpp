@@ -1,17 +1,18 @@
 // The sound bank over a fake sound device, and the RIFF walk on damaged resources.
+#include "audio/sound_bank.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "audio/sound_bank.h"
 #include "tests/support/fixture_resources.h"
 
 namespace {
 
 class FakeSoundDevice : public platform::SoundDevice {
-public:
+  public:
     bool opens = true;
     bool isOpen = false;
     int closes = 0;
@@ -48,14 +49,16 @@ std::vector<uint8_t> riff(const std::vector<std::pair<std::string, std::vector<u
     std::vector<uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
     for (size_t i = 0; i < chunks.size(); ++i) {
         out.insert(out.end(), chunks[i].first.begin(), chunks[i].first.end());
-        uint32_t size = i < sizes.size() && sizes[i] >= 0 ? static_cast<uint32_t>(sizes[i])
-                                                          : static_cast<uint32_t>(chunks[i].second.size());
+        uint32_t size = i < sizes.size() && sizes[i] >= 0
+                            ? static_cast<uint32_t>(sizes[i])
+                            : static_cast<uint32_t>(chunks[i].second.size());
         std::vector<uint8_t> s = le32(size);
         out.insert(out.end(), s.begin(), s.end());
         out.insert(out.end(), chunks[i].second.begin(), chunks[i].second.end());
         if (chunks[i].second.size() & 1) out.push_back(0);
     }
-    uint32_t total = riffSize < 0 ? static_cast<uint32_t>(out.size() - 8) : static_cast<uint32_t>(riffSize);
+    uint32_t total =
+        riffSize < 0 ? static_cast<uint32_t>(out.size() - 8) : static_cast<uint32_t>(riffSize);
     std::vector<uint8_t> t = le32(total);
     std::copy(t.begin(), t.end(), out.begin() + 4);
     return out;
@@ -72,20 +75,39 @@ TEST(ReadWaveSamples, WalksChunksAndStaysInsideTheResource) {
         std::vector<uint8_t> samples;
     } cases[] = {
         {"plain", riff({{"fmt ", Fmt}, {"data", Samples}}), true, Samples},
-        {"odd chunk padded before data", riff({{"fmt ", Fmt}, {"LIST", {1, 2, 3}}, {"data", Samples}}), true, Samples},
+        {"odd chunk padded before data",
+         riff({{"fmt ", Fmt}, {"LIST", {1, 2, 3}}, {"data", Samples}}), true, Samples},
         {"data before fmt", riff({{"data", Samples}, {"fmt ", Fmt}}), true, Samples},
         {"first data chunk wins", riff({{"data", {7}}, {"data", Samples}}), true, {7}},
         {"no data chunk", riff({{"fmt ", Fmt}, {"LIST", {1, 2}}}), false, {}},
-        {"data size past the end", riff({{"fmt ", Fmt}, {"data", Samples}}, -1, {-1, 7}), false, {}},
-        {"data size up to the pad byte", riff({{"fmt ", Fmt}, {"data", Samples}}, -1, {-1, 6}), true, {10, 20, 30, 40, 50, 0}},
-        {"data size huge", riff({{"fmt ", Fmt}, {"data", Samples}}, -1, {-1, 0xFFFFFFFF}), false, {}},
-        {"fmt size wraps past the end", riff({{"fmt ", Fmt}, {"data", Samples}}, -1, {0xFFFFFFFE}), false, {}},
-        {"data outside the RIFF size", riff({{"fmt ", Fmt}, {"data", Samples}}, 4 + 8 + 16), false, {}},
+        {"data size past the end",
+         riff({{"fmt ", Fmt}, {"data", Samples}}, -1, {-1, 7}),
+         false,
+         {}},
+        {"data size up to the pad byte",
+         riff({{"fmt ", Fmt}, {"data", Samples}}, -1, {-1, 6}),
+         true,
+         {10, 20, 30, 40, 50, 0}},
+        {"data size huge",
+         riff({{"fmt ", Fmt}, {"data", Samples}}, -1, {-1, 0xFFFFFFFF}),
+         false,
+         {}},
+        {"fmt size wraps past the end",
+         riff({{"fmt ", Fmt}, {"data", Samples}}, -1, {0xFFFFFFFE}),
+         false,
+         {}},
+        {"data outside the RIFF size",
+         riff({{"fmt ", Fmt}, {"data", Samples}}, 4 + 8 + 16),
+         false,
+         {}},
         {"RIFF size beyond the resource", riff({{"data", Samples}}, 0xFFFFFFF0), true, Samples},
         {"empty data chunk", riff({{"data", {}}}), true, {}},
         {"header only", riff({}), false, {}},
         {"too short for the header", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V'}, false, {}},
-        {"chunk header cut short", {'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 1}, false, {}},
+        {"chunk header cut short",
+         {'R', 'I', 'F', 'F', 20, 0, 0, 0, 'W', 'A', 'V', 'E', 'd', 'a', 't', 'a', 1},
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         const uint8_t* samples = nullptr;
@@ -103,7 +125,7 @@ TEST(ReadWaveSamples, WalksChunksAndStaysInsideTheResource) {
 }
 
 class SoundBankTest : public ::testing::Test {
-protected:
+  protected:
     FakeSoundDevice device;
     FixtureResources resources;
 };

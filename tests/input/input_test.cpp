@@ -1,11 +1,12 @@
 // The input queries over a fake keyboard and joystick.
+#include "input/input.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
 #include <string>
 
-#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_codes.h"
 
@@ -14,7 +15,7 @@ namespace k = platform::key;
 namespace {
 
 class FakeKeyboard : public platform::Keyboard {
-public:
+  public:
     bool opens = true;
     bool acquired = false;
     int acquires = 0;
@@ -58,7 +59,7 @@ public:
         events.push_back({static_cast<uint8_t>(code), 0x00});
     }
 
-private:
+  private:
     static platform::ReadResult fault(std::deque<platform::ReadResult>& faults) {
         if (faults.empty()) return platform::ReadResult::Ok;
         platform::ReadResult r = faults.front();
@@ -68,7 +69,7 @@ private:
 };
 
 class FakeJoystick : public platform::Joystick {
-public:
+  public:
     unsigned count = 1;
     bool answers = true;
     platform::JoystickCaps caps{0, 1000, 0, 1000, 4};
@@ -92,7 +93,7 @@ public:
 
 // The headless machine with our keyboard and joystick in place of its own.
 class FakePlatform : public platform::Platform {
-public:
+  public:
     FakeKeyboard keys;
     FakeJoystick stick;
     platform::Clock& clock() override { return rest.clock(); }
@@ -103,12 +104,12 @@ public:
     platform::Sequencer& sequencer() override { return rest.sequencer(); }
     bool acquireSingleInstance() override { return true; }
 
-private:
+  private:
     platform::HeadlessPlatform rest;
 };
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(initInput(machine)); }
     void TearDown() override { shutdownInput(); }
 
@@ -215,8 +216,10 @@ TEST_F(InputTest, ConfirmAnswersKeysAndFirstTwoButtons) {
         uint32_t buttons;
         bool expected;
     } cases[] = {
-        {k::Return, 0, true}, {k::NumpadEnter, 0, true}, {k::Space, 0, true}, {k::Escape, 0, false},
-        {0, 1, true},         {0, 2, true},              {0, 4, false},       {0, 8, false},
+        {k::Return, 0, true}, {k::NumpadEnter, 0, true},
+        {k::Space, 0, true},  {k::Escape, 0, false},
+        {0, 1, true},         {0, 2, true},
+        {0, 4, false},        {0, 8, false},
     };
     for (const Case& c : cases) {
         if (c.key) hold(c.key);
@@ -239,7 +242,8 @@ TEST_F(InputTest, JoystickThatStopsAnsweringReadsZero) {
 }
 
 TEST_F(InputTest, LostOrUnacquiredKeyboardReacquiresAndReadsAllUp) {
-    for (platform::ReadResult fault : {platform::ReadResult::InputLost, platform::ReadResult::NotAcquired}) {
+    for (platform::ReadResult fault :
+         {platform::ReadResult::InputLost, platform::ReadResult::NotAcquired}) {
         hold(k::Z);
         pollInput();
         ASSERT_EQ(isKeyDown(k::Z), 0x80);
@@ -354,14 +358,25 @@ TEST(ScanCodeToChar, Table) {
         int code;
         char expected;
     } cases[] = {
-        {k::Digit1, '1'},   {k::Digit9, '9'},    {k::Digit0, '0'},  {k::Numpad1, '1'}, {k::Numpad3, '3'},
-        {k::Numpad4, '4'},  {k::Numpad6, '6'},   {k::Numpad7, '7'}, {k::Numpad9, '9'}, {k::Numpad0, '0'},
-        {k::Minus, '-'},    {k::Subtract, '-'},  {k::Backspace, 8}, {k::Left, 8},      {k::Q, 'Q'},
-        {k::P, 'P'},        {k::A, 'A'},         {k::L, 'L'},       {k::Z, 'Z'},       {k::M, 'M'},
-        {k::Return, 10},    {k::NumpadEnter, 10}, {k::Period, '.'}, {k::Decimal, '.'}, {k::Space, ' '},
-        {k::Escape, 0},     {k::Equals, 0},      {k::Tab, 0},       {k::Comma, 0},     {k::Right, 0},
-        {k::Numpad5, '5'},  {k::Numpad8, '8'},   {k::Numpad2, '2'}, {0, 0},            {255, 0},
-        {-1, 0},            {1000, 0},
+        {k::Digit1, '1'},  {k::Digit9, '9'},
+        {k::Digit0, '0'},  {k::Numpad1, '1'},
+        {k::Numpad3, '3'}, {k::Numpad4, '4'},
+        {k::Numpad6, '6'}, {k::Numpad7, '7'},
+        {k::Numpad9, '9'}, {k::Numpad0, '0'},
+        {k::Minus, '-'},   {k::Subtract, '-'},
+        {k::Backspace, 8}, {k::Left, 8},
+        {k::Q, 'Q'},       {k::P, 'P'},
+        {k::A, 'A'},       {k::L, 'L'},
+        {k::Z, 'Z'},       {k::M, 'M'},
+        {k::Return, 10},   {k::NumpadEnter, 10},
+        {k::Period, '.'},  {k::Decimal, '.'},
+        {k::Space, ' '},   {k::Escape, 0},
+        {k::Equals, 0},    {k::Tab, 0},
+        {k::Comma, 0},     {k::Right, 0},
+        {k::Numpad5, '5'}, {k::Numpad8, '8'},
+        {k::Numpad2, '2'}, {0, 0},
+        {255, 0},          {-1, 0},
+        {1000, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(scanCodeToChar(c.code), c.expected) << "code " << c.code;
 }

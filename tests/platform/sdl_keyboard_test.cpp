@@ -1,12 +1,13 @@
 // The SDL backend's keyboard device, fed key changes as the window feeds them. It is
 // plain C++; the test programs link the headless backend only, so its source is compiled
 // in here.
+#include "platform/sdl/sdl_keyboard.cpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/key_codes.h"
-#include "platform/sdl/sdl_keyboard.cpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ using platform::ReadResult;
 namespace k = platform::key;
 
 class SdlKeyboardTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(keyboard.open());
         keyboard.acquire();
