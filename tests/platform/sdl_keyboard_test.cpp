@@ -1,7 +1,5 @@
-// The SDL backend's keyboard device, fed key changes as the window feeds them. It is
-// plain C++; the test programs link the headless backend only, so its source is compiled
-// in here.
-#include "platform/sdl/sdl_keyboard.cpp"
+// The SDL backend's keyboard device, fed key changes as the window feeds them.
+#include "platform/sdl/sdl_keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,13 @@
 // The length of a MIDI file, which ends each pass of a looping tune, and the window icon's
-// reader. Both are plain C++ inside the SDL backend; the test programs link the headless
-// backend only, so their sources are compiled in here.
+// reader: the plain parts of the SDL backend.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/sdl/icon_image.cpp"
-#include "platform/sdl/midi_length.cpp"
+#include "platform/sdl/icon_image.h"
+#include "platform/sdl/midi_length.h"
 
 namespace {
 
