@@ -17,12 +17,16 @@
 namespace faults {
 
 // Everything a frame of the trace shows apart from the pause flag, the sounds and the
-// music, with the frames completed and a checksum of the picture last presented.
+// music, with the frames completed and a checksum of the picture last presented. The tune
+// is left out too: whether one plays depends on files beside the test program, which
+// other tests put there, and the scenario files check the music.
 inline std::string snapshot(TestGame& game) {
     std::string line = traceFrameLine(game.app(), 0, {}, {});
-    for (const char* flag : {"\"paused\":0,", "\"paused\":1,"}) {
-        size_t at = line.find(flag);
-        if (at != std::string::npos) line.erase(at, std::string(flag).size());
+    for (const char* field : {"\"paused\":", "\"tune\":"}) {
+        size_t at = line.find(field);
+        if (at == std::string::npos) continue;
+        size_t end = line.find(',', at);
+        line.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
     }
     uint64_t sum = 1469598103934665603ull;
     for (uint8_t p : game.presented().pixels) sum = (sum ^ p) * 1099511628211ull;
