@@ -2,9 +2,8 @@
 // same, frame for frame and picture for picture, only silent. The runs are of the real
 // daubrix-headless: once from the build (the tunes beside it) and once from a copy in a
 // folder without them, as a player's broken install would have it.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,11 +31,13 @@ struct HeadlessRun {
     std::string err;
 };
 
-HeadlessRun runHeadless(const std::string& binary, const std::vector<std::string>& options, const std::string& script) {
+HeadlessRun runHeadless(const std::string& binary, const std::vector<std::string>& options,
+                        const std::string& script) {
     TempFolder work;
     writeFile(work.file("input"), script);
     ::mkdir(work.file("data").c_str(), 0700);
-    std::vector<std::string> args = {binary, "--trace", "--seed", "9", "--input", work.file("input"),
+    std::vector<std::string> args = {binary,       "--trace",        "--seed",
+                                     "9",          "--input",        work.file("input"),
                                      "--data-dir", work.file("data")};
     args.insert(args.end(), options.begin(), options.end());
     HeadlessRun run;
@@ -56,7 +57,8 @@ HeadlessRun runHeadless(const std::string& binary, const std::vector<std::string
         _exit(127);
     }
     int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.exitCode = WEXITSTATUS(status);
     std::istringstream out(readFile(work.file("out")));
     for (std::string line; std::getline(out, line);) run.lines.push_back(line);
     run.err = readFile(work.file("err"));
@@ -77,7 +79,8 @@ bool valueAt(const std::string& line, const std::string& name, size_t& begin, si
     size_t at = line.find("\"" + name + "\":");
     if (at == std::string::npos) return false;
     begin = at + name.size() + 3;
-    end = line[begin] == '[' ? line.find(']', begin) + 1 : line.find_first_not_of("-0123456789", begin);
+    end = line[begin] == '[' ? line.find(']', begin) + 1
+                             : line.find_first_not_of("-0123456789", begin);
     return end != std::string::npos && end > begin;
 }
 
@@ -111,10 +114,11 @@ const char* const BattleScript =
 const int BattleFrames = 3000;
 
 class AudioFaults : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         binary = headlessBinary();
-        ASSERT_EQ(::access(binary.c_str(), X_OK), 0) << binary << ": the faults need daubrix-headless built";
+        ASSERT_EQ(::access(binary.c_str(), X_OK), 0)
+            << binary << ": the faults need daubrix-headless built";
         withSound = runHeadless(binary, {"--frames", std::to_string(BattleFrames)}, BattleScript);
         ASSERT_EQ(withSound.exitCode, 0) << withSound.err;
         ASSERT_EQ(withSound.lines.size(), static_cast<size_t>(BattleFrames) + 1);
@@ -124,14 +128,16 @@ protected:
 };
 
 TEST_F(AudioFaults, NoSoundDeviceRunsTheSameSilently) {
-    HeadlessRun silent = runHeadless(binary, {"--frames", std::to_string(BattleFrames), "--no-sound-device"}, BattleScript);
+    HeadlessRun silent = runHeadless(
+        binary, {"--frames", std::to_string(BattleFrames), "--no-sound-device"}, BattleScript);
     EXPECT_EQ(silent.exitCode, 0);
     EXPECT_EQ(silent.err, "");
     ASSERT_EQ(silent.lines.size(), withSound.lines.size());
     int soundsHeard = 0;
     for (size_t i = 0; i < silent.lines.size(); ++i) {
         if (field(withSound.lines[i], "sounds") != "[]") soundsHeard += 1;
-        ASSERT_EQ(without(silent.lines[i], {"sounds"}), without(withSound.lines[i], {"sounds"})) << "line " << i + 1;
+        ASSERT_EQ(without(silent.lines[i], {"sounds"}), without(withSound.lines[i], {"sounds"}))
+            << "line " << i + 1;
         if (i + 1 < silent.lines.size()) {
             ASSERT_EQ(field(silent.lines[i], "sounds"), "[]") << "line " << i + 1;
         }
@@ -141,7 +147,8 @@ TEST_F(AudioFaults, NoSoundDeviceRunsTheSameSilently) {
 
 TEST_F(AudioFaults, MissingTuneFilesLeaveTheTuneAtZero) {
     TempFolder install;
-    HeadlessRun noTunes = runHeadless(copyInto(binary, install), {"--frames", std::to_string(BattleFrames)}, BattleScript);
+    HeadlessRun noTunes = runHeadless(copyInto(binary, install),
+                                      {"--frames", std::to_string(BattleFrames)}, BattleScript);
     EXPECT_EQ(noTunes.exitCode, 0);
     EXPECT_EQ(noTunes.err, "");
     ASSERT_EQ(noTunes.lines.size(), withSound.lines.size());
@@ -156,7 +163,9 @@ TEST_F(AudioFaults, MissingTuneFilesLeaveTheTuneAtZero) {
         ASSERT_EQ(without(line, {"tune", "music"}), without(withSound.lines[i], {"tune", "music"}))
             << "line " << i + 1;
         tunePlayed = tunePlayed || field(withSound.lines[i], "tune") != "0";
-        pausedAndResumed = pausedAndResumed || field(withSound.lines[i], "music").find("\"resume\"") != std::string::npos;
+        pausedAndResumed =
+            pausedAndResumed ||
+            field(withSound.lines[i], "music").find("\"resume\"") != std::string::npos;
     }
     EXPECT_EQ(noTunes.lines.back(), withSound.lines.back());
     // The run from the build, with its tunes, did play them and paused them with the window.

@@ -30,7 +30,8 @@ inline std::string snapshot(TestGame& game) {
     }
     uint64_t sum = 1469598103934665603ull;
     for (uint8_t p : game.presented().pixels) sum = (sum ^ p) * 1099511628211ull;
-    return line + " frames " + std::to_string(game.app().frameCount) + " picture " + std::to_string(sum);
+    return line + " frames " + std::to_string(game.app().frameCount) + " picture " +
+           std::to_string(sum);
 }
 
 struct Row {
@@ -39,11 +40,14 @@ struct Row {
     bool operator==(const Row& o) const { return name == o.name && score == o.score; }
 };
 
-inline std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.name << " " << r.score; }
+inline std::ostream& operator<<(std::ostream& out, const Row& r) {
+    return out << r.name << " " << r.score;
+}
 
 inline std::vector<Row> rowsOf(const HighScoreTable& table) {
     std::vector<Row> rows;
-    for (unsigned i = 0; i < table.count(); ++i) rows.push_back({table.at(i).name().text(), table.at(i).score()});
+    for (unsigned i = 0; i < table.count(); ++i)
+        rows.push_back({table.at(i).name().text(), table.at(i).score()});
     return rows;
 }
 
@@ -74,8 +78,9 @@ struct Place {
 };
 
 inline bool inMatchPhase(drive::Player& p, TestGame& g, int phase, int limit) {
-    return p.until([&] { return g.app().sceneId == SceneMatch && g.app().matchScene->phase() == phase; }, limit,
-                   "match phase " + std::to_string(phase));
+    return p.until(
+        [&] { return g.app().sceneId == SceneMatch && g.app().matchScene->phase() == phase; },
+        limit, "match phase " + std::to_string(phase));
 }
 
 // A single battle of four computer painters, one win.
@@ -113,28 +118,48 @@ inline std::vector<Place> everyPlace() {
         {"Title", [](Player& p, TestGame&) { return p.toTitle(); }},
         {"Setup",
          [=](Player& p, TestGame&) {
-             return p.toTitle() && p.menuChoose(TitleBattleMode, 3) && p.menuTap(drive::key::Return) &&
-                    p.untilScene(SceneSetup, 100) && menuActive(p);
+             return p.toTitle() && p.menuChoose(TitleBattleMode, 3) &&
+                    p.menuTap(drive::key::Return) && p.untilScene(SceneSetup, 100) && menuActive(p);
          }},
         {"MatchOpening", [](Player& p, TestGame& g) { return toBattle(p, g) && p.frames(5); }},
-        {"MatchCountdown", [](Player& p, TestGame& g) { return toBattle(p, g) && inMatchPhase(p, g, PhaseCountdown, 100); }},
+        {"MatchCountdown",
+         [](Player& p, TestGame& g) {
+             return toBattle(p, g) && inMatchPhase(p, g, PhaseCountdown, 100);
+         }},
         {"MatchPlay",
-         [](Player& p, TestGame& g) { return toBattle(p, g) && inMatchPhase(p, g, PhasePlay, 200) && p.frames(300); }},
+         [](Player& p, TestGame& g) {
+             return toBattle(p, g) && inMatchPhase(p, g, PhasePlay, 200) && p.frames(300);
+         }},
         {"MatchItemPause",
-         [](Player& p, TestGame& g) { return toBattle(p, g) && inMatchPhase(p, g, PhaseItemGot, 3000) && p.frames(5); }},
-        {"MatchRoundOver", [](Player& p, TestGame& g) { return toBattle(p, g) && inMatchPhase(p, g, PhaseRoundOver, 3500); }},
+         [](Player& p, TestGame& g) {
+             return toBattle(p, g) && inMatchPhase(p, g, PhaseItemGot, 3000) && p.frames(5);
+         }},
+        {"MatchRoundOver",
+         [](Player& p, TestGame& g) {
+             return toBattle(p, g) && inMatchPhase(p, g, PhaseRoundOver, 3500);
+         }},
         {"MatchTally",
-         [](Player& p, TestGame& g) { return toBattle(p, g) && inMatchPhase(p, g, PhaseTally, 3500) && p.frames(40); }},
-        {"MatchClosing", [](Player& p, TestGame& g) { return toBattle(p, g) && inMatchPhase(p, g, PhaseClosing, 4000); }},
+         [](Player& p, TestGame& g) {
+             return toBattle(p, g) && inMatchPhase(p, g, PhaseTally, 3500) && p.frames(40);
+         }},
+        {"MatchClosing",
+         [](Player& p, TestGame& g) {
+             return toBattle(p, g) && inMatchPhase(p, g, PhaseClosing, 4000);
+         }},
         {"Results",
-         [=](Player& p, TestGame& g) { return toBattle(p, g) && p.untilScene(SceneResults, 6000) && menuActive(p); }},
+         [=](Player& p, TestGame& g) {
+             return toBattle(p, g) && p.untilScene(SceneResults, 6000) && menuActive(p);
+         }},
         {"Ranking",
          [=](Player& p, TestGame&) {
-             return p.toTitle() && p.menuChoose(TitleRankingMode, 3) && p.menuTap(drive::key::Return) &&
-                    p.untilScene(SceneRanking, 100) && menuActive(p);
+             return p.toTitle() && p.menuChoose(TitleRankingMode, 3) &&
+                    p.menuTap(drive::key::Return) && p.untilScene(SceneRanking, 100) &&
+                    menuActive(p);
          }},
         {"RankingPlay",
-         [](Player& p, TestGame& g) { return toRankingMatch(p, g) && inMatchPhase(p, g, PhasePlay, 200) && p.frames(200); }},
+         [](Player& p, TestGame& g) {
+             return toRankingMatch(p, g) && inMatchPhase(p, g, PhasePlay, 200) && p.frames(200);
+         }},
         {"NameEntry",
          [](Player& p, TestGame& g) {
              if (!toNameEntry(p, g)) return false;

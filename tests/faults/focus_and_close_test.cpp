@@ -11,7 +11,7 @@ namespace {
 using faults::Place;
 
 class EveryPlace : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     Place place() const { return faults::placeNamed(GetParam()); }
 };
 
@@ -33,7 +33,8 @@ std::vector<std::string> runFrom(const Place& p, bool pause) {
         for (int i = 0; i < 50; ++i) game.frame();
         EXPECT_EQ(game.app().paused, 1);
         EXPECT_FALSE(game.platform().keyboardAcquired());
-        EXPECT_EQ(faults::snapshot(game), before) << "frames ran while the window was in the background";
+        EXPECT_EQ(faults::snapshot(game), before)
+            << "frames ran while the window was in the background";
         EXPECT_TRUE(game.sounds().empty());
         // Keys pressed meanwhile belong to another window.
         game.press(drive::key::Escape);
@@ -89,7 +90,9 @@ TEST_P(EveryPlace, ClosingTheWindowEndsCleanlyAndKeepsTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, EveryPlace, ::testing::ValuesIn(faults::placeNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
 
 // A name confirmed in a ranking round is in the file after the window is closed on the
 // ranking screen that follows; one still being typed when the window closes is not.

@@ -67,7 +67,8 @@ TEST(DeadJoystick, TheArrowsStillWin) {
         g.press(drive::key::Right);
     };
     auto right = [](TestGame& g) { g.press(drive::key::Right); };
-    expectSame(watch(withJoystick(true), inPlay, rightOnDeadStick, 300), watch(withJoystick(true), inPlay, right, 300));
+    expectSame(watch(withJoystick(true), inPlay, rightOnDeadStick, 300),
+               watch(withJoystick(true), inPlay, right, 300));
 }
 
 // The menus take up and down only; a stick stuck up-left moves no cursor and presses
@@ -84,13 +85,14 @@ TEST(DeadJoystick, LeavesTheMenusAlone) {
          }},
         {"ranking",
          [](drive::Player& p, TestGame&) {
-             return p.toTitle() && p.menuChoose(TitleRankingMode, 3) && p.menuTap(drive::key::Return) &&
-                    p.untilScene(SceneRanking, 100);
+             return p.toTitle() && p.menuChoose(TitleRankingMode, 3) &&
+                    p.menuTap(drive::key::Return) && p.untilScene(SceneRanking, 100);
          }},
     };
     for (const Menu& m : menus) {
         SCOPED_TRACE(m.name);
-        expectSame(watch(withJoystick(true), m.reach, deadStick, 150), watch(withJoystick(true), m.reach, nothing, 150));
+        expectSame(watch(withJoystick(true), m.reach, deadStick, 150),
+                   watch(withJoystick(true), m.reach, nothing, 150));
     }
     TestGame game(21, withJoystick(true));
     drive::Player player(game);
@@ -108,9 +110,14 @@ TEST(NoJoystick, StickAndButtonsAreNeverRead) {
         uint32_t n = g.app().frameCount;
         g.platform().setJoystick(xs[n % 4], xs[(n / 3) % 4], n % 7 == 0 ? 3u : 0u);
     };
-    expectSame(watch(withJoystick(false), inPlay, wild, 300), watch(withJoystick(false), inPlay, nothing, 300));
-    expectSame(watch(withJoystick(false), [](drive::Player& p, TestGame&) { return p.toTitle(); }, wild, 150),
-               watch(withJoystick(false), [](drive::Player& p, TestGame&) { return p.toTitle(); }, nothing, 150));
+    expectSame(watch(withJoystick(false), inPlay, wild, 300),
+               watch(withJoystick(false), inPlay, nothing, 300));
+    expectSame(watch(
+                   withJoystick(false), [](drive::Player& p, TestGame&) { return p.toTitle(); },
+                   wild, 150),
+               watch(
+                   withJoystick(false), [](drive::Player& p, TestGame&) { return p.toTitle(); },
+                   nothing, 150));
 }
 
 }  // namespace

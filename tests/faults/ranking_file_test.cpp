@@ -2,7 +2,6 @@
 // unreadable, or no folder to write it in. The game always runs; it shows what the table's
 // rules make of the file; and what it saves at exit is a whole table.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <random>
@@ -15,9 +14,9 @@ namespace {
 using faults::Row;
 
 // The table a run saved: ADA 73.4 and BO 33.3 entered into the defaults.
-const std::vector<Row> SavedRows = {{"ADA", 734}, {"KOVRIN", 500}, {"KOVRIN", 450}, {"KOVRIN", 400},
-                                    {"KOVRIN", 350}, {"BO", 333},    {"KOVRIN", 300}, {"KOVRIN", 250},
-                                    {"KOVRIN", 200}, {"KOVRIN", 150}};
+const std::vector<Row> SavedRows = {
+    {"ADA", 734}, {"KOVRIN", 500}, {"KOVRIN", 450}, {"KOVRIN", 400}, {"KOVRIN", 350},
+    {"BO", 333},  {"KOVRIN", 300}, {"KOVRIN", 250}, {"KOVRIN", 200}, {"KOVRIN", 150}};
 
 // registry.reg as the game writes it for SavedRows.
 std::string savedFile() {
@@ -42,7 +41,8 @@ bool valueSpan(const std::string& file, const std::string& name, size_t& begin, 
     return end != std::string::npos;
 }
 
-std::string withValue(std::string file, const std::string& name, const std::function<std::string(std::string)>& f) {
+std::string withValue(std::string file, const std::string& name,
+                      const std::function<std::string(std::string)>& f) {
     size_t b = 0, e = 0;
     if (!valueSpan(file, name, b, e)) return file;
     return file.replace(b, e - b, f(file.substr(b, e - b)));
@@ -78,7 +78,8 @@ std::vector<FileCase> fileCases() {
          },
          defaults},
         {"Empty", [](const std::string&) { return std::string(); }, defaults},
-        {"HeaderOnly", [](const std::string&) { return std::string("Windows Registry Editor Version 5.00\n"); },
+        {"HeaderOnly",
+         [](const std::string&) { return std::string("Windows Registry Editor Version 5.00\n"); },
          defaults},
         {"CutInTheSixthRow",
          [](const std::string& s) {
@@ -90,31 +91,44 @@ std::vector<FileCase> fileCases() {
         {"Huge",
          [](const std::string& s) {
              std::string big = s;
-             while (big.size() <= platform::RegistryFile::kMaxFileSize) big += "; " + std::string(1000, 'x') + "\n";
+             while (big.size() <= platform::RegistryFile::kMaxFileSize)
+                 big += "; " + std::string(1000, 'x') + "\n";
              return big;
          },
          defaults},
-        {"FifthRowMissing", [](const std::string& s) { return withoutLineOf(s, "Rank005"); }, defaults},
-        {"EleventhRow", [](const std::string& s) { return s + "\"Rank011\"=\"0A15767A057E0D\"\n"; }, defaults},
+        {"FifthRowMissing", [](const std::string& s) { return withoutLineOf(s, "Rank005"); },
+         defaults},
+        {"EleventhRow", [](const std::string& s) { return s + "\"Rank011\"=\"0A15767A057E0D\"\n"; },
+         defaults},
         {"RowTooLongToRead",
-         [](const std::string& s) { return withValue(s, "Rank002", [](std::string) { return std::string(300, 'A'); }); },
+         [](const std::string& s) {
+             return withValue(s, "Rank002", [](std::string) { return std::string(300, 'A'); });
+         },
          defaults},
         // Each byte of the name is two hex digits and the key runs from the line's start,
         // so the first digits of a line are its name alone: no comma.
         {"ThirdRowWithoutComma",
-         [](const std::string& s) { return withValue(s, "Rank003", [](std::string v) { return v.substr(0, 12); }); },
+         [](const std::string& s) {
+             return withValue(s, "Rank003", [](std::string v) { return v.substr(0, 12); });
+         },
          withRow(SavedRows, 2, {"ERROR", 0})},
         {"FourthRowNotHex",
-         [](const std::string& s) { return withValue(s, "Rank004", [](std::string) { return std::string("ZZZZ"); }); },
+         [](const std::string& s) {
+             return withValue(s, "Rank004", [](std::string) { return std::string("ZZZZ"); });
+         },
          withRow(SavedRows, 3, {"ERROR", 0})},
         // "ADA," and nothing after the comma.
         {"TopScoreMissing",
-         [](const std::string& s) { return withValue(s, "Rank001", [](std::string v) { return v.substr(0, 8); }); },
+         [](const std::string& s) {
+             return withValue(s, "Rank001", [](std::string v) { return v.substr(0, 8); });
+         },
          withRow(SavedRows, 0, {"ADA", 0})},
     };
 }
 
-void PrintTo(const FileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FileCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DamagedFile : public ::testing::TestWithParam<FileCase> {};
 
@@ -142,21 +156,24 @@ TEST_P(DamagedFile, ShowsWhatTheRulesSayAndSavesAWholeTable) {
             << player.failure();
         // The ranking screen draws whatever names the file gave.
         ASSERT_TRUE(player.frames(30)) << player.failure();
-        ASSERT_TRUE(player.menuTap(drive::key::Return) && player.untilScene(SceneMatch, 100)) << player.failure();
+        ASSERT_TRUE(player.menuTap(drive::key::Return) && player.untilScene(SceneMatch, 100))
+            << player.failure();
         std::mt19937 rng(2);
-        while (game.app().sceneId == SceneMatch && game.app().matchScene->phase() != PhaseNameEntry &&
-               player.framesRun() < 4000) {
+        while (game.app().sceneId == SceneMatch &&
+               game.app().matchScene->phase() != PhaseNameEntry && player.framesRun() < 4000) {
             player.steerRandomly(rng);
             ASSERT_TRUE(player.frame()) << player.failure();
         }
         player.releaseSteering();
         if (game.app().sceneId == SceneMatch && game.app().matchScene->phase() == PhaseNameEntry) {
-            ASSERT_TRUE(player.typeName("NEW", rng) && player.untilScene(SceneRanking, 10)) << player.failure();
+            ASSERT_TRUE(player.typeName("NEW", rng) && player.untilScene(SceneRanking, 10))
+                << player.failure();
             entered = true;
         }
         ASSERT_TRUE(player.frames(30)) << player.failure();
         atExit = faults::rowsOf(*game.app().highScores);
-        ASSERT_TRUE(player.menuTap(drive::key::Escape) && player.untilScene(SceneTitle, 100)) << player.failure();
+        ASSERT_TRUE(player.menuTap(drive::key::Escape) && player.untilScene(SceneTitle, 100))
+            << player.failure();
         ASSERT_TRUE(player.menuChoose(TitleExit, 3) && player.menuTap(drive::key::Return) &&
                     player.until([&] { return game.app().liveScenes() == 0; }, 100, "the quit"))
             << player.failure();
@@ -190,7 +207,9 @@ TEST_P(DamagedFile, ShowsWhatTheRulesSayAndSavesAWholeTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::ValuesIn(fileCases()),
-                         [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A registry file that exists but cannot be read (here a folder of that name) is never
 // written over: its table may still be good. The game runs on the defaults.
@@ -220,7 +239,8 @@ TEST_P(BlockedFolder, NothingSavedNothingShownGameRuns) {
         drive::Player player(game);
         ASSERT_TRUE(faults::toNameEntry(player, game)) << player.failure();
         std::mt19937 rng(3);
-        ASSERT_TRUE(player.typeName("LOST", rng) && player.untilScene(SceneRanking, 10)) << player.failure();
+        ASSERT_TRUE(player.typeName("LOST", rng) && player.untilScene(SceneRanking, 10))
+            << player.failure();
         ASSERT_TRUE(player.frames(40)) << player.failure();
         game.platform().close();
         game.frame();

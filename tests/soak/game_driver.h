@@ -66,7 +66,7 @@ inline std::string recordedName(const std::string& typed) {
 }
 
 class Player {
-public:
+  public:
     explicit Player(TestGame& game) : game_(game) {}
 
     // Called after every frame; returns false to stop the drive (an invariant broke).
@@ -90,8 +90,9 @@ public:
     bool untilScene(int id, int limit) {
         for (int i = 0; i < limit && game_.app().sceneId != id; ++i)
             if (!frame()) return false;
-        return game_.app().sceneId == id || fail("scene " + std::to_string(id) + " never came, still in " +
-                                                 std::to_string(game_.app().sceneId));
+        return game_.app().sceneId == id ||
+               fail("scene " + std::to_string(id) + " never came, still in " +
+                    std::to_string(game_.app().sceneId));
     }
     bool until(const std::function<bool()>& condition, int limit, const std::string& what) {
         for (int i = 0; i < limit && !condition(); ++i)
@@ -103,20 +104,29 @@ public:
     int menuPhase() const {
         GameApp& app = game_.app();
         switch (app.sceneId) {
-            case SceneTitle: return app.titleScene->phase();
-            case SceneSetup: return app.setupScene->phase();
-            case SceneRanking: return app.rankingScene->phase();
-            case SceneResults: return app.resultsScene->phase();
-            default: return -1;
+            case SceneTitle:
+                return app.titleScene->phase();
+            case SceneSetup:
+                return app.setupScene->phase();
+            case SceneRanking:
+                return app.rankingScene->phase();
+            case SceneResults:
+                return app.resultsScene->phase();
+            default:
+                return -1;
         }
     }
     int menuCursor() const {
         GameApp& app = game_.app();
         switch (app.sceneId) {
-            case SceneTitle: return app.titleScene->cursor();
-            case SceneSetup: return app.setupScene->cursor();
-            case SceneRanking: return app.rankingScene->cursor();
-            default: return -1;
+            case SceneTitle:
+                return app.titleScene->cursor();
+            case SceneSetup:
+                return app.setupScene->cursor();
+            case SceneRanking:
+                return app.rankingScene->cursor();
+            default:
+                return -1;
         }
     }
 
@@ -125,7 +135,8 @@ public:
     // its first read compares with whatever the scene before read last, and a key that was
     // down then does not count as pressed again.
     bool menuTap(int code) {
-        if (!until([this] { return menuPhase() == MenuActive; }, 400, "a menu taking input")) return false;
+        if (!until([this] { return menuPhase() == MenuActive; }, 400, "a menu taking input"))
+            return false;
         if (!frame()) return false;
         game_.press(code);
         bool ran = frame();
@@ -136,7 +147,8 @@ public:
     bool menuChoose(int item, int count) {
         for (int i = 0; i <= count && menuCursor() != item; ++i)
             if (!menuTap(key::Down)) return false;
-        return menuCursor() == item || fail("the cursor never reached item " + std::to_string(item));
+        return menuCursor() == item ||
+               fail("the cursor never reached item " + std::to_string(item));
     }
 
     // From the logo or any menu: to the title menu taking input.
@@ -163,9 +175,11 @@ public:
             return done() || fail("setup row " + std::to_string(row) + " never took its value");
         };
         if (!confirmUntil(RowWinMatch, [&] { return s.winsNeeded() == b.wins; })) return false;
-        if (!confirmUntil(RowBattleType, [&] { return s.isSingleBattle() == b.single; })) return false;
+        if (!confirmUntil(RowBattleType, [&] { return s.isSingleBattle() == b.single; }))
+            return false;
         for (int i = 0; i < 4; ++i)
-            if (!confirmUntil(RowPlayer1 + i, [&] { return s.playerKind(i) == b.kinds[i]; })) return false;
+            if (!confirmUntil(RowPlayer1 + i, [&] { return s.playerKind(i) == b.kinds[i]; }))
+                return false;
         return menuChoose(RowStart, 8) && menuTap(key::Return) && untilScene(SceneMatch, 100);
     }
 
@@ -211,7 +225,7 @@ public:
         return false;
     }
 
-private:
+  private:
     TestGame& game_;
     std::function<bool()> watcher_;
     bool ok_ = true;

@@ -45,7 +45,7 @@ Battle battleFor(int i) {
 constexpr int MinX = 1, MaxX = 601, MinY = -13, MaxY = 393;
 
 class Invariants {
-public:
+  public:
     explicit Invariants(TestGame& game) : game_(game) {}
 
     // The first broken invariant, or empty.
@@ -57,7 +57,8 @@ public:
         const HighScoreTable& table = *app.highScores;
         if (table.count() != 10) why << "ranking table has " << table.count() << " rows; ";
         for (unsigned r = 1; r < table.count(); ++r)
-            if (table.at(r).score() > table.at(r - 1).score()) why << "ranking row " << r << " above the one before; ";
+            if (table.at(r).score() > table.at(r - 1).score())
+                why << "ranking row " << r << " above the one before; ";
         if (app.matchScene && app.matchScene->roundNumber() >= 1) {
             const MatchScene& m = *app.matchScene;
             bool battle = app.settings->isBattleMode();
@@ -69,11 +70,12 @@ public:
                 if (p.kind() == DISABLED) continue;
                 const PainterBounds& b = p.moveBounds();
                 if (b.minX < MinX || b.maxX > MaxX || b.minY < MinY || b.maxY > MaxY)
-                    why << "painter " << i << " bounds " << b.minX << ".." << b.maxX << ", " << b.minY << ".."
-                        << b.maxY << "; ";
-                if (p.getX() < b.minX || p.getX() > b.maxX || p.getY() < b.minY || p.getY() > b.maxY)
-                    why << "painter " << i << " at (" << p.getX() << ", " << p.getY() << ") in phase " << m.phase()
-                        << "; ";
+                    why << "painter " << i << " bounds " << b.minX << ".." << b.maxX << ", "
+                        << b.minY << ".." << b.maxY << "; ";
+                if (p.getX() < b.minX || p.getX() > b.maxX || p.getY() < b.minY ||
+                    p.getY() > b.maxY)
+                    why << "painter " << i << " at (" << p.getX() << ", " << p.getY()
+                        << ") in phase " << m.phase() << "; ";
             }
         }
         std::string s = why.str();
@@ -81,13 +83,13 @@ public:
         return s;
     }
 
-private:
+  private:
     TestGame& game_;
     long frame_ = 0;
 };
 
 class Soak : public ::testing::Test {
-protected:
+  protected:
     Soak() : game(20261218u), player(game), invariants(game) {
         player.watch([this] {
             std::string broken = invariants.check();
@@ -135,7 +137,9 @@ protected:
         ASSERT_TRUE(player.menuChoose(0, 2)) << player.failure();
         ASSERT_TRUE(player.menuTap(drive::key::Return)) << player.failure();
         ASSERT_TRUE(player.untilScene(SceneMatch, 100)) << player.failure();
-        for (int i = 0; i < 4000 && app.sceneId == SceneMatch && app.matchScene->phase() != PhaseNameEntry; ++i) {
+        for (int i = 0;
+             i < 4000 && app.sceneId == SceneMatch && app.matchScene->phase() != PhaseNameEntry;
+             ++i) {
             player.steerRandomly(rng);
             ASSERT_TRUE(player.frame()) << player.failure();
         }
@@ -163,8 +167,10 @@ protected:
             EXPECT_EQ(std::string(row.name().text()), drive::recordedName(typed));
             EXPECT_EQ(row.score(), score);
             for (size_t k = 0; k < below.size(); ++k)
-                EXPECT_EQ(std::string(app.highScores->at(static_cast<unsigned>(position) + 1 + k).name().text()),
-                          below[k]);
+                EXPECT_EQ(
+                    std::string(
+                        app.highScores->at(static_cast<unsigned>(position) + 1 + k).name().text()),
+                    below[k]);
             entered_ += 1;
         }
         ASSERT_TRUE(player.untilScene(SceneRanking, 10)) << player.failure();
@@ -205,11 +211,14 @@ TEST_F(Soak, BattlesAndRankingRoundsKeepEveryInvariant) {
     ASSERT_TRUE(player.toTitle()) << player.failure();
     ASSERT_TRUE(player.menuChoose(TitleExit, 3)) << player.failure();
     ASSERT_TRUE(player.menuTap(drive::key::Return)) << player.failure();
-    ASSERT_TRUE(player.until([this] { return game.app().liveScenes() == 0; }, 100, "the quit")) << player.failure();
+    ASSERT_TRUE(player.until([this] { return game.app().liveScenes() == 0; }, 100, "the quit"))
+        << player.failure();
 
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak: %d battles (%ld rounds), %d ranking rounds (%d names entered), %ld frames, %.1f s\n",
-                battles, rounds_, ranking, entered_, player.framesRun(), seconds);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf(
+        "soak: %d battles (%ld rounds), %d ranking rounds (%d names entered), %ld frames, %.1f s\n",
+        battles, rounds_, ranking, entered_, player.framesRun(), seconds);
     RecordProperty("frames", static_cast<int>(player.framesRun()));
 }
 
@@ -226,8 +235,9 @@ TEST(SoakInvariants, ReportWhatIsBroken) {
     ASSERT_TRUE(player.menuTap(drive::key::Return)) << player.failure();
     ASSERT_TRUE(player.untilScene(SceneSetup, 100)) << player.failure();
     ASSERT_TRUE(player.menuTap(drive::key::Return)) << player.failure();
-    ASSERT_TRUE(player.until([&] { return game.app().matchScene && game.app().matchScene->roundNumber() == 1; },
-                             100, "the first round"))
+    ASSERT_TRUE(player.until(
+        [&] { return game.app().matchScene && game.app().matchScene->roundNumber() == 1; }, 100,
+        "the first round"))
         << player.failure();
     EXPECT_EQ(invariants.check(), "");
 
