@@ -139,6 +139,9 @@ class FileBesideExecutable {
             std::rename(temporary.c_str(), path_.c_str());
         }
     }
+    ~FileBesideExecutable() { std::remove(path_.c_str()); }
+    FileBesideExecutable(const FileBesideExecutable&) = delete;
+    FileBesideExecutable& operator=(const FileBesideExecutable&) = delete;
     const std::string& path() const { return path_; }
 
   private:
