@@ -23,7 +23,8 @@ void Painter::steer(unsigned counter) {
             steerTarget_ = headingAwayFrom(t);
         }
     }
-    if (reactionDelay_ > 0) --reactionDelay_;
+    // Down to 0 and no further: a delay set below 0 is over at once.
+    reactionDelay_ = reactionDelay_ - 1 > 0 ? reactionDelay_ - 1 : 0;
 
     bool haveGoal = false;
     int gx = 0, gy = 0;

@@ -272,4 +272,87 @@ TEST_F(Steering, TwoComputersHeadingAtEachOtherSwerve) {
     EXPECT_EQ(std::abs(wrapDirection(p.steerTarget() - before + 128) - 128), 12);
 }
 
+// Where the aim turns: more than 10 steps to the left up to straight behind turns left,
+// more than 10 to the right turns right, within 10 either side holds.
+TEST_F(Steering, AimTurnsOnlyBeyondTenSteps) {
+    const struct {
+        int diff;  // goal direction minus heading, 0..255
+        int turn;
+    } cases[] = {{0, 0}, {10, 0}, {11, 4}, {127, 4}, {128, 4}, {129, -4}, {245, -4}, {246, 0}, {255, 0}};
+    disableRivals();
+    w.putItem(ItemShoe, 100, 50);
+    const int goal = directionTo(p.getCentreX(), p.getCentreY(), w.item.getCentreX(), w.item.getCentreY());
+    for (const auto& c : cases) {
+        const int heading = wrapDirection(goal - c.diff);
+        w.place(0, 300, 200, heading);
+        p.steer(0);  // weaving would turn left
+        EXPECT_EQ(p.getHeading(), wrapDirection(heading + c.turn)) << "diff " << c.diff;
+        EXPECT_EQ(p.isTurning(), 0) << "diff " << c.diff;
+    }
+}
+
+// The reaction delay counts down to 0 and no further; whatever it was set to, once it is
+// 0 the item is the goal.
+TEST_F(Steering, ReactionDelayEndsAtZero) {
+    const struct {
+        int set, after;
+        bool aims;  // at the item straight below: a right turn instead of the weave's left
+    } cases[] = {{3, 2, false}, {1, 0, true}, {0, 0, true}, {-5, 0, true}};
+    disableRivals();
+    w.putItem(ItemShoe, 300, 350);
+    for (const auto& c : cases) {
+        w.place(0, 300, 100, 0);
+        p.setReactionDelay(c.set);
+        p.steer(0);
+        EXPECT_EQ(p.reactionDelay(), c.after) << "set " << c.set;
+        EXPECT_EQ(p.getHeading(), c.aims ? 252 : 4) << "set " << c.set;
+    }
+}
+
+// The edges of the threat test: under 80 anywhere, under 130 inside the cone of 32 steps
+// either side of the heading (edges included), the nearest wins and ties go to the
+// earlier rival.
+TEST_F(Steering, ThreatEdges) {
+    const struct {
+        const char* name;
+        int heading;
+        int rivals[3][2];  // offsets of rivals 0..2 (painters 1..3); {999, 999}: left out
+        int threat;
+    } cases[] = {
+        {"behind at 79", 0, {{-79, 0}, {999, 999}, {999, 999}}, 0},
+        {"behind at 80", 0, {{-80, 0}, {999, 999}, {999, 999}}, -1},
+        {"ahead at 129", 0, {{129, 0}, {999, 999}, {999, 999}}, 0},
+        {"ahead at 130", 0, {{130, 0}, {999, 999}, {999, 999}}, -1},
+        {"on the cone's lower edge", 32, {{100, 0}, {999, 999}, {999, 999}}, 0},
+        {"just below the cone", 33, {{100, 0}, {999, 999}, {999, 999}}, -1},
+        {"on the upper edge of a cone through 0", 224, {{100, 0}, {999, 999}, {999, 999}}, 0},
+        {"just above the cone", 223, {{100, 0}, {999, 999}, {999, 999}}, -1},
+        {"equal distances: the earlier", 0, {{999, 999}, {0, -60}, {0, 60}}, 1},
+        {"equal distances ahead: the earlier", 0, {{80, 60}, {80, -60}, {999, 999}}, 0},
+        {"a later, nearer one", 0, {{100, 0}, {-70, 0}, {999, 999}}, 1},
+        {"a later, farther one ahead", 0, {{-70, 0}, {100, 0}, {999, 999}}, 0},
+    };
+    for (const auto& c : cases) {
+        World v;
+        Painter& q = v.p(0);
+        v.place(0, 300, 200, c.heading);
+        for (int i = 0; i < 3; ++i) {
+            if (c.rivals[i][0] == 999) v.p(i + 1).setKind(DISABLED);
+            else v.place(i + 1, 300 + c.rivals[i][0], 200 + c.rivals[i][1], 0);
+        }
+        EXPECT_EQ(q.findThreat(), c.threat) << c.name;
+    }
+}
+
+TEST_F(Steering, NearestRivalTiesGoToTheEarlier) {
+    w.place(1, 300, 100, 0);  // 100 above
+    w.place(2, 400, 200, 0);  // 100 to the right
+    w.place(3, 300, 300, 0);  // 100 below
+    EXPECT_EQ(p.nearestRival(), 0);
+    w.p(1).setKind(DISABLED);
+    EXPECT_EQ(p.nearestRival(), 1);
+    w.place(3, 300, 299, 0);
+    EXPECT_EQ(p.nearestRival(), 2);
+}
+
 }  // namespace
