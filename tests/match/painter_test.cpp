@@ -422,6 +422,68 @@ TEST(PainterDrawing, EachConditionShowsItsPicture) {
     }
 }
 
+// Each picture of a painter drawn by hand where it belongs must give exactly the painter's
+// own drawing: the body at its place less the lift, the bandage at (centre x - 1,
+// centre y + 2), the white brush in the body's frame, the arrow 20 ahead of the centre
+// and lifted with the body, the shadow 15 below the centre and never lifted.
+TEST(PainterDrawing, PicturesLandWhereTheyBelong) {
+    const struct {
+        const char* name;
+        int condition;
+        int updates;  // of the condition before drawing
+        int heading;
+        unsigned blinks;
+        int picture, frames;  // what the body is drawn from
+        bool ownFrame;        // in the painter's current frame
+    } cases[] = {
+        {"normal", ConditionNormal, 0, 32, 4, 109, 4, true},
+        {"slow, bandaged", ConditionSlow, 3, 200, 6, 109, 4, true},
+        {"frozen", ConditionFrozen, 0, 100, 7, 159, 1, false},
+        {"dry, in the body's frame", ConditionDry, 0, 64, 9, 171, 4, true},
+        {"bumped, 9 frames up", ConditionBumped, 9, 160, 8, 126, 1, false},
+    };
+    const int x = 300, y = 200;
+    for (const auto& c : cases) {
+        World w;
+        Painter& p = w.p(0);
+        w.place(0, x, y, c.heading);
+        p.setCondition(c.condition);
+        for (int u = 0; u < c.updates; ++u) p.updateEffect();
+        for (unsigned b = 0; b < c.blinks; ++b) p.blink(b);
+        auto drawn = blankTarget();
+        p.drawShadow(drawn.get());
+        p.draw(drawn.get());
+
+        const int lift = p.lift();
+        // A frame other than 0 and a lifted body, or a wrong frame or lift would pass.
+        if (c.ownFrame) {
+            ASSERT_NE(p.getFrame(), 0) << c.name;
+        }
+        if (c.condition == ConditionBumped) {
+            ASSERT_EQ(lift, 8 + 7 + 6 + 6 + 5 + 5 + 5 + 4 + 4) << c.name;
+        }
+        const int cx = x + 19, cy = y + 20;
+        auto want = blankTarget();
+        Sprite shadow(120, 1);
+        shadow.centreAt(cx, cy + 15);
+        shadow.draw(want.get());
+        Sprite body(c.picture, c.frames);
+        if (c.ownFrame) body.setFrame(p.getFrame());
+        body.drawAt(x, y - lift, want.get());
+        if (c.condition == ConditionSlow) {
+            Sprite bandage(121, 1);
+            bandage.centreAt(cx - 1, cy + 2);
+            bandage.draw(want.get());
+        }
+        Sprite arrow(p.isBlinkOn() ? 117 : 118, 32);
+        arrow.centreAt(roundToInt(cx + 20.0f * cosOf(c.heading)), roundToInt(cy - 20.0f * sinOf(c.heading)) - lift);
+        arrow.setFrame(directionToFrame32(c.heading));
+        arrow.draw(want.get());
+
+        EXPECT_EQ(countDifferent(*drawn, *want), 0) << c.name;
+    }
+}
+
 TEST(PainterPaint, StampUnderTheTipAndNothingWhenBumpedOrDry) {
     const struct {
         int condition;
