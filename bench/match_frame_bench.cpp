@@ -17,6 +17,7 @@
 #include "input/input.h"
 #include "match/match_scene.h"
 #include "menus/match_settings.h"
+#include "platform/convert.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/registry_file.h"
 
@@ -80,6 +81,29 @@ void BM_MatchFramePlay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MatchFramePlay)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the screen's share added: the 8-bit frame through the palette into
+// 32-bit pixels, as the SDL backend does before handing it to the renderer.
+void BM_MatchFramePlayAndConvert(benchmark::State& state) {
+    BenchGame game;
+    game.startPlay();
+    uint32_t palette[256];
+    const platform::Colour* colours = currentPalette();
+    for (int i = 0; i < 256; ++i)
+        palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) | (uint32_t{colours[i].green} << 8) | colours[i].blue;
+    std::unique_ptr<uint32_t[]> screen(new uint32_t[640 * 480]);
+    for (auto _ : state) {
+        if (!game.inPlay()) {
+            state.PauseTiming();
+            game.startPlay();
+            state.ResumeTiming();
+        }
+        game.frame();
+        platform::convertFrame(*getBackBuffer(), palette, screen.get(), 640);
+        benchmark::DoNotOptimize(screen[640 * 240 + 320]);
+    }
+}
+BENCHMARK(BM_MatchFramePlayAndConvert)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
