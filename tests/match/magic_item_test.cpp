@@ -82,6 +82,26 @@ TEST(MagicItem, DrawsItsTypesPictureAndNothingWithoutAType) {
     EXPECT_LE(bottom, 222 + 16 + 13);
 }
 
+// Each type shows its own frame of the strip (the clock first, the brushes last) at the
+// item's place, and the shadow lies centred 16 below the item's centre.
+TEST(MagicItem, PictureAndShadowLandWhereTheyBelong) {
+    World w;
+    for (int t = ItemClock; t <= ItemBrushes; ++t) {
+        w.putItem(t, 201, 149);  // centre (223, 171)
+        auto drawn = blankTarget();
+        w.item.drawShadow(drawn.get());
+        w.item.draw(drawn.get());
+        auto want = blankTarget();
+        Sprite shadow(164, 1);
+        shadow.centreAt(223, 171 + 16);
+        shadow.draw(want.get());
+        Sprite strip(158, 6);
+        strip.setFrame(t - 1);
+        strip.drawAt(201, 149, want.get());
+        EXPECT_EQ(countDifferent(*drawn, *want), 0) << "type " << t;
+    }
+}
+
 // ---- pick-up ------------------------------------------------------------------------
 
 TEST(MagicItemPickUp, WhoCanCollect) {

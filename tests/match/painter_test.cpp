@@ -199,6 +199,37 @@ TEST(Painter, FastSparklesAndBigBrushRipples) {
     }
 }
 
+// Sparkles, ripples and bursts rise from the painter's centre; a burst's five sparkles
+// start there together, four to fly off along the diagonals at 1.6 and one to stay.
+TEST(Painter, EffectsRiseFromTheCentre) {
+    const struct {
+        int condition, updates;  // after entering it, until the effect
+    } table[] = {{ConditionFast, 4}, {ConditionBigBrush, 6}, {ConditionFrozen, 0}, {ConditionDry, 0}};
+    for (const auto& t : table) {
+        World w;
+        Painter& p = w.p(3);
+        w.place(3, 211, 137, 0);  // centre (230, 157)
+        p.setCondition(t.condition);
+        for (int u = 0; u < t.updates; ++u) p.updateEffect();
+        ASSERT_EQ(w.effects.liveCount(), 1) << t.condition;
+        const Effect* e = w.effects.at(0);
+        if (const auto* one = dynamic_cast<const SpriteEffect*>(e)) {
+            EXPECT_EQ(one->sprite().getCentreX(), 230) << t.condition;
+            EXPECT_EQ(one->sprite().getCentreY(), 157) << t.condition;
+            continue;
+        }
+        const auto* burst = dynamic_cast<const BurstEffect*>(e);
+        ASSERT_NE(burst, nullptr) << t.condition;
+        const int headings[5] = {96, 32, 160, 224, -1};
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(burst->sprite(i).getCentreX(), 230) << t.condition << " sparkle " << i;
+            EXPECT_EQ(burst->sprite(i).getCentreY(), 157) << t.condition << " sparkle " << i;
+            EXPECT_EQ(burst->sprite(i).getHeading(), headings[i]) << t.condition << " sparkle " << i;
+            EXPECT_FLOAT_EQ(burst->sprite(i).getSpeed(), 1.6f) << t.condition << " sparkle " << i;
+        }
+    }
+}
+
 TEST(Painter, ResetForRoundKeepsWinsAndSpray) {
     World w;
     Painter& p = w.p(0);

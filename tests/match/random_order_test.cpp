@@ -26,6 +26,31 @@ std::vector<int> centreOf(const Effect* e) {
     return {s->sprite().getCentreX(), s->sprite().getCentreY()};
 }
 
+// The centres of the puffs the blast in slot 0 holds.
+std::vector<int> puffCentres(World& w) {
+    const auto* blast = dynamic_cast<const BlastEffect*>(w.effects.at(0));
+    std::vector<int> out;
+    if (blast == nullptr) return out;
+    for (int i = 0; i < BlastEffect::PuffSlots; ++i)
+        if (const PuffEffect* p = blast->puff(i)) {
+            out.push_back(p->sprite().getCentreX());
+            out.push_back(p->sprite().getCentreY());
+        }
+    return out;
+}
+
+// A blast's first update throws two puffs around (x, y).
+std::vector<int> firstTwoPuffs(int x, int y) {
+    std::vector<int> out;
+    for (int n = 0; n < 2; ++n) {
+        int a = randomBelow(256);
+        float r = static_cast<float>(randomBelow(90) + 15);
+        out.push_back(x + roundToInt(cosOf(a) * r));
+        out.push_back(y - roundToInt(sinOf(a) * r));
+    }
+    return out;
+}
+
 const DrawCase Cases[] = {
     {"item placed: x, then y",
      [](World&) {},
@@ -70,27 +95,16 @@ const DrawCase Cases[] = {
     {"blast: per puff the direction, then the distance; up is minus y",
      [](World& w) { w.effects.spawn(EffectBlast, 320, 220); },
      [](World& w) { w.effects.update(); },  // age 1: two puffs
+     puffCentres,
+     [] { return firstTwoPuffs(320, 220); }},
+    {"rocket: the blast thrown from the item's centre",
+     [](World& w) { w.putItem(ItemRocket, 300, 200); },  // centre (322, 222)
      [](World& w) {
-         const auto* blast = dynamic_cast<const BlastEffect*>(w.effects.at(0));
-         std::vector<int> out;
-         if (blast == nullptr) return out;
-         for (int i = 0; i < BlastEffect::PuffSlots; ++i)
-             if (const PuffEffect* p = blast->puff(i)) {
-                 out.push_back(p->sprite().getCentreX());
-                 out.push_back(p->sprite().getCentreY());
-             }
-         return out;
+         w.p(1).applyItem();
+         w.effects.update();
      },
-     [] {
-         std::vector<int> out;
-         for (int n = 0; n < 2; ++n) {
-             int a = randomBelow(256);
-             float r = static_cast<float>(randomBelow(90) + 15);
-             out.push_back(320 + roundToInt(cosOf(a) * r));
-             out.push_back(220 - roundToInt(sinOf(a) * r));
-         }
-         return out;
-     }},
+     puffCentres,
+     [] { return firstTwoPuffs(322, 222); }},
 };
 
 TEST(RandomOrder, DrawsAreMadeInTheGamesOrder) {
