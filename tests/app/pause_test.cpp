@@ -71,3 +71,43 @@ TEST(Pause, PAndFocus) {
         EXPECT_EQ(r.frames, c.paused ? framesAtPost : 6u);
     }
 }
+
+// The window asks to be drawn again: the last frame is shown once more, paused or not, and
+// nothing is shown once the game has shut down. Closing twice is harmless.
+TEST(Pause, ExposeShowsTheLastFrameAgain) {
+    const Event Expose{EventKind::Expose, 0, false};
+    const Event Close{EventKind::Close, 0, false};
+    const struct {
+        const char* name;
+        std::vector<Event> events;  // posted after frame 3
+        int extraPresents;
+        unsigned frames;
+    } cases[] = {
+        {"paused: shown again without a frame", {Lost, Expose}, 1, 3},
+        {"paused: every expose shows it", {PDown, Expose, Expose}, 2, 3},
+        {"running", {Expose}, 1, 6},
+        {"after the close: nothing", {Close, Expose}, 0, 3},
+        {"closed twice", {Close, Close, Expose}, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopRun r;
+        std::vector<uint8_t> third;
+        r.onFrame = [&](unsigned frame) {
+            if (frame == 3) {
+                third = r.platform.presentedFrame().pixels;
+                for (const Event& e : c.events) r.platform.postEvent(e);
+            }
+            if (frame == 6) r.platform.close();
+        };
+        EXPECT_EQ(r.run(), 0);
+        EXPECT_EQ(r.frames, c.frames);
+        EXPECT_EQ(r.platform.presentCount(), static_cast<int>(c.frames) + c.extraPresents);
+        if (c.frames == 3) {
+            EXPECT_EQ(r.platform.presentedFrame().pixels, third);
+        }
+        EXPECT_TRUE(r.platform.windowHidden());
+        EXPECT_TRUE(r.platform.messages().empty());
+        EXPECT_EQ(r.app->liveScenes(), 0);
+    }
+}

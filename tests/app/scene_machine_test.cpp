@@ -2,6 +2,9 @@
 // moves to the running state; only one scene object is ever alive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/game_app.h"
 #include "match/match_scene.h"
 #include "match/ranking_scene.h"
@@ -91,4 +94,25 @@ TEST(SceneMachine, TheFirstFrameStartsTheLogo) {
     EXPECT_EQ(game.app().sceneId, SceneLogo);
     EXPECT_NE(game.app().logoScene, nullptr);
     EXPECT_EQ(game.app().liveScenes(), 1);
+}
+
+// A start frame shows the wiped back buffer: none of the old scene's picture survives,
+// and the menus' constructors draw nothing of their own.
+TEST(SceneMachine, AStartFrameShowsABlackScreen) {
+    for (int start : {int(SceneLogoStart), int(SceneTitleStart), int(SceneSetupStart), int(SceneRankingStart)}) {
+        SCOPED_TRACE(start);
+        TestGame game;
+        game.app().sceneId = SceneTitleStart;
+        game.frames(40);  // the title, its opening wipe over
+        auto lit = [&] {
+            const std::vector<uint8_t>& p = game.presented().pixels;
+            return std::count_if(p.begin(), p.end(), [](uint8_t v) { return v != 0; });
+        };
+        ASSERT_GT(lit(), 0);
+        const int presents = game.platform().presentCount();
+        game.app().sceneId = start;
+        game.frame();
+        EXPECT_EQ(game.platform().presentCount(), presents + 1);
+        EXPECT_EQ(lit(), 0);
+    }
 }

@@ -173,4 +173,47 @@ TEST_F(RankingPicture, TheBackgroundScrollsUpOnePixelAFrame) {
     }
 }
 
+// The arrows flank the chosen entry from the first choosing step on, and stay beside it
+// through the closing wipe; the opening wipe shows none.
+TEST(RankingScene, ArrowsFlankTheChosenEntry) {
+    FixtureResources fx;
+    addStandIn(fx, 200, 640, 238, {3});
+    addStandIn(fx, 139, 82, 30, {80});  // START centred on (320, 416): x 279, centre y 416
+    addStandIn(fx, 203, 71, 29, {81});  // BACK centred on (320, 454): x 285, centre y 454
+    addStandIn(fx, 135, 16, 16, {70, 71});
+    addStandIn(fx, 136, 16, 16, {72, 73});
+    struct Entry {
+        int left, right, centreY;  // entry x - 12, entry x + width + 11
+    };
+    const Entry entries[2] = {{279 - 12, 279 + 82 + 11, 416}, {285 - 12, 285 + 71 + 11, 454}};
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> chords;
+        int beside;  // -1: no arrows
+    };
+    const Case cases[] = {
+        {"opening wipe", {}, -1},
+        {"START", {{}}, 0},
+        {"BACK", {{Down}}, 1},
+        {"escape: beside BACK while closing", {{Escape}}, 1},
+        {"START chosen: beside it while closing", {{Return}}, 0},
+    };
+    for (const Case& c : cases) {
+        TestGame game;
+        if (c.beside < 0) {
+            game.app().sceneId = SceneRankingStart;
+            game.frames(21);  // the 20th step of the opening wipe, at 5 percent
+        } else {
+            openScene(game, SceneRankingStart);
+        }
+        for (const auto& keys : c.chords) chord(game, keys);
+        for (int e = 0; e < 2; ++e) {
+            const uint8_t l = pixelAt(game, entries[e].left, entries[e].centreY);
+            const uint8_t r = pixelAt(game, entries[e].right, entries[e].centreY);
+            EXPECT_EQ(l == 70 || l == 71, e == c.beside) << c.what << ", entry " << e;
+            EXPECT_EQ(r == 72 || r == 73, e == c.beside) << c.what << ", entry " << e;
+        }
+    }
+}
+
 }  // namespace
