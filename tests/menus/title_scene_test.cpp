@@ -174,6 +174,28 @@ TEST_F(TitleCharacters, TheClosingWipeDoesNotMoveThem) {
     EXPECT_EQ(top(game, 1, 602), 388);
 }
 
+// Back to front: characters, the shadow 4 pixels right of and below the lettering, the
+// lettering, the credit line. The lettering spans 123..496 x 5..178, its shadow 127..500 x
+// 9..182, the credit line 226..414 x 182..198; the risen blue figure 433..636 from y 8.
+TEST_F(TitleCharacters, LetteringAndCreditLineOverTheCharacters) {
+    TestGame game;
+    openScene(game, SceneTitleStart);
+    game.frames(240);
+    const struct {
+        int x, y;
+        uint8_t colour;
+    } points[] = {
+        {300, 100, 10},        // lettering over its shadow
+        {125, 7, 10},          // lettering alone, top left
+        {498, 180, 11},        // shadow alone, bottom right
+        {300, 182, 12},        // credit line over the shadow's last row
+        {450, 50, 10},         // lettering over the blue figure
+        {499, 50, 11},         // shadow over it too
+        {501, 50, colour(1)},  // the figure beside them
+    };
+    for (const auto& p : points) EXPECT_EQ(pixelAt(game, p.x, p.y), p.colour) << p.x << "," << p.y;
+}
+
 TEST(TitleScene, ArrowsFlankTheSelectedItemOnceTheWipeIsOver) {
     FixtureResources fx;
     addStandIn(fx, 200, 640, 238, {3});
