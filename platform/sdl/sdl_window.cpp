@@ -253,6 +253,9 @@ bool SdlWindow::translate(const SDL_Event& in, Event& out) {
             int code = gameKeyOf(scancode);
             if (code == 0) return false;
             if (!in.key.repeat) keyboard_.keyChanged(code, down);
+            // A key pressed with Alt is a system key: the keyboard sees it, the loop's hot
+            // keys (P) do not.
+            if (down && (in.key.keysym.mod & KMOD_ALT)) return false;
             out.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
             out.key = code;
             out.repeat = in.key.repeat != 0;
