@@ -17,7 +17,9 @@ namespace {
 struct Spawn {
     int type, x, y;
     std::vector<int> delays;
-    bool operator==(const Spawn& o) const { return type == o.type && x == o.x && y == o.y && delays == o.delays; }
+    bool operator==(const Spawn& o) const {
+        return type == o.type && x == o.x && y == o.y && delays == o.delays;
+    }
 };
 
 std::ostream& operator<<(std::ostream& os, const Spawn& s) {
@@ -41,7 +43,9 @@ Spawn replay(MatchScene& scene, int kinds) {
         far = true;
         for (int i = 0; i < 4; ++i) {
             const Painter& p = scene.painter(i);
-            if (p.kind() != DISABLED && distanceBetween(cx, cy, p.getCentreX(), p.getCentreY()) < 140.0) far = false;
+            if (p.kind() != DISABLED &&
+                distanceBetween(cx, cy, p.getCentreX(), p.getCentreY()) < 140.0)
+                far = false;
         }
     }
     for (int i = 0; i < 4; ++i) s.delays.push_back(randomBelow(25) + 5);
@@ -51,7 +55,8 @@ Spawn replay(MatchScene& scene, int kinds) {
 bool ringCentredOn(const MatchScene& scene, int cx, int cy) {
     for (int slot = 0; slot < EffectList::Slots; ++slot) {
         const auto* ring = dynamic_cast<const RingEffect*>(scene.effects().at(slot));
-        if (ring && ring->sprite().getCentreX() == cx && ring->sprite().getCentreY() == cy) return true;
+        if (ring && ring->sprite().getCentreX() == cx && ring->sprite().getCentreY() == cy)
+            return true;
     }
     return false;
 }
@@ -79,7 +84,8 @@ TEST(ItemSpawn, DrawsKindThenPlaceThenDelaysFromTheRightNumberOfKinds) {
         // Up to the frame that would place it.
         for (int n = 0; n < 5000 && m.inMatch(); ++n) {
             const StatusBar& bar = m.scene().statusBar();
-            if (m.scene().phase() == PhasePlay && bar.itemDue() && bar.itemsSpawned() == c.due) break;
+            if (m.scene().phase() == PhasePlay && bar.itemDue() && bar.itemsSpawned() == c.due)
+                break;
             m.game.frame();
         }
         ASSERT_TRUE(m.inMatch()) << c.what;
@@ -89,13 +95,15 @@ TEST(ItemSpawn, DrawsKindThenPlaceThenDelaysFromTheRightNumberOfKinds) {
             seedRandomWith(seed);
             m.game.sounds();
             scene.spawnMagicItem();
-            Spawn got{scene.magicItem().type(), scene.magicItem().getX(), scene.magicItem().getY(), {}};
+            Spawn got{
+                scene.magicItem().type(), scene.magicItem().getX(), scene.magicItem().getY(), {}};
             for (int i = 0; i < 4; ++i) got.delays.push_back(scene.painter(i).reactionDelay());
             const std::vector<int> heard = m.game.sounds();
             seedRandomWith(seed);
             EXPECT_EQ(got, replay(scene, c.kinds)) << c.what << ", seed " << seed;
             // The ring that announces it, at its centre.
-            EXPECT_TRUE(ringCentredOn(scene, scene.magicItem().getCentreX(), scene.magicItem().getCentreY()))
+            EXPECT_TRUE(ringCentredOn(scene, scene.magicItem().getCentreX(),
+                                      scene.magicItem().getCentreY()))
                 << c.what << ", seed " << seed;
             EXPECT_EQ(heard, std::vector<int>{174}) << c.what << ", seed " << seed;
         }

@@ -1,14 +1,32 @@
 // Deciding a round, the tally's phases and durations, and the round clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "gfx/number_display.h"
+#include "gfx/sprite.h"
 #include "match/painter.h"
 #include "match/scoreboard.h"
 #include "match/status_bar.h"
 #include "tests/flow/match_fixture.h"
 
 namespace {
+
+// Whether the w x h block at (x, y) is the same on both surfaces.
+bool sameBlock(const Surface& a, const Surface& b, int x, int y, int w, int h) {
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col)
+            if (a.pixels()[row * a.pitch() + col] != b.pixels()[row * b.pitch() + col])
+                return false;
+    return true;
+}
+
+bool samePicture(const Surface& a, const Surface& b) {
+    return sameBlock(a, b, 0, 0, a.width(), a.height());
+}
 
 struct DecisionCase {
     const char* what;
@@ -69,6 +87,19 @@ protected:
                 for (int s : game.sounds()) soundSteps->push_back(s * 10000 + steps);
         }
         return steps;
+    }
+    // The tally started afresh, stepped until it is in `phase` with counter c, and drawn.
+    std::unique_ptr<Surface> pictureAt(int phase, unsigned c) {
+        board->start();
+        for (int n = 0; n < 10000; ++n) {
+            if (board->phase() == phase && board->phaseCounter() == c) break;
+            board->step();
+        }
+        EXPECT_EQ(board->phase(), phase);
+        EXPECT_EQ(board->phaseCounter(), c);
+        auto picture = std::make_unique<Surface>(640, 480);
+        board->draw(picture.get());
+        return picture;
     }
     TestGame game;
     std::unique_ptr<Scoreboard> board;
@@ -134,6 +165,78 @@ TEST_F(TallyTest, HiddenAgainWhenTheSceneSaysSo) {
     EXPECT_EQ(board->phaseCounter(), 0u);
 }
 
+TEST_F(TallyTest, DrawGameUnfoldsStandsFoldsAndStaysAway) {
+    build(MatchSetup());
+    setCoverage({30, 30, 20, 20});
+    struct Pair {
+        unsigned a, b;
+        bool same;
+    };
+    // 10 points of height a step up to full, full until 60, down again 10 a step.
+    const Pair pairs[] = {
+        {0, 70, true},  {0, 79, true},  {3, 67, true},  {9, 61, true},   {10, 60, true},
+        {10, 35, true}, {10, 55, true}, {0, 1, false},  {3, 4, false},   {9, 10, false},
+        {60, 61, false}, {69, 70, false},
+    };
+    for (const Pair& p : pairs) {
+        const auto a = pictureAt(TallyDraw, p.a);
+        const auto b = pictureAt(TallyDraw, p.b);
+        EXPECT_EQ(samePicture(*a, *b), p.same) << "steps " << p.a << " and " << p.b;
+    }
+    // Before it unfolds there is nothing of it: the panel as the pause shows it.
+    EXPECT_TRUE(samePicture(*pictureAt(TallyDraw, 0), *pictureAt(TallyPause, 1)));
+}
+
+TEST_F(TallyTest, TheNewTrophyShrinksOntoThePlaceItKeeps) {
+    struct Case {
+        const char* what;
+        bool single;
+        std::vector<int> coverage;
+        int winner;
+    };
+    const Case cases[] = {
+        {"single battle", true, {10, 20, 40, 30}, 2},
+        {"first side", false, {30, 20, 25, 24}, 0},
+        {"second side", false, {10, 20, 25, 24}, 2},
+    };
+    for (const Case& c : cases) {
+        MatchSetup s;
+        s.single = c.single;
+        build(s);
+        setCoverage(c.coverage);
+        painters[c.winner]->setWins(1);
+        const auto large = pictureAt(TallyWinner, 0);
+        const auto almost = pictureAt(TallyWinner, 24);
+        const auto landed = pictureAt(TallyWinner, 25);
+        const auto later = pictureAt(TallyWinner, 79);
+        EXPECT_FALSE(samePicture(*large, *almost)) << c.what;
+        EXPECT_FALSE(samePicture(*almost, *landed)) << c.what;
+        EXPECT_TRUE(samePicture(*landed, *later)) << c.what;
+        // Once credited, the row's own trophies take its place exactly.
+        const auto credited = pictureAt(TallyPause, 1);
+        EXPECT_EQ(painters[c.winner]->wins(), 2) << c.what;
+        EXPECT_TRUE(samePicture(*landed, *credited)) << c.what;
+    }
+}
+
+TEST_F(TallyTest, ASidesTotalShowsAtMost99) {
+    MatchSetup s;
+    s.single = false;
+    build(s);
+    // The first side's total when the panel rests at (70, 59): the bracket 48 pixels
+    // right of the 140-pixel labels at x + 80, the two big digits 22 right of it.
+    const int x = 70 + 80 + 140 + 48 + 22, y = 59 + 99, w = 2 * 22, h = 34;
+    auto totalOf = [&](int a, int b) {
+        setCoverage({a, b, 10, 10});
+        return pictureAt(TallyReveal, 100);  // both totals shown, the round not yet decided
+    };
+    const auto over = totalOf(60, 50);
+    const auto capped = totalOf(50, 49);
+    const auto below = totalOf(50, 48);
+    EXPECT_TRUE(sameBlock(*over, *capped, x, y, w, h));
+    EXPECT_FALSE(sameBlock(*capped, *below, x, y, w, h));
+}
+
 // Ticks of a whole round at which an item falls due.
 std::vector<int> dueTicks(StatusBar& bar, std::vector<int>* spawnedAtDue = nullptr) {
     std::vector<int> due;
@@ -186,6 +289,65 @@ TEST(RoundClock, SegmentsUsedOneEvery110Ticks) {
     for (int n = 2; n <= 110; ++n) bar.tick();
     EXPECT_EQ(bar.ticks(), 1);
     EXPECT_FALSE(bar.itemDue());
+}
+
+TEST(RoundClock, TheBarShowsSegmentsRoundAndMode) {
+    struct Case {
+        const char* what;
+        bool battle, single;
+        int ticks;              // clock ticks after the reset
+        std::vector<int> used;  // segments shown as time used
+        int round;
+        int label;  // mode label frame
+    };
+    const Case cases[] = {
+        {"battle, first tick", true, true, 1, {}, 1, 0},
+        {"battle, 110th tick", true, true, 110, {19}, 1, 0},
+        {"battle, half time", true, true, 1100, {10, 11, 12, 13, 14, 15, 16, 17, 18, 19}, 12, 0},
+        {"team battle", true, false, 0, {}, 3, 1},
+        {"ranking starts a quarter used", false, true, 0, {15, 16, 17, 18, 19}, 1, 2},
+    };
+    for (const Case& c : cases) {
+        TestGame game;
+        MatchSetup s;
+        s.battle = c.battle;
+        s.single = c.single;
+        applySetup(*game.app().settings, s);
+        StatusBar bar(&game.app());
+        bar.reset();
+        bar.setRound(c.round);
+        for (int n = 0; n < c.ticks; ++n) bar.tick();
+        Surface shown(640, 480);
+        bar.draw(&shown);
+
+        // Each piece on its own over the plain bar, where the bar should put it.
+        Sprite plain(202, 1);
+        plain.setTransparent(0);
+        auto barWith = [&](const std::function<void(Surface*)>& piece) {
+            auto picture = std::make_unique<Surface>(640, 480);
+            plain.drawAt(0, 448, picture.get());
+            piece(picture.get());
+            return picture;
+        };
+        Sprite segment(131, 2), marker(207, 2);
+        for (int i = 0; i < 20; ++i) {
+            Sprite& look = (i == 5 || i == 10 || i == 15) ? marker : segment;
+            look.setFrame(std::find(c.used.begin(), c.used.end(), i) != c.used.end() ? 1 : 0);
+            const auto expected = barWith([&](Surface* t) { look.drawAt(152 + 17 * i, 457, t); });
+            EXPECT_TRUE(sameBlock(shown, *expected, 152 + 17 * i, 457, 16, 16))
+                << c.what << ", segment " << i;
+        }
+        NumberDisplay digits(206);
+        const auto round = barWith([&](Surface* t) {
+            digits.setTarget(t);
+            digits.drawNumber(67, 456, static_cast<unsigned>(c.round), 2);
+        });
+        EXPECT_TRUE(sameBlock(shown, *round, 67, 456, 24, 18)) << c.what << ", round";
+        Sprite label(205, 3);
+        label.setFrame(c.label);
+        const auto mode = barWith([&](Surface* t) { label.drawAt(507, 456, t); });
+        EXPECT_TRUE(sameBlock(shown, *mode, 507, 456, 128, 18)) << c.what << ", mode";
+    }
 }
 
 }  // namespace
