@@ -4,8 +4,10 @@
 #include <array>
 
 #include "app/game_app.h"
+#include "gfx/sprite.h"
 #include "match/match_scene.h"
 #include "menus/match_settings.h"
+#include "platform/surface.h"
 #include "tests/support/test_game.h"
 
 struct MatchSetup {
@@ -45,3 +47,26 @@ public:
     }
     TestGame game;
 };
+
+// Whether the picture shows the sprite's current frame with its top-left at (x, y): every
+// pixel the sprite covers there, above row `above`, has the sprite's colour, whatever lies
+// around it.
+inline bool showsSprite(const platform::HeadlessFrame& picture, Sprite& sprite, int x, int y,
+                        int above = 1 << 30) {
+    // Drawn over black and over white, the pixels that agree are the sprite's own.
+    platform::Surface black(picture.width, picture.height), white(picture.width, picture.height);
+    black.fill(nullptr, 0);
+    white.fill(nullptr, 255);
+    sprite.drawAt(x, y, &black);
+    sprite.drawAt(x, y, &white);
+    int covered = 0;
+    for (int row = 0; row < picture.height && row < above; ++row) {
+        for (int col = 0; col < picture.width; ++col) {
+            const uint8_t own = black.pixels()[row * black.pitch() + col];
+            if (own != white.pixels()[row * white.pitch() + col]) continue;
+            ++covered;
+            if (picture.at(col, row) != own) return false;
+        }
+    }
+    return covered > 0;
+}

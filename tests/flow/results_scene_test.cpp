@@ -99,4 +99,38 @@ TEST(ResultsScene, LeavingStopsMusicAndSoundsForTheSetupScreen) {
     }
 }
 
+TEST(ResultsScene, PlayerAndItsNumbersCentredAtTheBottom) {
+    struct Case {
+        bool single;
+        int winner;
+        int wordX;                // PLAYER's left edge: its 231 pixels centred on 320 - E / 2
+        std::vector<int> digits;  // frames, 50 pixels wide each, an ampersand between two
+    };
+    const Case cases[] = {
+        {true, 0, 180, {0}},     {true, 3, 180, {3}},  // E is one digit: 50
+        {false, 0, 130, {0, 1}}, {false, 2, 130, {2, 3}},  // E is two digits and the sign: 150
+    };
+    for (const Case& c : cases) {
+        ResultsGame r(c.single, c.winner);
+        r.game.frames(21 + 5);
+        ASSERT_EQ(r.scene().phase(), MenuActive);
+        const platform::HeadlessFrame& shown = r.game.presented();
+        Sprite word(150, 1), digits(146, 4), ampersand(225, 1), title(148, 1);
+        const int wordY = 432 - word.getHeight() / 2;
+        EXPECT_TRUE(showsSprite(shown, word, c.wordX, wordY)) << c.winner;
+        const int titleX = 320 - title.getWidth() / 2, titleY = 45 - title.getHeight() / 2;
+        EXPECT_TRUE(showsSprite(shown, title, titleX, titleY));
+        int x = c.wordX + word.getWidth();
+        digits.setFrame(c.digits[0]);
+        EXPECT_TRUE(showsSprite(shown, digits, x, wordY - 3)) << c.winner;
+        x += digits.getWidth();
+        EXPECT_EQ(showsSprite(shown, ampersand, x, wordY + 1), !c.single) << c.winner;
+        if (!c.single) {
+            digits.setFrame(c.digits[1]);
+            EXPECT_TRUE(showsSprite(shown, digits, x + ampersand.getWidth(), wordY - 3))
+                << c.winner;
+        }
+    }
+}
+
 }  // namespace
