@@ -128,12 +128,19 @@ public:
     unsigned framesRun() const { return framesRun_; }
 
     // The game is about to sleep: a running game gets what is due before its next frame;
-    // a paused one gets the next event whatever its frame.
+    // a paused one gets the next event whatever its frame. A stick move tells the window
+    // nothing, so a paused game gets the event after it as well, or it would be taken for
+    // a game with nothing left to come and closed.
     void waiting(int timeoutMs) {
-        if (timeoutMs >= 0)
+        if (timeoutMs >= 0) {
             deliverUpTo(framesRun_ + 1);
-        else if (next_ < events_.size())
-            deliver(events_[next_++]);
+            return;
+        }
+        while (next_ < events_.size()) {
+            const platform::ScriptEvent& e = events_[next_++];
+            deliver(e);
+            if (e.action != platform::ScriptAction::Joystick) break;
+        }
     }
 
     void deliverUpTo(unsigned frame) {
@@ -200,6 +207,13 @@ int main(int argc, char** argv) {
         if (!script.parse(text, error)) {
             std::fprintf(stderr, "daubrix-headless: %s: %s\n", options.input.c_str(), error.c_str());
             return 2;
+        }
+        // Without a stick the game never reads one: a joy line would test nothing.
+        for (const platform::ScriptEvent& e : script.events()) {
+            if (e.action == platform::ScriptAction::Joystick && !options.platform.joystick) {
+                std::fprintf(stderr, "daubrix-headless: %s: joy lines need --joystick\n", options.input.c_str());
+                return 2;
+            }
         }
     }
     if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
