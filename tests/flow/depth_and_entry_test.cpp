@@ -1,4 +1,4 @@
-// The depth-sorted draw order and the name entry's editing rules.
+// The depth-sorted draw order and the name entry: its editing rules and its picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +9,7 @@
 #include "match/match_scene.h"
 #include "match/name_entry.h"
 #include "platform/key_codes.h"
-#include "tests/support/test_game.h"
+#include "tests/flow/match_fixture.h"
 
 namespace k = platform::key;
 
@@ -145,6 +145,51 @@ TEST_F(NameEntryTest, SetTextKeepsTheFirstCharacters) {
     EXPECT_EQ(text(), "ABCDEFGHIJKLMNO");
     entry->setText("AB", 15);
     EXPECT_EQ(text(), "AB");
+}
+
+TEST_F(NameEntryTest, FrameFieldPromptAndTextInPlace) {
+    entry->open();
+    typeAndStep({k::K, k::O, k::V});
+    entry->draw();
+    const platform::Surface& s = *game.backBuffer();
+    platform::HeadlessFrame shown;
+    shown.width = s.width();
+    shown.height = s.height();
+    for (int row = 0; row < s.height(); ++row)
+        for (int col = 0; col < s.width(); ++col)
+            shown.pixels.push_back(s.pixels()[row * s.pitch() + col]);
+
+    struct Piece {
+        const char* what;
+        int bitmap, frames, frame;
+        int x, y;
+        int above;  // rows from here down are drawn over by later pieces
+    };
+    // The frame at (206, 202): 20-pixel ends around 17 middles of 11; the field 37 lower,
+    // 6-pixel ends around 16 middles; the prompt 14 and the text 41 below the top, in the
+    // 11-pixel glyphs.
+    const int prompt = 216, field = 239, text = 243, all = 480;
+    const Piece pieces[] = {
+        {"frame left", 240, 1, 0, 206, 202, all},
+        {"first frame middle", 236, 1, 0, 226, 202, prompt},
+        {"last frame middle", 236, 1, 0, 226 + 16 * 11, 202, prompt},
+        {"frame right", 242, 1, 0, 226 + 17 * 11, 202, field},
+        {"field left", 241, 1, 0, 226, field, all},
+        {"first field middle", 237, 1, 0, 232, field, text},
+        {"last field middle", 237, 1, 0, 232 + 15 * 11, field, all},
+        {"field right", 238, 1, 0, 232 + 16 * 11, field, all},
+        {"prompt E", 106, 38, 4, 226, prompt, all},
+        {"prompt Y", 106, 38, 24, 226 + 6 * 11, prompt, all},
+        {"text K", 106, 38, 10, 232, text, all},
+        {"text V", 106, 38, 21, 232 + 2 * 11, text, all},
+    };
+    for (const Piece& p : pieces) {
+        Sprite sprite(p.bitmap, p.frames);
+        sprite.setFrame(p.frame);
+        if (p.bitmap != 106) sprite.setTransparent(0);
+        EXPECT_TRUE(showsSprite(shown, sprite, p.x, p.y, p.above)) << p.what;
+    }
+    EXPECT_EQ(entry->cursorX(), 232 + 3 * 11);
 }
 
 }  // namespace
