@@ -121,6 +121,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             if (!want(3)) return fail("tap NAME");
             e.key = scriptKeyCode(words[2]);
             if (e.key < 0) return fail("unknown key \"" + words[2] + "\"");
+            // The release goes to the next frame, which the last frame number does not have.
+            if (e.frame == UINT32_MAX) return fail("tap needs a frame after it");
             e.action = ScriptAction::KeyDown;
             events_.push_back(e);
             e.action = ScriptAction::KeyUp;

@@ -353,6 +353,27 @@ TEST(InputStart, NoJoystickMeansNoStick) {
     }
 }
 
+// Every one of the 256 codes against the typing table row by row: a code that types
+// where the table has nothing shows up as well as a row that types the wrong thing.
+TEST(ScanCodeToChar, EveryCodeFollowsTheTypingTable) {
+    char expected[256] = {};
+    const char* digits = "123456789";
+    for (int i = 0; i < 9; ++i) expected[2 + i] = digits[i];
+    const int keypadDigits[9] = {79, 80, 81, 75, 76, 77, 71, 72, 73};  // "1" .. "9"
+    for (int i = 0; i < 9; ++i) expected[keypadDigits[i]] = digits[i];
+    expected[11] = expected[82] = '0';
+    expected[12] = expected[74] = '-';
+    expected[14] = expected[203] = 8;
+    for (int i = 0; i < 10; ++i) expected[16 + i] = "QWERTYUIOP"[i];
+    expected[28] = expected[156] = 10;
+    for (int i = 0; i < 9; ++i) expected[30 + i] = "ASDFGHJKL"[i];
+    for (int i = 0; i < 7; ++i) expected[44 + i] = "ZXCVBNM"[i];
+    expected[52] = expected[83] = '.';
+    expected[57] = ' ';
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(scanCodeToChar(code), expected[code]) << "code " << code;
+}
+
 TEST(ScanCodeToChar, Table) {
     struct Case {
         int code;

@@ -76,6 +76,9 @@ TEST(ScriptParse, EveryEventKind) {
 TEST(ScriptParse, TapIsDownThenUpAtTheNextFrame) {
     expectEvents(parse("10 tap RETURN\n"),
                  {{10, ScriptAction::KeyDown, key::Return}, {11, ScriptAction::KeyUp, key::Return}});
+    // The highest frame that still has a next one.
+    expectEvents(parse("4294967294 tap A\n"),
+                 {{4294967294u, ScriptAction::KeyDown, key::A}, {4294967295u, ScriptAction::KeyUp, key::A}});
 }
 
 TEST(ScriptParse, TypeSpreadsEachCharacterIntoDownAndUpInOneFrame) {
@@ -118,6 +121,7 @@ TEST(ScriptParse, BadLinesAreRefusedWithTheirLineNumber) {
         {"5 type a{SPACE\n", 1},      {"5 type a!\n", 1},      {"5 joy 1 2\n", 1},
         {"5 joy 1 2 x\n", 1},         {"5 focus away\n", 1},   {"5 close now\n", 1},
         {"#\n\n5 jump\n", 3},         {"-1 close\n", 1},       {"99999999999 close\n", 1},
+        {"4294967295 tap A\n", 1},
     };
     for (const auto& c : cases) {
         InputScript s;
