@@ -1,7 +1,8 @@
 // What the match scene puts on the screen over the play field: the countdown pictures and
-// the item pause's portrait and banner, as presented.
+// the item pause's portrait and banner, and the bare paint under the tally, as presented.
 #include <gtest/gtest.h>
 
+#include "match/canvas.h"
 #include "match/magic_item.h"
 #include "match/painter.h"
 #include "tests/flow/match_fixture.h"
@@ -85,6 +86,32 @@ TEST(MatchPicture, ItemPauseShowsTheCollectorInBattleAndOnlyTheBannerInRanking) 
         // Play again: neither is on show.
         m.game.frame();
         EXPECT_FALSE(showsSprite(m.game.presented(), banner, bx, by)) << c.what;
+    }
+}
+
+// Whether rows 0 to 447 of the picture are the canvas's own pixels, nothing over them.
+bool bareCanvas(const platform::HeadlessFrame& shown, const Surface& canvas) {
+    for (int row = 0; row < 448; ++row)
+        for (int col = 0; col < 640; ++col)
+            if (shown.at(col, row) != canvas.pixels()[row * canvas.pitch() + col]) return false;
+    return true;
+}
+
+TEST(MatchPicture, TheTallyShowsThePaintWithoutPaintersOrItem) {
+    for (bool battle : {true, false}) {
+        MatchSetup s;
+        s.battle = battle;
+        MatchGame m(s);
+        ASSERT_GE(m.runUntilPhase(PhaseRoundOver), 0) << battle;
+        m.game.frames(29);
+        ASSERT_EQ(m.scene().phase(), PhaseRoundOver) << battle;
+        ASSERT_EQ(m.scene().phaseCounter(), 29u) << battle;
+        const Surface& canvas = *m.scene().canvas().surface();
+        m.game.frame();  // the last frame of standing still: the painters on show
+        EXPECT_FALSE(bareCanvas(m.game.presented(), canvas)) << battle;
+        ASSERT_EQ(m.scene().phase(), PhaseTally) << battle;
+        m.game.frame();  // the panel starts above the screen
+        EXPECT_TRUE(bareCanvas(m.game.presented(), canvas)) << battle;
     }
 }
 
