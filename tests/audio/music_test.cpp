@@ -1,5 +1,6 @@
 // The music player over a fake sequencer, and GameApp's tune selection on top of it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -154,6 +155,27 @@ TEST(TunePath, FindsTheTuneBesideTheExecutable) {
     EXPECT_STREQ(tunePath("NoSuchTune.mid").text(), "");
     EXPECT_STREQ(tunePath("").text(), "");
     EXPECT_STREQ(tunePath(nullptr).text(), "");
+}
+
+// The installed layout: bin/daubrix beside share/daubrix/ with the tunes in it. A tune
+// beside the program still comes first. The name is this test's own, so no other case
+// sees the file.
+TEST(TunePath, LooksInTheInstalledFolderNext) {
+    const char* name = "InstalledLayoutTune.mid";
+    std::string share = std::string(executableDirectory().text()) + "../share";
+    ::mkdir(share.c_str(), 0700);
+    ::mkdir((share + "/daubrix").c_str(), 0700);
+    std::string installed = std::string(executableDirectory().text()) + "../share/daubrix/" + name;
+    {
+        FileBesideExecutable inShare(("../share/daubrix/" + std::string(name)).c_str());
+        ASSERT_EQ(inShare.path(), installed);
+        EXPECT_STREQ(tunePath(name).text(), installed.c_str());
+        FileBesideExecutable beside(name);
+        EXPECT_STREQ(tunePath(name).text(), beside.path().c_str());
+    }
+    EXPECT_STREQ(tunePath(name).text(), "");
+    ::rmdir((share + "/daubrix").c_str());
+    ::rmdir(share.c_str());
 }
 
 class GameMusicTest : public ::testing::Test {
