@@ -6,8 +6,8 @@
 #include "gfx/display.h"
 #include "gfx/number_display.h"
 #include "gfx/sprite.h"
-#include "gfx/wipes.h"
 #include "input/input.h"
+#include "menus/menu_drawing.h"
 #include "menus/menu_phase.h"
 #include "platform/key_codes.h"
 
@@ -95,25 +95,15 @@ void RankingScene::close() {
 
 void RankingScene::draw() {
     Surface* back = getBackBuffer();
-    int h = background->getHeight();
-    if (h > 0) {
-        for (int i = 0; i < 3; ++i) {
-            background->setPosition(0, i * h - static_cast<int>(frameCounter % h));
-            background->draw(back);
-        }
-    }
+    drawScrollingPaper(*background, frameCounter, back);
     title->draw(back);
     drawRows();
     for (auto& entry : entries) entry->draw(back);
     if (phase_ == MenuActive || phase_ == MenuFadingOut) {
         const Sprite& s = *entries[cursor_];
-        leftArrow->centreAt(s.getX() - 12, s.getCentreY());
-        rightArrow->centreAt(s.getX() + s.getWidth() + 11, s.getCentreY());
-        leftArrow->draw(back);
-        rightArrow->draw(back);
+        drawMenuArrows(*leftArrow, *rightArrow, s, back);
     }
-    if (phase_ == MenuFadingIn) blindsWipe(back, 100 - 5 * static_cast<int>(phaseCounter_));
-    else if (phase_ == MenuFadingOut) blindsWipe(back, 5 * static_cast<int>(phaseCounter_));
+    drawMenuWipe(phase_, phaseCounter_, back);
 }
 
 void RankingScene::drawRows() {

@@ -3,9 +3,9 @@
 #include "app/game_app.h"
 #include "gfx/display.h"
 #include "gfx/sprite.h"
-#include "gfx/wipes.h"
 #include "input/input.h"
 #include "menus/match_settings.h"
+#include "menus/menu_drawing.h"
 #include "menus/menu_phase.h"
 #include "platform/key_codes.h"
 
@@ -110,11 +110,7 @@ void ResultsScene::step() {
 
 void ResultsScene::draw() {
     Surface* back = getBackBuffer();
-    const int h = background->getHeight();
-    if (h > 0) {
-        for (int i = 0; i < 3; ++i)
-            background->drawAt(0, i * h - static_cast<int>(frameCounter % static_cast<unsigned>(h)), back);
-    }
+    drawScrollingPaper(*background, frameCounter, back);
     sunburst_->draw(back);
     if (portraitB_) portraitB_->draw(back);
     portraitA_->draw(back);
@@ -131,6 +127,5 @@ void ResultsScene::draw() {
         digits->setFrame(winner + 1);
         digits->drawAt(ax + ampersand->getWidth(), py - 3, back);
     }
-    if (phase_ == MenuFadingIn) blindsWipe(back, 100 - 5 * static_cast<int>(phaseCounter_));
-    else if (phase_ == MenuFadingOut) blindsWipe(back, 5 * static_cast<int>(phaseCounter_));
+    drawMenuWipe(phase_, phaseCounter_, back);
 }

@@ -3,9 +3,9 @@
 #include "app/game_app.h"
 #include "gfx/display.h"
 #include "gfx/sprite.h"
-#include "gfx/wipes.h"
 #include "input/input.h"
 #include "menus/match_settings.h"
+#include "menus/menu_drawing.h"
 #include "menus/menu_phase.h"
 #include "platform/key_codes.h"
 
@@ -116,13 +116,7 @@ const Sprite& SetupScene::valueSprite(int row) const {
 
 void SetupScene::draw() {
     Surface* back = getBackBuffer();
-    int h = background->getHeight();
-    if (h > 0) {
-        for (int i = 0; i < 3; ++i) {
-            background->setPosition(0, i * h - static_cast<int>(frameCounter % h));
-            background->draw(back);
-        }
-    }
+    drawScrollingPaper(*background, frameCounter, back);
 
     const bool team = !settings->isSingleBattle();
     for (int j = 0; j < 4; ++j) {
@@ -180,11 +174,7 @@ void SetupScene::draw() {
 
     if (phase_ == MenuActive || phase_ == MenuFadingOut) {
         const Sprite& s = valueSprite(cursor_);
-        leftArrow->centreAt(s.getX() - 12, s.getCentreY());
-        rightArrow->centreAt(s.getX() + s.getWidth() + 11, s.getCentreY());
-        leftArrow->draw(back);
-        rightArrow->draw(back);
+        drawMenuArrows(*leftArrow, *rightArrow, s, back);
     }
-    if (phase_ == MenuFadingIn) blindsWipe(back, (20 - static_cast<int>(phaseCounter_)) * 5);
-    else if (phase_ == MenuFadingOut) blindsWipe(back, static_cast<int>(phaseCounter_) * 5);
+    drawMenuWipe(phase_, phaseCounter_, back);
 }

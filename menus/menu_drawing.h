@@ -1,0 +1,11 @@
+#pragma once
+// What the menu screens (title, setup, results, ranking) draw alike.
+#include "gfx/sprite.h"
+
+// The paper texture in three copies one above the other, moving up one pixel a frame and
+// joining without a seam.
+void drawScrollingPaper(Sprite& paper, unsigned frameCounter, Surface* target);
+// The two blinking arrows either side of the chosen entry.
+void drawMenuArrows(Sprite& left, Sprite& right, const Sprite& chosen, Surface* target);
+// The blinds opening over the first 21 frames of the screen and closing over its last 21.
+void drawMenuWipe(int phase, unsigned phaseCounter, Surface* target);
