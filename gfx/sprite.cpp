@@ -124,8 +124,9 @@ bool Sprite::overlaps(const Sprite& other) const {
     const int otherRowBase = other.frame * other.frameHeight - ob;
     if (rowBase + top < 0 || rowBase + bt >= surface->height()) return false;
     if (otherRowBase + top < 0 || otherRowBase + bt >= other.surface->height()) return false;
-    const uint8_t* mine = surface->pixels();
-    const uint8_t* theirs = other.surface->pixels();
+    // Read through const surfaces: a test reads pixels, it must not throw away their blit plans.
+    const uint8_t* mine = static_cast<const Surface&>(*surface).pixels();
+    const uint8_t* theirs = static_cast<const Surface&>(*other.surface).pixels();
     const int pitch = surface->pitch(), otherPitch = other.surface->pitch();
     const uint8_t key = static_cast<uint8_t>(colourKey), otherKey = static_cast<uint8_t>(other.colourKey);
     const int count = r - left + 1;

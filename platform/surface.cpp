@@ -373,6 +373,7 @@ bool Surface::blit(const Rect& dstRect, const Surface& src, const Rect& srcRect,
         if (src.planStale_ || !src.plan_ || src.plan_->key != key) {
             src.plan_ = std::make_unique<BlitPlan>(src, key);
             src.planStale_ = false;
+            ++src.planBuilds_;
         }
         const BlitPlan& plan = *src.plan_;
         const KeyedRows job{plan.rows.data() + sy, plan.spans.data(), drow - sx, srow - sx, dpitch, spitch, h, sx,

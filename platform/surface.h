@@ -41,6 +41,8 @@ public:
 
     void setColourKey(int index);  // -1: none
     int colourKey() const { return colourKey_; }
+    // How often the keyed blit plan was worked out; a read of the pixels must not add one.
+    unsigned planBuilds() const { return planBuilds_; }
 
     // Copies srcRect of src onto dstRect of this surface, stretched (nearest pixel) when
     // the two sizes differ, clipped to this surface's clip rectangle. With `keyed`, the
@@ -58,6 +60,7 @@ private:
     int colourKey_ = -1;
     mutable std::unique_ptr<BlitPlan> plan_;
     mutable bool planStale_ = true;
+    mutable unsigned planBuilds_ = 0;
     friend class BlitPlan;
 };
 

@@ -359,6 +359,25 @@ TEST_F(SpriteTest, OverlapUsesEachFrameAndKeyWhateverTheDrawMode) {
     EXPECT_TRUE(f.overlaps(b));
 }
 
+TEST_F(SpriteTest, OverlapLeavesTheBlitPlansAlone) {
+    // Painters test each other every frame and are then drawn keyed: the test only reads
+    // their pixels, so the plans worked out for the draw must survive it.
+    TestSprite a(500, 4), b(500, 4);
+    Surface target(40, 40);
+    a.draw(&target);
+    b.draw(&target);
+    const unsigned plansA = a.getSurface()->planBuilds(), plansB = b.getSurface()->planBuilds();
+    ASSERT_EQ(plansA, 1u);
+    b.setPosition(2, 2);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_TRUE(a.overlaps(b));  // boxes and pixels meet: the scan runs
+        a.draw(&target);
+        b.draw(&target);
+    }
+    EXPECT_EQ(a.getSurface()->planBuilds(), plansA);
+    EXPECT_EQ(b.getSurface()->planBuilds(), plansB);
+}
+
 // Pixel-exact overlap against a plain loop, over random shapes, positions and frames.
 TEST(SpriteOverlap, MatchesAPlainLoop) {
     FixtureResources res;

@@ -193,6 +193,36 @@ TEST(Surface, DrawingOntoASurfaceMakesItsPlanStale) {
     EXPECT_EQ(screen.pixels()[screen.pitch() + 31], 8);
 }
 
+TEST(Surface, ThePlanIsWorkedOutAgainOnlyAfterAChange) {
+    Surface src(40, 4), dst(40, 4), dot(2, 1);
+    src.fill(nullptr, 5);
+    src.setColourKey(5);
+    const Rect all{0, 0, 40, 4};
+    const Rect spot{3, 1, 5, 2};
+    const struct {
+        const char* what;
+        void (*act)(Surface& src, Surface& dot);
+        unsigned extra;  // plans worked out for the next keyed blit
+    } steps[] = {
+        {"first keyed blit", [](Surface&, Surface&) {}, 1},
+        {"nothing changed", [](Surface&, Surface&) {}, 0},
+        {"pixels read", [](Surface& s, Surface&) { (void)static_cast<const Surface&>(s).pixels()[0]; }, 0},
+        {"clipped", [](Surface& s, Surface&) { s.setClip(Rect{1, 1, 9, 3}); }, 0},
+        {"opaque blit from it", [](Surface& s, Surface& d) { d.blit(Rect{0, 0, 2, 1}, s, Rect{0, 0, 2, 1}, false); }, 0},
+        {"written", [](Surface& s, Surface&) { s.pixels()[1] = 9; }, 1},
+        {"drawn on", [](Surface& s, Surface& d) { s.blit(Rect{4, 1, 6, 2}, d, Rect{0, 0, 2, 1}, false); }, 1},
+        {"filled", [](Surface& s, Surface&) { s.fill(nullptr, 5); }, 1},
+        {"new key", [](Surface& s, Surface&) { s.setColourKey(6); }, 1},
+    };
+    for (const auto& step : steps) {
+        const unsigned before = src.planBuilds();
+        step.act(src, dot);
+        dst.blit(all, src, all, true);
+        dst.blit(spot, src, spot, true);
+        EXPECT_EQ(src.planBuilds() - before, step.extra) << step.what;
+    }
+}
+
 TEST(Surface, StretchMapsTheWholeSourceThenClips) {
     // A 2x2 picture stretched to 6x6 and clipped to the right half: the right column only.
     Surface src(2, 2), dst(6, 6);
