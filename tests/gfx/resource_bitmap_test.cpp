@@ -9,12 +9,13 @@
 
 namespace {
 
+// Checked writes: a damaged copy must still hold the field being damaged.
 void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = (v >> (8 * i)) & 0xFF;
+    for (int i = 0; i < 4; ++i) b.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
 }
 void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-    b[at] = v & 0xFF;
-    b[at + 1] = (v >> 8) & 0xFF;
+    b.at(at) = static_cast<uint8_t>(v);
+    b.at(at + 1) = static_cast<uint8_t>(v >> 8);
 }
 
 std::vector<uint8_t> pattern(int w, int h) {
@@ -47,7 +48,9 @@ TEST(ResourceBitmap, LoadsAndTurnsRowsRightWayUp) {
     for (int y = 0; y < 5; ++y) {
         for (int x = 0; x < 11; ++x) EXPECT_EQ(s->pixels()[y * s->pitch() + x], px[y * 11 + x]) << x << "," << y;
         // The stride's padding byte is not copied.
-        if (s->pitch() > 11) EXPECT_EQ(s->pixels()[y * s->pitch() + 11], 0);
+        if (s->pitch() > 11) {
+            EXPECT_EQ(s->pixels()[y * s->pitch() + 11], 0);
+        }
     }
     // The surface's top row is the last stored row.
     EXPECT_EQ(std::memcmp(s->pixels(), bm.getBits() + 4 * 12, 11), 0);
