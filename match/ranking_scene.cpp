@@ -7,12 +7,11 @@
 #include "gfx/number_display.h"
 #include "gfx/sprite.h"
 #include "input/input.h"
-#include "menus/menu_drawing.h"
+#include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
 #include "platform/key_codes.h"
 
 namespace {
-const int CursorSound = 180;
 const int ConfirmSound = 176;
 const int EntryStart = 0;
 const int EntryBack = 1;
@@ -59,13 +58,7 @@ void RankingScene::step() {
         leftArrow->animate();
         rightArrow->animate();
         pollInput();
-        if (isKeyPressed(platform::key::Up) || isJoyDirectionEntered(8)) {
-            app->playSound(CursorSound);
-            cursor_ = cursor_ == EntryStart ? EntryBack : cursor_ - 1;
-        } else if (isKeyPressed(platform::key::Down) || isJoyDirectionEntered(24)) {
-            app->playSound(CursorSound);
-            cursor_ = cursor_ == EntryBack ? EntryStart : cursor_ + 1;
-        }
+        cursor_ = moveMenuCursor(app, cursor_, EntryBack);
         if (isConfirmPressed()) {
             app->playSound(ConfirmSound);
             close();

@@ -5,7 +5,7 @@
 #include "gfx/sprite.h"
 #include "input/input.h"
 #include "menus/match_settings.h"
-#include "menus/menu_drawing.h"
+#include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
 #include "platform/key_codes.h"
 

@@ -5,12 +5,11 @@
 #include "gfx/sprite.h"
 #include "input/input.h"
 #include "menus/match_settings.h"
-#include "menus/menu_drawing.h"
+#include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
 #include "platform/key_codes.h"
 
 namespace {
-const int CursorSound = 180;
 const int ConfirmSound = 176;
 const int PortraitY = 13;
 }  // namespace
@@ -53,13 +52,7 @@ void SetupScene::step() {
         leftArrow->animate();
         rightArrow->animate();
         pollInput();
-        if (isKeyPressed(platform::key::Up) || isJoyDirectionEntered(8)) {
-            app->playSound(CursorSound);
-            cursor_ = cursor_ == RowWinMatch ? RowBack : cursor_ - 1;
-        } else if (isKeyPressed(platform::key::Down) || isJoyDirectionEntered(24)) {
-            app->playSound(CursorSound);
-            cursor_ = cursor_ == RowBack ? RowWinMatch : cursor_ + 1;
-        }
+        cursor_ = moveMenuCursor(app, cursor_, RowBack);
         if (isConfirmPressed()) {
             app->playSound(ConfirmSound);
             leftArrow->setFrame(0);

@@ -5,12 +5,11 @@
 #include "gfx/sprite.h"
 #include "input/input.h"
 #include "menus/match_settings.h"
-#include "menus/menu_drawing.h"
+#include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
 #include "platform/key_codes.h"
 
 namespace {
-const int CursorSound = 180;
 const int ConfirmSound = 176;
 const int CharacterBitmaps[4] = {166, 167, 168, 169};
 // Top-left corners below the screen; 240 frames at 2 pixels bring them to their places.
@@ -60,13 +59,7 @@ void TitleScene::step() {
         leftArrow->animate();
         rightArrow->animate();
         pollInput();
-        if (isKeyPressed(platform::key::Up) || isJoyDirectionEntered(8)) {
-            app->playSound(CursorSound);
-            cursor_ = cursor_ == TitleBattleMode ? TitleExit : cursor_ - 1;
-        } else if (isKeyPressed(platform::key::Down) || isJoyDirectionEntered(24)) {
-            app->playSound(CursorSound);
-            cursor_ = cursor_ == TitleExit ? TitleBattleMode : cursor_ + 1;
-        }
+        cursor_ = moveMenuCursor(app, cursor_, TitleExit);
         bool chosen = false;
         if (isConfirmPressed()) {
             app->playSound(ConfirmSound);

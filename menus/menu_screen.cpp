@@ -1,7 +1,26 @@
-#include "menus/menu_drawing.h"
+#include "menus/menu_screen.h"
 
+#include "app/game_app.h"
 #include "gfx/wipes.h"
+#include "input/input.h"
 #include "menus/menu_phase.h"
+#include "platform/key_codes.h"
+
+namespace {
+const int CursorSound = 180;
+}
+
+int moveMenuCursor(GameApp* app, int cursor, int lastEntry) {
+    if (isKeyPressed(platform::key::Up) || isJoyDirectionEntered(8)) {
+        app->playSound(CursorSound);
+        return cursor == 0 ? lastEntry : cursor - 1;
+    }
+    if (isKeyPressed(platform::key::Down) || isJoyDirectionEntered(24)) {
+        app->playSound(CursorSound);
+        return cursor == lastEntry ? 0 : cursor + 1;
+    }
+    return cursor;
+}
 
 void drawScrollingPaper(Sprite& paper, unsigned frameCounter, Surface* target) {
     const int h = paper.getHeight();
