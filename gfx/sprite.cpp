@@ -128,9 +128,13 @@ bool Sprite::overlaps(const Sprite& other) const {
     const uint8_t* mine = static_cast<const Surface&>(*surface).pixels();
     const uint8_t* theirs = static_cast<const Surface&>(*other.surface).pixels();
     const int pitch = surface->pitch(), otherPitch = other.surface->pitch();
-    const uint8_t key = static_cast<uint8_t>(colourKey), otherKey = static_cast<uint8_t>(other.colourKey);
+    // The keys are compared as ints: one outside 0..255 matches no pixel, so that sprite is
+    // opaque everywhere, as its draw is.
+    const int key = colourKey, otherKey = other.colourKey;
     const int count = r - left + 1;
     const __m128i keyA = _mm_set1_epi8(static_cast<char>(key)), keyB = _mm_set1_epi8(static_cast<char>(otherKey));
+    const __m128i useA = _mm_set1_epi8(key >= 0 && key <= 255 ? -1 : 0);
+    const __m128i useB = _mm_set1_epi8(otherKey >= 0 && otherKey <= 255 ? -1 : 0);
     for (int row = top; row <= bt; ++row) {
         const uint8_t* p = mine + static_cast<size_t>(rowBase + row) * pitch + (left - a);
         const uint8_t* q = theirs + static_cast<size_t>(otherRowBase + row) * otherPitch + (left - oa);
@@ -145,7 +149,8 @@ bool Sprite::overlaps(const Sprite& other) const {
             if (i + 16 > count) i = count - 16;
             const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
             const __m128i qb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
-            const __m128i clear = _mm_or_si128(_mm_cmpeq_epi8(pa, keyA), _mm_cmpeq_epi8(qb, keyB));
+            const __m128i clear = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(pa, keyA), useA),
+                                               _mm_and_si128(_mm_cmpeq_epi8(qb, keyB), useB));
             if (_mm_movemask_epi8(clear) != 0xFFFF) return true;
             if (i + 16 >= count) break;
         }

@@ -359,6 +359,27 @@ TEST_F(SpriteTest, OverlapUsesEachFrameAndKeyWhateverTheDrawMode) {
     EXPECT_TRUE(f.overlaps(b));
 }
 
+TEST_F(SpriteTest, AKeyOutsideTheByteRangeMakesEveryPixelOpaque) {
+    // A picture of colour 255 all over, its own key; with no byte as its key it draws
+    // whole, and overlap must count every pixel too (also on the 16-pixel path).
+    res.addBitmap(504, 20, 3, std::vector<uint8_t>(60, 255));
+    res.addBitmap(505, 20, 3, std::vector<uint8_t>(60, 40));
+    for (const int key : {-1, 256, 511}) {
+        TestSprite a(504, 1), b(505, 1);
+        b.setColourKey(7);
+        EXPECT_FALSE(a.overlaps(b)) << "keyed by its own colour";
+        a.setColourKey(key);
+        Surface target(20, 3);
+        a.draw(&target);
+        EXPECT_EQ(at(target, 0, 0), 255) << key;
+        for (const int x : {-19, 0, 5, 19}) {  // 1, 20 (16 a step), 15 and 1 shared columns
+            b.setPosition(x, 0);
+            EXPECT_TRUE(a.overlaps(b)) << key << " at " << x;
+            EXPECT_TRUE(b.overlaps(a)) << key << " at " << x;
+        }
+    }
+}
+
 TEST_F(SpriteTest, OverlapLeavesTheBlitPlansAlone) {
     // Painters test each other every frame and are then drawn keyed: the test only reads
     // their pixels, so the plans worked out for the draw must survive it.
