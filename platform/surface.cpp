@@ -304,10 +304,17 @@ __attribute__((target("avx2"))) void keyedRowsAvx2(const KeyedRows& job) { DAUBR
 
 #undef DAUBRIX_KEYED_ROWS
 
-// DAUBRIX_NO_AVX2 in the environment keeps to SSE2, so the tests can run both paths.
-const bool haveAvx2 = __builtin_cpu_supports("avx2") && !std::getenv("DAUBRIX_NO_AVX2");
+// DAUBRIX_NO_AVX2 in the environment keeps to SSE2.
+const bool cpuHasAvx2 = __builtin_cpu_supports("avx2");
+bool haveAvx2 = cpuHasAvx2 && !std::getenv("DAUBRIX_NO_AVX2");
 
 }  // namespace
+
+bool allowAvx2(bool allow) {
+    const bool before = haveAvx2;
+    haveAvx2 = allow && cpuHasAvx2;
+    return before;
+}
 
 Surface::Surface(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)), pitch_(roundPitch(width)) {

@@ -64,4 +64,9 @@ private:
     friend class BlitPlan;
 };
 
+// Whether keyed spans may move 32 bytes at a time where the processor has AVX2 (the
+// default); false keeps to SSE2, so the tests run both paths on any machine. Returns the
+// choice in force before.
+bool allowAvx2(bool allow);
+
 }  // namespace platform

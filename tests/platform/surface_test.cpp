@@ -247,9 +247,28 @@ TEST(Surface, BlitOntoItselfReadsTheOldPixels) {
     EXPECT_EQ(contents(s), (std::vector<uint8_t>{1, 2, 1, 2, 3, 4, 5, 6}));
 }
 
+// The reference comparisons run with each span copy the processor offers.
+class SurfaceCopies : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { before_ = platform::allowAvx2(GetParam()); }
+    void TearDown() override { platform::allowAvx2(before_); }
+
+private:
+    bool before_ = true;
+};
+
+INSTANTIATE_TEST_SUITE_P(Surface, SurfaceCopies, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
+
+// Keys at both ends of the byte and anywhere between.
+uint8_t pickKey(int round, std::mt19937& rng) {
+    const uint8_t any = static_cast<uint8_t>(rng() % 256);
+    return round % 7 == 0 ? 0 : round % 7 == 1 ? 255 : any;
+}
+
 // Random sizes, positions, clips and keys over every kind of picture (which between them
 // take both kinds of plan: opaque spans and the select), same and different sizes.
-TEST(Surface, BlitMatchesTheReferenceLoop) {
+TEST_P(SurfaceCopies, BlitMatchesTheReferenceLoop) {
     std::mt19937 rng(12345);
     const Picture kinds[] = {Picture::Solid, Picture::Disc, Picture::Scattered, Picture::Stripes, Picture::Noise};
     int blits = 0;
@@ -257,7 +276,7 @@ TEST(Surface, BlitMatchesTheReferenceLoop) {
         const Picture kind = kinds[round % 5];
         const int sw = 1 + static_cast<int>(rng() % 90), sh = 1 + static_cast<int>(rng() % 60);
         const int dw = 1 + static_cast<int>(rng() % 120), dh = 1 + static_cast<int>(rng() % 80);
-        const uint8_t key = static_cast<uint8_t>(rng() % 256);
+        const uint8_t key = pickKey(round, rng);
         const std::vector<uint8_t> spx = makePicture(kind, sw, sh, key, rng);
         std::vector<uint8_t> dpx(static_cast<size_t>(dw) * dh);
         for (auto& v : dpx) v = static_cast<uint8_t>(rng());
@@ -301,13 +320,13 @@ TEST(Surface, BlitMatchesTheReferenceLoop) {
 }
 
 // Wide pictures, where the vector paths run many chunks a row.
-TEST(Surface, WideBlitsMatchTheReferenceLoop) {
+TEST_P(SurfaceCopies, WideBlitsMatchTheReferenceLoop) {
     std::mt19937 rng(777);
     const Picture kinds[] = {Picture::Solid, Picture::Disc, Picture::Scattered, Picture::Stripes, Picture::Noise};
     for (int round = 0; round < 60; ++round) {
         const Picture kind = kinds[round % 5];
         const int sw = 100 + static_cast<int>(rng() % 600), sh = 20 + static_cast<int>(rng() % 80);
-        const uint8_t key = static_cast<uint8_t>(rng() % 256);
+        const uint8_t key = pickKey(round, rng);
         const std::vector<uint8_t> spx = makePicture(kind, sw, sh, key, rng);
         const int dw = 640, dh = 120;
         std::vector<uint8_t> dpx(static_cast<size_t>(dw) * dh);
