@@ -126,6 +126,15 @@ TEST_F(SpriteTest, PositionsRoundHalfAwayFromZero) {
     b.setY(7);
     EXPECT_EQ(b.getX(), -3);
     EXPECT_EQ(b.getY(), 7);
+    // Odd sizes (7 wide, 13 high a frame): the halves are whole pixels, 3 and 6, both when
+    // centring and when reporting the centre of the rounded position.
+    TestSprite odd(503, 3);
+    odd.centreAt(100, 50);
+    EXPECT_EQ(odd.fx(), 97.0f);
+    EXPECT_EQ(odd.fy(), 44.0f);
+    odd.setFloat(10.4f, -10.6f);
+    EXPECT_EQ(odd.getCentreX(), 13);
+    EXPECT_EQ(odd.getCentreY(), -5);
 }
 
 TEST_F(SpriteTest, StepAlongHeading) {
@@ -278,6 +287,43 @@ TEST_F(SpriteTest, ScaledFiftyIsCentred) {
     s.drawScaledHeight(&target, 4);  // 0.4 rows rounds to 0
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 60; ++x) ASSERT_EQ(at(target, x, y), 1);
+}
+
+TEST_F(SpriteTest, ScaledSizesRoundHalfAwayAndCentreOnTheFrame) {
+    // Three 10x8 frames coloured 50, 51, 52, drawn opaque at (20, 20): centre (25, 24).
+    // w = roundToInt(x% x 0.01 x 10) and h = roundToInt(y% x 0.01 x 8) (one frame, not
+    // the strip); the box starts at the centre less the integer half.
+    std::vector<uint8_t> px;
+    for (int f = 0; f < 3; ++f) px.insert(px.end(), 80, static_cast<uint8_t>(50 + f));
+    res.addBitmap(506, 10, 24, px);
+    const struct {
+        int frame, xPercent, yPercent;
+        int left, top, w, h;
+    } cases[] = {
+        {1, 50, 50, 23, 22, 5, 4},    // halves
+        {2, 45, 100, 23, 20, 5, 8},   // 4.5 rounds up; h alone keeps its size
+        {0, 100, 25, 20, 23, 10, 2},  //
+        {1, 15, 65, 24, 22, 2, 5},    // 1.5 up, 5.2 down
+        {2, 55, 150, 22, 18, 6, 12},  // 5.5 up
+        {0, 5, 100, 25, 20, 1, 8},    // 0.5 up to one column
+        {1, 0, 50, 0, 0, 0, 0},       // nothing
+    };
+    for (const auto& c : cases) {
+        TestSprite s(506, 3);
+        s.setTransparent(0);
+        s.setPosition(20, 20);
+        s.setFrame(c.frame);
+        Surface target(60, 60);
+        target.fill(nullptr, 1);
+        s.drawScaled(&target, c.xPercent, c.yPercent);
+        EXPECT_EQ(s.drawCalls, 0);
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const bool inside = x >= c.left && x < c.left + c.w && y >= c.top && y < c.top + c.h;
+                ASSERT_EQ(at(target, x, y), inside ? 50 + c.frame : 1)
+                    << c.xPercent << "/" << c.yPercent << " at " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(SpriteTest, ScaledNineHundredIsClippedToTheRightPart) {
