@@ -35,6 +35,10 @@ endfunction()
 # A test binary per folder under tests/.
 function(daubrix_test_folder dir)
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    if(NOT TARGET platform_sdl)
+        # The SDL backend's own tests need the backend.
+        list(FILTER _sources EXCLUDE REGEX "/sdl_[^/]*_test\\.cpp$")
+    endif()
     if(NOT _sources)
         return()
     endif()

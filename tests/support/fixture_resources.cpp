@@ -1,5 +1,6 @@
 #include "tests/support/fixture_resources.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -62,9 +63,9 @@ void FixtureResources::addRaw(platform::ResourceType type, int id, std::vector<u
 
 void FixtureResources::addWave(int id, const std::vector<uint8_t>& samples, uint32_t sampleRate) {
     std::vector<uint8_t> b(44 + samples.size() + (samples.size() & 1), 0);
-    std::memcpy(&b[0], "RIFF", 4);
+    std::copy_n("RIFF", 4, b.data());
     put32(b, 4, static_cast<uint32_t>(b.size() - 8));
-    std::memcpy(&b[8], "WAVEfmt ", 8);
+    std::copy_n("WAVEfmt ", 8, b.data() + 8);
     put32(b, 16, 16);
     put16(b, 20, 1);
     put16(b, 22, 1);
@@ -72,9 +73,9 @@ void FixtureResources::addWave(int id, const std::vector<uint8_t>& samples, uint
     put32(b, 28, sampleRate);
     put16(b, 32, 1);
     put16(b, 34, 8);
-    std::memcpy(&b[36], "data", 4);
+    std::copy_n("data", 4, b.data() + 36);
     put32(b, 40, static_cast<uint32_t>(samples.size()));
-    std::memcpy(&b[44], samples.data(), samples.size());
+    std::copy(samples.begin(), samples.end(), b.begin() + 44);
     addRaw(platform::ResourceType::Wave, id, std::move(b));
 }
 
