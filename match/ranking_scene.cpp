@@ -70,12 +70,7 @@ void RankingScene::step() {
     }
     draw();
     frameCounter += 1;
-    phaseCounter_ += 1;
-    if (phase_ == MenuFadingIn && phaseCounter_ > 20) {
-        phaseCounter_ = 0;
-        phase_ = MenuActive;
-    }
-    if (phase_ == MenuFadingOut && phaseCounter_ > 20)
+    if (advanceMenuPhase(phase_, phaseCounter_))
         app->sceneId = cursor_ == EntryStart ? SceneMatchStart : SceneTitleStart;
 }
 

@@ -22,6 +22,15 @@ int moveMenuCursor(GameApp* app, int cursor, int lastEntry) {
     return cursor;
 }
 
+bool advanceMenuPhase(int& phase, unsigned& phaseCounter) {
+    phaseCounter += 1;
+    if (phase == MenuFadingIn && phaseCounter > 20) {
+        phaseCounter = 0;
+        phase = MenuActive;
+    }
+    return phase == MenuFadingOut && phaseCounter > 20;
+}
+
 void drawScrollingPaper(Sprite& paper, unsigned frameCounter, Surface* target) {
     const int h = paper.getHeight();
     if (h <= 0) return;

@@ -78,12 +78,8 @@ void TitleScene::step() {
     }
     draw();
     frameCounter += 1;
-    phaseCounter_ += 1;
-    if (phase_ == MenuFadingIn && phaseCounter_ > 20) {
-        phaseCounter_ = 0;
-        phase_ = MenuActive;
-    }
-    if (phase_ == MenuFadingOut && phaseCounter_ > 20) leave();
+    if (advanceMenuPhase(phase_, phaseCounter_)) leave();
+
 }
 
 void TitleScene::leave() {
