@@ -124,9 +124,8 @@ void frameTick(GameApp& app) {
     if (frameObserver) frameObserver->frameDone(app);
 }
 
-int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
+bool startUp(GameApp& app, const RunOptions& options) {
     quitMessage = false;
-    frameObserver = observer;
     platform::Platform& platform = app.platform();
     app.sceneId = SceneLogoStart;
     if (options.seeded)
@@ -135,14 +134,20 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
         seedRandom();
     buildDirectionTables();
     platform.window().showCursor(false);
-    if (!createAppWindow(app)) {
+    if (!createAppWindow(app)) return false;
+    initDisplay(app);  // on failure it has shut down; the loop then ends
+    app.initSound();
+    if (!initInput(platform)) shutDown(app, "Failed to create DirectInput object.");
+    return true;
+}
+
+int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
+    frameObserver = observer;
+    if (!startUp(app, options)) {
         frameObserver = nullptr;
         return 0;
     }
-    initDisplay(app);  // on failure it has shut down; the loop below then ends
-    app.initSound();
-    if (!initInput(platform)) shutDown(app, "Failed to create DirectInput object.");
-
+    platform::Platform& platform = app.platform();
     platform::Window& window = platform.window();
     platform::Clock& clock = platform.clock();
     for (;;) {

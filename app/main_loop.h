@@ -23,6 +23,12 @@ public:
 // the only copy running and owns `app`, whose destructor saves the ranking table.
 int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer);
 
+// The start-up in its fixed order, up to the loop: the logo first, random numbers, the
+// direction tables, the window, the display with its palette, the sound bank, input. A
+// failing step has shut down with its message (the loop then ends at once); false only when
+// there is no window at all.
+bool startUp(GameApp& app, const RunOptions& options);
+
 // The loop's parts, for tests that drive it step by step.
 // What the window's events do: close, expose, focus, the P key, the end of a tune.
 void handleWindowEvent(GameApp& app, const platform::Event& event);

@@ -2,16 +2,11 @@
 // drawing of the field and the present through the palette, as the frame tick runs it.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include <memory>
-#include <string>
 
 #include "app/game_app.h"
 #include "app/main_loop.h"
+#include "bench/bench_game.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
 #include "input/input.h"
@@ -19,40 +14,23 @@
 #include "menus/match_settings.h"
 #include "platform/convert.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/registry_file.h"
 
 namespace {
 
 struct BenchGame {
-    std::string dataDir;
+    BenchDataDir dataDir;
     platform::HeadlessPlatform platform;
     std::unique_ptr<GameApp> app;
 
     BenchGame() {
-        char pattern[] = "/tmp/daubrix-bench-XXXXXX";
-        if (mkdtemp(pattern)) dataDir = pattern;
-        platform::setRegistryDirectory(dataDir);
         app = std::make_unique<GameApp>(platform);
-        seedRandomWith(3);
-        buildDirectionTables();
-        platform.window().registerClass();
-        platform.window().create("Daubrix");
-        app->window = &platform.window();
-        app->directDraw = createDisplay(app->window);
-        if (app->directDraw && createSurfaces()) loadPalette(102);
-        app->initSound();
-        initInput(platform);
+        bootForBench(*app, 3);
         MatchSettings& s = *app->settings;
         while (s.playerKind(0) != COMPUTER) s.cyclePlayerKind(0);
     }
     ~BenchGame() {
         shutDown(*app, nullptr);
         app.reset();
-        platform::setRegistryDirectory("");
-        if (!dataDir.empty()) {
-            std::remove((dataDir + "/registry.reg").c_str());
-            rmdir(dataDir.c_str());
-        }
     }
     void frame() {
         platform.advanceClock(static_cast<uint32_t>(app->frameInterval));

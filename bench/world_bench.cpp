@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "bench/bench_game.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
 #include "match/canvas.h"
@@ -13,7 +14,6 @@
 #include "match/painter.h"
 #include "menus/match_settings.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/registry_file.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ const int Pictures[4][5] = {
     {109, 110, 246, 160, 126}, {114, 116, 247, 161, 127}, {115, 112, 248, 162, 128}, {111, 113, 249, 163, 129}};
 
 struct BenchWorld {
+    BenchDataDir dataDir;
     platform::HeadlessPlatform platform;
     std::unique_ptr<GameApp> app;
     std::unique_ptr<Canvas> canvas;
@@ -30,16 +31,8 @@ struct BenchWorld {
     Painter* painters[4] = {};
 
     BenchWorld() {
-        platform::setRegistryDirectory("/tmp");
         app = std::make_unique<GameApp>(platform);
-        seedRandomWith(7);
-        buildDirectionTables();
-        platform.window().registerClass();
-        platform.window().create("Daubrix");
-        app->window = &platform.window();
-        app->directDraw = createDisplay(app->window);
-        if (app->directDraw && createSurfaces()) loadPalette(102);
-        app->initSound();
+        bootForBench(*app, 7);
         canvas = std::make_unique<Canvas>(app.get());
         item = std::make_unique<MagicItem>(app.get());
         effects = std::make_unique<EffectList>(app.get());
@@ -70,8 +63,7 @@ struct BenchWorld {
         effects.reset();
         item.reset();
         canvas.reset();
-        releaseSurfaces();
-        releaseDisplay();
+        shutDown(*app, nullptr);
         app.reset();
     }
 

@@ -36,19 +36,10 @@ ScopedDataDir::~ScopedDataDir() {
 TestGame::TestGame(unsigned seed, const platform::HeadlessOptions& options)
     : platform_(std::make_unique<platform::HeadlessPlatform>(options)) {
     app_ = std::make_unique<GameApp>(*platform_);
-    // The entry function's start-up, in its order.
-    app_->sceneId = SceneLogoStart;
-    seedRandomWith(seed);
-    buildDirectionTables();
-    platform::Window& window = platform_->window();
-    window.showCursor(false);
-    window.registerClass();
-    window.create("Daubrix");
-    app_->window = &window;
-    app_->directDraw = createDisplay(app_->window);
-    if (app_->directDraw && createSurfaces()) loadPalette(102);
-    app_->initSound();
-    initInput(*platform_);
+    RunOptions start;
+    start.seeded = true;
+    start.seed = seed;
+    startUp(*app_, start);
 }
 
 TestGame::~TestGame() {
