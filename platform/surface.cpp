@@ -261,8 +261,9 @@ struct KeyedRows {
 
 void keyedRowsSse2(const KeyedRows& job) { DAUBRIX_KEYED_ROWS(copyBytes) }
 
-// Where the processor has AVX2 the spans move 32 bytes at a time: half the stores, and
-// size classes twice as wide, so a picture's row lengths change class half as often.
+// Where the processor has AVX2 the spans move 32 bytes at a time: half the stores, and a
+// span longer than 32 bytes takes one loop whatever its length, so rows of varying length
+// (a splash disc's edge) cost no mispredicted size dispatch.
 __attribute__((target("avx2"))) inline __m256i load32(const uint8_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
@@ -275,29 +276,11 @@ __attribute__((target("avx2"))) inline void copyBytesAvx2(uint8_t* d, const uint
         copyBytes(d, s, n);
         return;
     }
-    if (n <= 64) {
-        const __m256i a = load32(s), b = load32(s + n - 32);
-        store32(d, a);
-        store32(d + n - 32, b);
-    } else if (n <= 128) {
-        const __m256i a = load32(s), b = load32(s + 32), c = load32(s + n - 64), e = load32(s + n - 32);
-        store32(d, a);
-        store32(d + 32, b);
-        store32(d + n - 64, c);
-        store32(d + n - 32, e);
-    } else if (n <= 256) {
-        __m256i front[4], back[4];
-        for (int i = 0; i < 4; ++i) {
-            front[i] = load32(s + 32 * i);
-            back[i] = load32(s + n - 32 * (i + 1));
-        }
-        for (int i = 0; i < 4; ++i) {
-            store32(d + 32 * i, front[i]);
-            store32(d + n - 32 * (i + 1), back[i]);
-        }
-    } else {
-        std::memcpy(d, s, n);
-    }
+    // Whole 32-byte blocks from the front, then one more that ends exactly at the span's
+    // end (overlapping the last block): one loop whatever the length, no size classes.
+    const __m256i last = load32(s + n - 32);
+    for (int i = 0; i < n - 32; i += 32) store32(d + i, load32(s + i));
+    store32(d + n - 32, last);
 }
 
 __attribute__((target("avx2"))) void keyedRowsAvx2(const KeyedRows& job) { DAUBRIX_KEYED_ROWS(copyBytesAvx2) }
