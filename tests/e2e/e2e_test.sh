@@ -1,60 +1,94 @@
 #!/usr/bin/env bash
-# Starts the real game in Xvfb, looks at the logo and the title, walks to the setup screen
+# Starts the real game in Xvfb, waits for the logo and the title, walks to the setup screen
 # and back, leaves through EXIT, and checks the exit code, the sound it played and the
-# ranking file it wrote. Screenshots stay in the output folder for a look on failure.
+# ranking file it wrote. Each screen is recognised by comparing a screenshot, with a
+# tolerance, with the same screen drawn by daubrix-headless; screenshots and references
+# stay in the output folder for a look on failure.
+#   e2e_test.sh DAUBRIX DAUBRIX_HEADLESS OUT_DIR
 set -uo pipefail
 game=$1
-out=$2
-rm -rf "$out"
-mkdir -p "$out/data" "$out/runtime"
-chmod 700 "$out/runtime"
+headless=$2
+out=$3
 if [ -z "${E2E_INNER:-}" ]; then
-    # A 640x480 screen: without a window manager larger screens draw the frame wrongly.
+    rm -rf "$out"
+    mkdir -p "$out"
+    # A 640x480 screen: without a window manager full screen is not granted, and the
+    # window then shows the picture at its own size in the corner of a larger screen.
     exec env E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
 fi
+mkdir -p "$out/data" "$out/runtime" "$out/refdata"
+chmod 700 "$out/runtime"
+
+fail() { echo "e2e: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+shot() { import -window root "$out/$1.png" 2>/dev/null || fail "no screenshot $1"; }
+# Root-mean-square difference of two pictures, 0 (same) to 1.
+distance() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
+share_of_white() {
+    convert "$1" -fuzz 8% -fill black +opaque white -fill white -opaque white \
+        -colorspace gray -format "%[fx:mean]" info:
+}
+# Where each screen is told apart: the part of it that stands still. The logo at its own
+# size; the title's lettering and credit line (the characters never rise into it); the
+# setup screen's row of portraits.
+region_logo=134x149+253+166
+region_title=230x200+205+0
+region_setup=640x140+0+0
+# How far a screenshot's region is from the reference's, 0 (same) to 1.
+region_distance() {
+    local region_var=region_$2
+    local region=${!region_var}
+    convert "$1" -crop "$region" +repage "$out/crop-a.png"
+    convert "$out/ref-$2.png" -crop "$region" +repage "$out/crop-b.png"
+    distance "$out/crop-a.png" "$out/crop-b.png"
+}
+# Takes screenshots until one shows the screen named (its still part within a small
+# tolerance of the reference: the scrolling paper shows through), for at most $3 seconds.
+wait_for() {
+    local name=$1 file=$2 limit=$3 i d
+    for i in $(seq 1 $((limit * 4))); do
+        kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for the $name: $(cat "$out/stderr.txt")"
+        shot "$file"
+        d=$(region_distance "$out/$file.png" "$name")
+        echo "e2e: $file against the $name: $d" >>"$out/distances.txt"
+        above 0.08 "${d:-1}" && return 0
+        sleep 0.25
+    done
+    fail "no $name screen within $limit s (see $out/$file.png, $out/distances.txt)"
+}
+key() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.3; }
+
+# The references: the logo at its own size, the title once the characters have risen, the
+# setup screen after BATTLE MODE.
+printf '470 tap RETURN\n' >"$out/ref-script.txt"
+"$headless" --seed 1 --frames 540 --data-dir "$out/refdata" --input "$out/ref-script.txt" \
+    --shot 60:"$out/ref-logo.png" --shot 460:"$out/ref-title.png" --shot 535:"$out/ref-setup.png" \
+    >/dev/null 2>"$out/ref-stderr.txt" || fail "daubrix-headless could not draw the references"
 
 export XDG_DATA_HOME=$out/data XDG_RUNTIME_DIR=$out/runtime
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
 # In a sanitizer build, the desktop libraries (D-Bus, X11) keep allocations to the end that
 # leak detection would report; the game's own allocations are checked by the headless tests.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-fail() { echo "e2e: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
-shot() { import -window root "$out/$1.png" 2>/dev/null || fail "no screenshot $1"; }
-mean() { convert "$out/$1.png" -colorspace gray -format "%[fx:mean]" info:; }
-share_of() { # share of pixels within 8% of the colour $2
-    convert "$out/$1.png" -fuzz 8% -fill black +opaque "$2" -fill white -opaque "$2" \
-        -colorspace gray -format "%[fx:mean]" info:
-}
-key() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.3; }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 "$game" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
-sleep 3.5
-kill -0 "$pid" 2>/dev/null || fail "the game ended at once: $(cat "$out/stderr.txt")"
-shot logo
-# The logo stands on white.
-white=$(share_of logo white)
+
+wait_for logo logo 20
+white=$(share_of_white "$out/logo.png")
 above "$white" 0.6 || fail "the logo screen is not white enough ($white)"
 
-sleep 9
-shot title1
+wait_for title title1 20
 sleep 1
 shot title2
-t1=$(mean title1)
-above "$t1" 0.15 || fail "the title is black ($t1)"
-white=$(share_of title1 white)
-above 0.5 "$white" || fail "the title still looks like the logo ($white white)"
-compare -metric AE "$out/title1.png" "$out/title2.png" null: 2>"$out/title-diff.txt"
-above "$(cat "$out/title-diff.txt")" 1000 || fail "the title screen does not move"
+moved=$(distance "$out/title1.png" "$out/title2.png")
+above "${moved:-0}" 0.001 || fail "the title screen does not move"
 
-sleep 8   # the characters finish rising
+sleep 1.5              # past the opening wipe
 key Return             # BATTLE MODE
-sleep 1.5
-shot setup
-compare -metric AE "$out/title2.png" "$out/setup.png" null: 2>"$out/setup-diff.txt"
-above "$(cat "$out/setup-diff.txt")" 20000 || fail "Return on the title did not open the setup screen"
-key Escape             # back to the title
+wait_for setup setup 10
+key Escape             # back to the title, the cursor on BATTLE MODE
+wait_for title title3 10
 sleep 1.5
 key Up                 # BATTLE MODE -> EXIT
 key Return
@@ -72,4 +106,4 @@ level=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$out/audio.raw" -n stat 2>&1 |
 above "${level:-0}" 0.001 || fail "the audio is silent (RMS $level)"
 [ -s "$out/data/daubrix/registry.reg" ] || fail "no ranking file"
 grep -q '"Rank010"=' "$out/data/daubrix/registry.reg" || fail "the ranking file lacks its rows"
-echo "e2e: passed (logo white $white, title mean $t1, audio RMS $level)"
+echo "e2e: passed (logo white share $white, the title moved by $moved, audio RMS $level)"
