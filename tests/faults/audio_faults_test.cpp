@@ -2,10 +2,8 @@
 // same, frame for frame and picture for picture, only silent. The runs are of the real
 // daubrix-headless: once from the build (the tunes beside it) and once from a copy in a
 // folder without them, as a player's broken install would have it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +13,7 @@
 
 #include "base/game_string.h"
 #include "tests/base/temp_folder.h"
+#include "tests/support/run_process.h"
 
 namespace {
 
@@ -41,24 +40,7 @@ HeadlessRun runHeadless(const std::string& binary, const std::vector<std::string
                                      "--data-dir", work.file("data")};
     args.insert(args.end(), options.begin(), options.end());
     HeadlessRun run;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(work.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int e = open(work.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open("/dev/null", O_RDONLY);
-        if (o < 0 || e < 0 || in < 0) _exit(127);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
+    run.exitCode = runProcess(args, work.file("out"), work.file("err"));
     std::istringstream out(readFile(work.file("out")));
     for (std::string line; std::getline(out, line);) run.lines.push_back(line);
     run.err = readFile(work.file("err"));

@@ -1,10 +1,8 @@
 // Every *.scenario file in cases/ is one whole run of daubrix-headless, checked by the facts
 // written in it.
 #include <dirent.h>
-#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "tests/scenarios/scenario.h"
+#include "tests/support/run_process.h"
 
 namespace {
 
@@ -64,28 +63,10 @@ private:
     std::string path_;
 };
 
-// Runs the binary with stdout and stderr into files; the exit code, or -1 when it did not
-// exit by itself.
+// Runs the binary with stdout and stderr into files.
 int run(const std::vector<std::string>& args, const std::string& out, const std::string& err,
         const std::string& input = "/dev/null") {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int in = open(input.c_str(), O_RDONLY);
-        if (o < 0 || e < 0 || in < 0) _exit(127);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<char*> argv;
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return runProcess(args, out, err, input);
 }
 
 std::string testName(const testing::TestParamInfo<std::string>& info) {
