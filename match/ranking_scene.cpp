@@ -74,12 +74,7 @@ void RankingScene::step() {
         app->sceneId = cursor_ == EntryStart ? SceneMatchStart : SceneTitleStart;
 }
 
-void RankingScene::close() {
-    leftArrow->setFrame(0);
-    rightArrow->setFrame(0);
-    phaseCounter_ = 0;
-    phase_ = MenuFadingOut;
-}
+void RankingScene::close() { startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_); }
 
 void RankingScene::draw() {
     Surface* back = getBackBuffer();

@@ -31,6 +31,13 @@ bool advanceMenuPhase(int& phase, unsigned& phaseCounter) {
     return phase == MenuFadingOut && phaseCounter > 20;
 }
 
+void startMenuClosing(Sprite& left, Sprite& right, int& phase, unsigned& phaseCounter) {
+    left.setFrame(0);
+    right.setFrame(0);
+    phaseCounter = 0;
+    phase = MenuFadingOut;
+}
+
 void drawScrollingPaper(Sprite& paper, unsigned frameCounter, Surface* target) {
     const int h = paper.getHeight();
     if (h <= 0) return;

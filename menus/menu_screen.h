@@ -15,6 +15,9 @@ void drawScrollingPaper(Sprite& paper, unsigned frameCounter, Surface* target);
 // has run, and answers true once the closing wipe has run (the screen then leaves).
 bool advanceMenuPhase(int& phase, unsigned& phaseCounter);
 
+// A choice made: the arrows stop on their first frame and the closing wipe begins.
+void startMenuClosing(Sprite& left, Sprite& right, int& phase, unsigned& phaseCounter);
+
 // The two blinking arrows either side of the chosen entry.
 void drawMenuArrows(Sprite& left, Sprite& right, const Sprite& chosen, Surface* target);
 // The blinds opening over the first 21 frames of the screen and closing over its last 21.

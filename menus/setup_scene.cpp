@@ -64,22 +64,17 @@ void SetupScene::step() {
             } else if (cursor_ >= RowPlayer1 && cursor_ <= RowPlayer4) {
                 settings->cyclePlayerKind(cursor_ - RowPlayer1);
             } else {
-                phaseCounter_ = 0;
-                phase_ = MenuFadingOut;
+                startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
             }
         } else if (isKeyPressed(platform::key::Escape)) {
             app->playSound(ConfirmSound);
             cursor_ = RowBack;
-            leftArrow->setFrame(0);
-            rightArrow->setFrame(0);
-            phaseCounter_ = 0;
-            phase_ = MenuFadingOut;
+            startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
         }
     }
     draw();
     frameCounter += 1;
     if (advanceMenuPhase(phase_, phaseCounter_)) leave();
-
 }
 
 void SetupScene::leave() {

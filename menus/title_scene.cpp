@@ -69,12 +69,7 @@ void TitleScene::step() {
             cursor_ = TitleExit;
             chosen = true;
         }
-        if (chosen) {
-            leftArrow->setFrame(0);
-            rightArrow->setFrame(0);
-            phaseCounter_ = 0;
-            phase_ = MenuFadingOut;
-        }
+        if (chosen) startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
     }
     draw();
     frameCounter += 1;
