@@ -8,7 +8,7 @@ packages=(
     libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth x11-utils imagemagick sox
+    xvfb xauth x11-utils xdotool imagemagick sox
     desktop-file-utils appstream
 )
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
