@@ -32,6 +32,13 @@ enum class EventKind {
     TuneEnded,    // the sequencer's tune played to its own end (never after stop or close)
 };
 
+// How the 640x480 picture fills a window or screen larger than itself.
+enum class ScaleMode {
+    Crisp,    // the largest whole factor with sharp pixels, then smoothly to fit (the default)
+    Integer,  // whole factors only, black bars round the picture
+    Nearest,  // sharp pixels straight to fit: some pixels one screen pixel wider than others
+};
+
 struct Event {
     EventKind kind = EventKind::Close;
     int key = 0;
@@ -52,6 +59,7 @@ public:
     virtual bool setPalette(const Colour (&entries)[256]) = 0;
     // Shows the frame through the palette.
     virtual bool present(const Surface& frame) = 0;
+    virtual void setScaleMode(ScaleMode mode) = 0;
     // The picture's resources were lost (the renderer reset them) and must be restored.
     virtual bool frameLost() = 0;
     virtual bool restoreFrame() = 0;

@@ -127,6 +127,7 @@ public:
         s_.presents += 1;
         return true;
     }
+    void setScaleMode(ScaleMode) override {}  // nothing is scaled here
     bool frameLost() override {
         return s_.options.fail == FailStep::Restore && s_.presents >= HeadlessLostAfterPresents;
     }

@@ -149,6 +149,10 @@ bool SdlWindow::present(const Surface& frame) {
     return true;
 }
 
+void SdlWindow::setScaleMode(ScaleMode mode) {
+    scaleMode_ = mode;
+}
+
 bool SdlWindow::frameLost() {
     return lost_ && texture_ != nullptr;
 }

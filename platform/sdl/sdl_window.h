@@ -23,6 +23,7 @@ class SdlWindow : public Window {
     bool openFrame(int width, int height) override;
     bool setPalette(const Colour (&entries)[256]) override;
     bool present(const Surface& frame) override;
+    void setScaleMode(ScaleMode mode) override;
     bool frameLost() override;
     bool restoreFrame() override;
     void closeFrame() override;
@@ -50,6 +51,7 @@ class SdlWindow : public Window {
     int frameWidth_ = 0, frameHeight_ = 0;
     bool lost_ = false;
     bool fullScreen_ = true;
+    ScaleMode scaleMode_ = ScaleMode::Crisp;
     bool cursorShown_ = true;
     bool closeReported_ = false;
     bool swallowReturnUp_ = false;

@@ -40,6 +40,7 @@ public:
         presented = &frame;
         return presentOk;
     }
+    void setScaleMode(platform::ScaleMode) override {}
     bool frameLost() override { return lost; }
     bool restoreFrame() override {
         calls.push_back("restoreFrame");
