@@ -45,7 +45,8 @@ bool initDisplay(GameApp& app) {
 
 }  // namespace
 
-// The window procedure's share of the work.
+// The window procedure's share of the work. Keys, pads and the focus reach the input
+// models first, so a P that pauses is already in the keyboard's record when it is released.
 void handleWindowEvent(GameApp& app, const platform::Event& event) {
     switch (event.kind) {
         case platform::EventKind::Close:
@@ -56,13 +57,16 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             break;
         case platform::EventKind::FocusLost:
         case platform::EventKind::FocusGained:
+            feedInput(event);
             // Activation always wins over the P key.
             app.paused = event.kind == platform::EventKind::FocusLost;
             onActivate(app);
             break;
         case platform::EventKind::KeyDown:
-            // Every key-down toggles, the keyboard's auto-repeat included.
-            if (event.key == platform::key::P && app.hotkeysEnabled) {
+            feedInput(event);
+            // Every key-down toggles, the keyboard's auto-repeat included; a key pressed
+            // with Alt is a system key, which the hot keys never see.
+            if (event.key == platform::key::P && !event.system && app.hotkeysEnabled) {
                 app.paused = !app.paused;
                 onActivate(app);
             }
@@ -71,6 +75,12 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             app.replayMusic();
             break;
         case platform::EventKind::KeyUp:
+        case platform::EventKind::PadAdded:
+        case platform::EventKind::PadRemoved:
+        case platform::EventKind::PadButtonDown:
+        case platform::EventKind::PadButtonUp:
+        case platform::EventKind::PadAxis:
+            feedInput(event);
             break;
     }
 }
@@ -114,6 +124,8 @@ void frameTick(GameApp& app) {
         return;
     }
     app.step();
+    // What was latched for this frame is gone now, whether the scene read it or not.
+    endInputFrame();
     if (app.sceneId == SceneQuit || app.sceneId == SceneQuitAlso) {
         if (frameObserver) frameObserver->frameDone(app);
         shutDown(app, nullptr);
@@ -122,6 +134,20 @@ void frameTick(GameApp& app) {
     present();
     app.frameCount += 1;
     if (frameObserver) frameObserver->frameDone(app);
+}
+
+// Sleeps until the next frame is due instead of polling the clock. The frame rule counts
+// whole milliseconds, so the wait ends at the start of the millisecond in which the frame
+// is due: every frame then comes exactly 40 counted milliseconds after the last.
+static void waitForNextFrame(GameApp& app, platform::Clock& clock, platform::Window& window) {
+    const uint64_t nowUs = clock.microseconds();
+    const uint32_t now = static_cast<uint32_t>(nowUs / 1000);
+    if (now < app.lastFrameTime) return;  // the counter wrapped: the next tick runs at once
+    const uint32_t elapsed = now - app.lastFrameTime;
+    const uint32_t interval = static_cast<uint32_t>(app.frameInterval);
+    if (elapsed >= interval) return;
+    const int64_t dueInUs = static_cast<int64_t>(interval - elapsed) * 1000 - static_cast<int64_t>(nowUs % 1000);
+    window.waitEvent(dueInUs);
 }
 
 bool startUp(GameApp& app, const RunOptions& options) {
@@ -163,10 +189,7 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
         }
         frameTick(app);
         if (quitMessage || app.paused) continue;
-        // Sleep until the next frame is due instead of polling the clock.
-        uint32_t elapsed = clock.milliseconds() - app.lastFrameTime;
-        if (elapsed < static_cast<uint32_t>(app.frameInterval))
-            window.waitEvent(static_cast<int>(static_cast<uint32_t>(app.frameInterval) - elapsed));
+        waitForNextFrame(app, clock, window);
     }
     frameObserver = nullptr;
     return 0;

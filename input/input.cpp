@@ -2,32 +2,36 @@
 
 #include <cstring>
 
+#include "input/keyboard_model.h"
+#include "input/pad_model.h"
 #include "platform/key_codes.h"
 
 namespace {
 
 const int KeyDownBit = 0x80;
 const unsigned TypedCharLimit = 10;
-const size_t KeyEventCapacity = 160;
+const size_t KeyEventCapacity = KeyboardModel::BufferSize;
 
 // The one picture of the input that every scene shares.
 struct InputState {
     platform::Platform* platform = nullptr;
-    bool keyboardOpen = false;
+    bool inputOpen = false;
+    KeyboardModel keyboard;
+    PadModel pads;
     InputFrame current{};
     InputFrame previous{};
-    int joystickNumber = -1;
     uint32_t joyLeft = 0, joyRight = 0, joyUp = 0, joyDown = 0;
 };
 
 InputState state;
 
-platform::Keyboard* keyboard() {
-    return state.keyboardOpen && state.platform ? &state.platform->keyboard() : nullptr;
+KeyboardModel* keyboard() {
+    return state.keyboard.isOpen() ? &state.keyboard : nullptr;
 }
 
+// The joystick is the pad given to PLAYER 1.
 bool hasJoystick() {
-    return state.joystickNumber >= 0;
+    return state.pads.attached(0);
 }
 
 int directionOf(const InputFrame& frame) {
@@ -63,73 +67,92 @@ bool initInput(platform::Platform& platform) {
     state.platform = &platform;
     std::memset(&state.current, 0, sizeof state.current);
     std::memset(&state.previous, 0, sizeof state.previous);
+    state.pads.clear();
+    state.pads.setAcquired(true);
+    state.inputOpen = platform.openInput();
     openJoystick(0);  // the game runs without one
     return openKeyboard();
 }
 
 bool openJoystick(int number) {
-    state.joystickNumber = -1;
-    if (!state.platform || number < 0) return false;
-    platform::Joystick& joystick = state.platform->joystick();
-    if (joystick.deviceCount() == 0) return false;
-    platform::JoystickPosition position;
-    if (!joystick.readPositionEx(static_cast<unsigned>(number), position)) return false;
-    platform::JoystickCaps caps;
-    if (!joystick.capabilities(static_cast<unsigned>(number), caps)) return false;
-    // The outer tenth of each axis counts as deflected.
-    uint32_t dx = (caps.xMax - caps.xMin) / 10;
-    uint32_t dy = (caps.yMax - caps.yMin) / 10;
-    state.joyLeft = caps.xMin + dx;
-    state.joyRight = caps.xMax - dx;
-    state.joyUp = caps.yMin + dy;
-    state.joyDown = caps.yMax - dy;
-    state.joystickNumber = number;
-    return true;
+    // Every pad reports the same range; the outer tenth of each axis counts as deflected.
+    const uint32_t min = 0, max = platform::PadAxisMax;
+    uint32_t d = (max - min) / 10;
+    state.joyLeft = state.joyUp = min + d;
+    state.joyRight = state.joyDown = max - d;
+    return state.pads.attached(number);
 }
 
 bool openKeyboard() {
-    state.keyboardOpen = false;
-    if (!state.platform) return false;
-    platform::Keyboard& device = state.platform->keyboard();
-    if (!device.open()) return false;
-    state.keyboardOpen = true;
-    device.acquire();
+    state.keyboard.close();
+    if (!state.platform || !state.inputOpen) return false;
+    state.keyboard.open();
+    state.keyboard.acquire();
     return true;
 }
 
 void shutdownInput() {
-    if (platform::Keyboard* device = keyboard()) device->close();
-    state.keyboardOpen = false;
+    state.keyboard.close();
+    state.pads.clear();
+    if (state.platform && state.inputOpen) state.platform->closeInput();
+    state.inputOpen = false;
 }
 
+// The pads follow the keyboard: released together, taken again together.
 void acquireKeyboard() {
-    if (platform::Keyboard* device = keyboard()) device->acquire();
+    if (KeyboardModel* device = keyboard()) device->acquire();
+    state.pads.setAcquired(true);
 }
 
 void unacquireKeyboard() {
-    if (platform::Keyboard* device = keyboard()) device->unacquire();
+    if (KeyboardModel* device = keyboard()) device->unacquire();
+    state.pads.setAcquired(false);
+}
+
+void feedInput(const platform::Event& event) {
+    using platform::EventKind;
+    switch (event.kind) {
+        case EventKind::KeyDown:
+            if (!event.repeat) state.keyboard.keyChanged(event.key, true, event.typed);
+            break;
+        case EventKind::KeyUp: state.keyboard.keyChanged(event.key, false, 0); break;
+        case EventKind::FocusLost:
+            state.keyboard.releaseAll();
+            state.pads.releaseAll();
+            break;
+        case EventKind::PadAdded: state.pads.added(event.pad); break;
+        case EventKind::PadRemoved: state.pads.removed(event.pad); break;
+        case EventKind::PadButtonDown: state.pads.control(event.pad, event.control, true); break;
+        case EventKind::PadButtonUp: state.pads.control(event.pad, event.control, false); break;
+        case EventKind::PadAxis: state.pads.axis(event.pad, event.control, event.value); break;
+        default: break;
+    }
+}
+
+void endInputFrame() {
+    state.keyboard.endFrame();
+    state.pads.endFrame();
+}
+
+bool isKeyboardAcquired() {
+    return state.keyboard.isAcquired();
 }
 
 void pollInput() {
     state.previous = state.current;
     std::memset(&state.current, 0, sizeof state.current);
-    if (hasJoystick()) {
-        platform::JoystickPosition position;
-        // A failed read leaves the zeroed record: x = y = 0, no buttons.
-        if (state.platform->joystick().readPosition(static_cast<unsigned>(state.joystickNumber),
-                                                    position)) {
-            state.current.joyX = position.x;
-            state.current.joyY = position.y;
-            state.current.joyZ = position.z;
-            state.current.joyButtons = position.buttons;
-        }
+    PadReading pad;
+    if (state.pads.read(0, pad)) {
+        state.current.joyX = pad.x;
+        state.current.joyY = pad.y;
+        // Buttons 1 to 4 are A, B, X and Y.
+        state.current.joyButtons = pad.buttons & 0xF;
     }
-    if (platform::Keyboard* device = keyboard()) {
-        platform::ReadResult result = device->readState(state.current.keys);
-        if (result != platform::ReadResult::Ok) {
-            if (result == platform::ReadResult::InputLost ||
-                result == platform::ReadResult::NotAcquired)
-                device->acquire();
+    if (KeyboardModel* device = keyboard()) {
+        ReadResult result = device->readState(state.current.keys);
+        if (result != ReadResult::Ok) {
+            if (result == ReadResult::InputLost || result == ReadResult::NotAcquired)
+                acquireKeyboard();
             std::memset(state.current.keys, 0, sizeof state.current.keys);
         }
     }
@@ -181,25 +204,36 @@ bool isConfirmPressed() {
 }
 
 void readTypedChars(GameString& text) {
-    platform::Keyboard* device = keyboard();
+    KeyboardModel* device = keyboard();
     if (!device) return;
     size_t count = 0;
-    platform::ReadResult result = device->pendingEvents(count);
-    if (result == platform::ReadResult::InputLost) {
-        device->acquire();
+    ReadResult result = device->pendingEvents(count);
+    if (result == ReadResult::InputLost) {
+        acquireKeyboard();
         return;
     }
-    if (result != platform::ReadResult::Ok) return;
-    platform::KeyEvent events[KeyEventCapacity];
+    if (result != ReadResult::Ok) return;
+    KeyEvent events[KeyEventCapacity];
     if (count > KeyEventCapacity) count = KeyEventCapacity;
-    if (device->readEvents(events, count) != platform::ReadResult::Ok) return;
+    if (device->readEvents(events, count) != ReadResult::Ok) return;
     for (size_t i = 0; i < count && i < KeyEventCapacity; ++i) {
         if (!(events[i].data & KeyDownBit)) continue;
-        char c = scanCodeToChar(events[i].code);
+        char c = typedCharOf(events[i].code, events[i].typed);
         if (c == 0) continue;
         text.append(c);
         if (text.length() >= TypedCharLimit) break;  // the rest of this frame's typing is lost
     }
+}
+
+char typedCharOf(int code, char layoutChar) {
+    const char byPlace = scanCodeToChar(code);
+    if (layoutChar == 0) return byPlace;
+    char c = layoutChar;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ') return c;
+    // A symbol: on some layouts the digit row gives its digits only with Shift.
+    if (code >= platform::key::Digit1 && code <= platform::key::Digit0) return byPlace;
+    return 0;
 }
 
 void flushTypedChars() {

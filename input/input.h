@@ -1,6 +1,8 @@
 #pragma once
 // One frame's picture of the keyboard and the joystick, read once per frame by pollInput;
-// every query of that frame answers from the same two records.
+// every query of that frame answers from the same two records. The records are read from
+// the keyboard and pad models, which the loop feeds with the backend's events (feedInput)
+// and closes at the end of every frame (endInputFrame).
 #include <cstdint>
 
 #include "base/game_string.h"
@@ -29,3 +31,13 @@ bool isConfirmPressed();
 void readTypedChars(GameString& text);
 void flushTypedChars();
 char scanCodeToChar(int code);
+// The character a key-down types: what the player's layout puts on the key, when it is a
+// letter, digit, '-', '.' or blank (letters in capitals); the digit row types its digits
+// whatever else is printed on it; without a layout the key's place says it.
+char typedCharOf(int code, char layoutChar);
+
+// What the backend reported: keys, pads and the focus. Other events are ignored.
+void feedInput(const platform::Event& event);
+// A frame ended: presses latched for it are dropped, read or not.
+void endInputFrame();
+bool isKeyboardAcquired();

@@ -9,9 +9,8 @@ namespace platform {
 
 namespace {
 
-constexpr size_t KeyBufferSize = 160;
-constexpr uint32_t JoyCentre = 32767;
-constexpr unsigned JoyButtons = 4;
+constexpr int JoyButtons = 4;
+constexpr int HeadlessPad = 0;
 
 struct Voice {
     int tag = 0;
@@ -32,7 +31,7 @@ bool fileExists(const std::string& path) {
 
 struct HeadlessPlatform::State {
     HeadlessOptions options;
-    uint32_t clock = 0;
+    uint64_t clockUs = 0;
 
     // window
     std::deque<Event> events;
@@ -44,12 +43,9 @@ struct HeadlessPlatform::State {
     bool paletteSet = false;
     std::vector<std::string> messages;
 
-    // keyboard
-    bool keyboardOpen = false, acquired = false;
-    uint8_t keys[256] = {};
-    std::deque<KeyEvent> keyEvents;
-
-    // joystick
+    // input
+    bool inputOpen = false;
+    uint8_t keys[256] = {};  // only to tell a press from the keyboard's auto-repeat
     JoystickPosition joy;
 
     // sound
@@ -87,7 +83,8 @@ using State = HeadlessPlatform::State;
 class HeadlessClock : public Clock {
 public:
     explicit HeadlessClock(State& s) : s_(s) {}
-    uint32_t milliseconds() override { return s_.clock; }
+    uint32_t milliseconds() override { return static_cast<uint32_t>(s_.clockUs / 1000); }
+    uint64_t microseconds() override { return s_.clockUs; }
 
 private:
     State& s_;
@@ -145,15 +142,15 @@ public:
         s_.events.pop_front();
         return true;
     }
-    void waitEvent(int timeoutMs) override {
+    void waitEvent(int64_t timeoutUs) override {
         if (!s_.events.empty()) return;  // something is waiting already: no sleep at all
-        if (s_.waitHook) s_.waitHook(timeoutMs);
-        if (timeoutMs < 0) {
+        if (s_.waitHook) s_.waitHook(timeoutUs < 0 ? -1 : static_cast<int>((timeoutUs + 999) / 1000));
+        if (timeoutUs < 0) {
             // Nothing more will ever come: end the run as a closed window would.
-            if (s_.events.empty()) s_.events.push_back(Event{EventKind::Close, 0, false});
+            if (s_.events.empty()) s_.events.push_back(Event{EventKind::Close});
             return;
         }
-        s_.clock += static_cast<uint32_t>(timeoutMs);
+        s_.clockUs += static_cast<uint64_t>(timeoutUs);
     }
     void showMessage(const char* caption, const char* text) override {
         std::fprintf(stderr, "message box: %s: %s\n", caption, text);
@@ -161,77 +158,6 @@ public:
     }
 
 private:
-    State& s_;
-};
-
-class HeadlessKeyboard : public Keyboard {
-public:
-    explicit HeadlessKeyboard(State& s) : s_(s) {}
-    bool open() override {
-        if (s_.options.fail == FailStep::Input) return false;
-        s_.keyboardOpen = true;
-        return true;
-    }
-    void close() override {
-        s_.keyboardOpen = false;
-        s_.acquired = false;
-        s_.keyEvents.clear();
-    }
-    void acquire() override {
-        if (s_.keyboardOpen) s_.acquired = true;
-    }
-    void unacquire() override {
-        // A released keyboard forgets what it had buffered, like the real one.
-        s_.acquired = false;
-        s_.keyEvents.clear();
-    }
-    ReadResult readState(uint8_t (&keys)[256]) override {
-        if (!s_.keyboardOpen) return ReadResult::Failed;
-        if (!s_.acquired) return ReadResult::NotAcquired;
-        std::memcpy(keys, s_.keys, sizeof s_.keys);
-        return ReadResult::Ok;
-    }
-    ReadResult pendingEvents(size_t& count) override {
-        if (!s_.keyboardOpen) return ReadResult::Failed;
-        if (!s_.acquired) return ReadResult::NotAcquired;
-        count = s_.keyEvents.size();
-        return ReadResult::Ok;
-    }
-    ReadResult readEvents(KeyEvent* out, size_t& count) override {
-        if (!s_.keyboardOpen) return ReadResult::Failed;
-        if (!s_.acquired) return ReadResult::NotAcquired;
-        size_t n = 0;
-        while (n < count && !s_.keyEvents.empty()) {
-            out[n++] = s_.keyEvents.front();
-            s_.keyEvents.pop_front();
-        }
-        count = n;
-        return ReadResult::Ok;
-    }
-
-private:
-    State& s_;
-};
-
-class HeadlessJoystick : public Joystick {
-public:
-    explicit HeadlessJoystick(State& s) : s_(s) {}
-    unsigned deviceCount() override { return s_.options.joystick ? 1 : 0; }
-    bool readPositionEx(unsigned number, JoystickPosition& out) override { return read(number, out); }
-    bool capabilities(unsigned number, JoystickCaps& out) override {
-        if (!present(number)) return false;
-        out = JoystickCaps{0, 65535, 0, 65535, JoyButtons};
-        return true;
-    }
-    bool readPosition(unsigned number, JoystickPosition& out) override { return read(number, out); }
-
-private:
-    bool present(unsigned number) const { return s_.options.joystick && number == 0; }
-    bool read(unsigned number, JoystickPosition& out) {
-        if (!present(number)) return false;
-        out = s_.joy;
-        return true;
-    }
     State& s_;
 };
 
@@ -301,20 +227,18 @@ private:
 }  // namespace
 
 struct HeadlessPlatform::Devices {
-    explicit Devices(State& s) : clock(s), window(s), keyboard(s), joystick(s), sound(s), sequencer(s) {}
+    explicit Devices(State& s) : clock(s), window(s), sound(s), sequencer(s) {}
     HeadlessClock clock;
     HeadlessWindow window;
-    HeadlessKeyboard keyboard;
-    HeadlessJoystick joystick;
     HeadlessSound sound;
     HeadlessSequencer sequencer;
 };
 
 HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) : state_(std::make_unique<State>()) {
     state_->options = options;
-    state_->clock = options.clockStart;
-    state_->joy.x = JoyCentre;
-    state_->joy.y = JoyCentre;
+    state_->clockUs = static_cast<uint64_t>(options.clockStart) * 1000;
+    state_->joy.x = PadAxisCentre;
+    state_->joy.y = PadAxisCentre;
     devices_ = std::make_unique<Devices>(*state_);
 }
 
@@ -322,8 +246,19 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 
 Clock& HeadlessPlatform::clock() { return devices_->clock; }
 Window& HeadlessPlatform::window() { return devices_->window; }
-Keyboard& HeadlessPlatform::keyboard() { return devices_->keyboard; }
-Joystick& HeadlessPlatform::joystick() { return devices_->joystick; }
+
+bool HeadlessPlatform::openInput() {
+    if (state_->options.fail == FailStep::Input) return false;
+    state_->inputOpen = true;
+    // The stick of --joystick is plugged in from the start.
+    if (state_->options.joystick) {
+        postEvent(Event{EventKind::PadAdded, 0, false, false, 0, HeadlessPad});
+        postPadPosition();
+    }
+    return true;
+}
+
+void HeadlessPlatform::closeInput() { state_->inputOpen = false; }
 SoundDevice& HeadlessPlatform::sound() { return devices_->sound; }
 Sequencer& HeadlessPlatform::sequencer() { return devices_->sequencer; }
 
@@ -331,19 +266,14 @@ void HeadlessPlatform::keyDown(int code) {
     uint8_t c = static_cast<uint8_t>(code);
     bool wasDown = state_->keys[c] & 0x80;
     state_->keys[c] = 0x80;
-    // The buffer holds physical changes only, and only while the game holds the keyboard.
-    if (!wasDown && state_->acquired && state_->keyEvents.size() < KeyBufferSize)
-        state_->keyEvents.push_back(KeyEvent{c, 0x80});
+    // A key already down only repeats.
     postEvent(Event{EventKind::KeyDown, c, wasDown});
 }
 
 void HeadlessPlatform::keyUp(int code) {
     uint8_t c = static_cast<uint8_t>(code);
-    bool wasDown = state_->keys[c] & 0x80;
     state_->keys[c] = 0;
-    if (wasDown && state_->acquired && state_->keyEvents.size() < KeyBufferSize)
-        state_->keyEvents.push_back(KeyEvent{c, 0x00});
-    postEvent(Event{EventKind::KeyUp, c, false});
+    postEvent(Event{EventKind::KeyUp, c});
 }
 
 void HeadlessPlatform::keyRepeat(int code) {
@@ -351,25 +281,50 @@ void HeadlessPlatform::keyRepeat(int code) {
 }
 
 void HeadlessPlatform::setJoystick(uint32_t x, uint32_t y, uint32_t buttons) {
-    state_->joy.x = x;
-    state_->joy.y = y;
-    state_->joy.buttons = buttons;
+    JoystickPosition& joy = state_->joy;
+    const uint32_t changed = joy.buttons ^ buttons;
+    joy.x = x;
+    joy.y = y;
+    joy.buttons = buttons;
+    // Without a stick plugged in, moving it tells the game nothing.
+    if (!state_->options.joystick) return;
+    postPadPosition();
+    for (int b = 0; b < JoyButtons; ++b) {
+        if (!(changed & (1u << b))) continue;
+        Event e{buttons & (1u << b) ? EventKind::PadButtonDown : EventKind::PadButtonUp};
+        e.pad = HeadlessPad;
+        e.control = PadA + b;
+        postEvent(e);
+    }
+}
+
+void HeadlessPlatform::postPadPosition() {
+    const uint32_t axes[2] = {state_->joy.x, state_->joy.y};
+    for (int a = 0; a < 2; ++a) {
+        Event e{EventKind::PadAxis};
+        e.pad = HeadlessPad;
+        e.control = PadAxisX + a;
+        e.value = axes[a] > static_cast<uint32_t>(PadAxisMax) ? PadAxisMax : static_cast<int>(axes[a]);
+        postEvent(e);
+    }
 }
 
 void HeadlessPlatform::focus(bool gained) {
-    postEvent(Event{gained ? EventKind::FocusGained : EventKind::FocusLost, 0, false});
+    // Losing the focus lets go of every key, as it does on a desktop.
+    if (!gained) std::memset(state_->keys, 0, sizeof state_->keys);
+    postEvent(Event{gained ? EventKind::FocusGained : EventKind::FocusLost});
 }
 
-void HeadlessPlatform::close() { postEvent(Event{EventKind::Close, 0, false}); }
+void HeadlessPlatform::close() { postEvent(Event{EventKind::Close}); }
 
 bool HeadlessPlatform::endTune() {
     if (!state_->tunePlaying) return false;
     state_->tunePlaying = false;
-    postEvent(Event{EventKind::TuneEnded, 0, false});
+    postEvent(Event{EventKind::TuneEnded});
     return true;
 }
 
-void HeadlessPlatform::advanceClock(uint32_t ms) { state_->clock += ms; }
+void HeadlessPlatform::advanceClock(uint32_t ms) { state_->clockUs += static_cast<uint64_t>(ms) * 1000; }
 void HeadlessPlatform::postEvent(const Event& event) { state_->events.push_back(event); }
 void HeadlessPlatform::setWaitHook(std::function<void(int)> hook) { state_->waitHook = std::move(hook); }
 
@@ -390,9 +345,8 @@ int HeadlessPlatform::presentCount() const { return state_->presents; }
 const Colour* HeadlessPlatform::palette() const { return state_->palette; }
 bool HeadlessPlatform::paletteSet() const { return state_->paletteSet; }
 const std::vector<std::string>& HeadlessPlatform::messages() const { return state_->messages; }
-bool HeadlessPlatform::keyboardAcquired() const { return state_->acquired; }
 bool HeadlessPlatform::windowHidden() const { return state_->hidden; }
 bool HeadlessPlatform::cursorShown() const { return state_->cursorShown; }
-uint32_t HeadlessPlatform::now() const { return state_->clock; }
+uint32_t HeadlessPlatform::now() const { return static_cast<uint32_t>(state_->clockUs / 1000); }
 
 }  // namespace platform

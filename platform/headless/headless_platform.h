@@ -19,6 +19,11 @@ enum class FailStep { None, Display, Surfaces, Palette, Input, Restore };
 // "display", "surfaces", "palette", "input", "restore"; false for anything else.
 bool parseFailStep(const std::string& name, FailStep& out);
 
+// The stick of a scripted run: 0 to 65535 on both axes, button bits 0 to 3.
+struct JoystickPosition {
+    uint32_t x = 0, y = 0, buttons = 0;
+};
+
 struct HeadlessOptions {
     bool noSoundDevice = false;
     bool joystick = false;
@@ -45,14 +50,14 @@ public:
 
     Clock& clock() override;
     Window& window() override;
-    Keyboard& keyboard() override;
-    Joystick& joystick() override;
+    bool openInput() override;
+    void closeInput() override;
     SoundDevice& sound() override;
     Sequencer& sequencer() override;
     bool acquireSingleInstance() override { return true; }  // tests run side by side
 
-    // What a player does. Key changes also post the window's key messages, as a real
-    // keyboard would.
+    // What a player does, posted as the window's events, as a real keyboard and pad would.
+    // The stick and its buttons tell the game something only with a stick plugged in.
     void keyDown(int code);
     void keyUp(int code);
     void keyRepeat(int code);  // a key-down message only: no state change, nothing buffered
@@ -78,7 +83,6 @@ public:
     const Colour* palette() const;          // the last palette set, 256 entries
     bool paletteSet() const;
     const std::vector<std::string>& messages() const;  // "CAPTION: TEXT" of each message box
-    bool keyboardAcquired() const;
     bool windowHidden() const;
     bool cursorShown() const;
     uint32_t now() const;
@@ -86,6 +90,7 @@ public:
     struct State;
 
 private:
+    void postPadPosition();
     struct Devices;
     std::unique_ptr<State> state_;
     std::unique_ptr<Devices> devices_;
