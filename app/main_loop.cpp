@@ -74,10 +74,17 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
         case platform::EventKind::TuneEnded:
             app.replayMusic();
             break;
+        case platform::EventKind::PadButtonDown:
+            feedInput(event);
+            // A pad's Start does what P does.
+            if (event.control == platform::PadStart && app.hotkeysEnabled) {
+                app.paused = !app.paused;
+                onActivate(app);
+            }
+            break;
         case platform::EventKind::KeyUp:
         case platform::EventKind::PadAdded:
         case platform::EventKind::PadRemoved:
-        case platform::EventKind::PadButtonDown:
         case platform::EventKind::PadButtonUp:
         case platform::EventKind::PadAxis:
             feedInput(event);

@@ -17,9 +17,12 @@ struct InputState {
     platform::Platform* platform = nullptr;
     bool inputOpen = false;
     KeyboardModel keyboard;
-    PadModel pads;
+    PadModel padModel;
     InputFrame current{};
     InputFrame previous{};
+    // Every player's pad this frame and the last; PLAYER 1's is also in the records above.
+    PadReading padNow[PadModel::Players], padBefore[PadModel::Players];
+    bool padAttached[PadModel::Players] = {}, padAttachedBefore[PadModel::Players] = {};
     uint32_t joyLeft = 0, joyRight = 0, joyUp = 0, joyDown = 0;
 };
 
@@ -31,11 +34,10 @@ KeyboardModel* keyboard() {
 
 // The joystick is the pad given to PLAYER 1.
 bool hasJoystick() {
-    return state.pads.attached(0);
+    return state.padModel.attached(0);
 }
 
-int directionOf(const InputFrame& frame) {
-    uint32_t x = frame.joyX, y = frame.joyY;
+int directionOf(uint32_t x, uint32_t y) {
     if (x > state.joyRight) {
         if (y > state.joyDown) return 28;
         if (y < state.joyUp) return 4;
@@ -51,10 +53,18 @@ int directionOf(const InputFrame& frame) {
     return -1;
 }
 
-int horizontalOf(const InputFrame& frame) {
-    if (frame.joyX > state.joyRight) return 0;
-    if (frame.joyX < state.joyLeft) return 16;
+int directionOf(const InputFrame& frame) {
+    return directionOf(frame.joyX, frame.joyY);
+}
+
+int horizontalOf(uint32_t x) {
+    if (x > state.joyRight) return 0;
+    if (x < state.joyLeft) return 16;
     return -1;
+}
+
+bool validPlayer(int player) {
+    return player >= 0 && player < PadModel::Players;
 }
 
 const InputFrame& frameOf(int which) {
@@ -67,8 +77,8 @@ bool initInput(platform::Platform& platform) {
     state.platform = &platform;
     std::memset(&state.current, 0, sizeof state.current);
     std::memset(&state.previous, 0, sizeof state.previous);
-    state.pads.clear();
-    state.pads.setAcquired(true);
+    state.padModel.clear();
+    state.padModel.setAcquired(true);
     state.inputOpen = platform.openInput();
     openJoystick(0);  // the game runs without one
     return openKeyboard();
@@ -80,7 +90,7 @@ bool openJoystick(int number) {
     uint32_t d = (max - min) / 10;
     state.joyLeft = state.joyUp = min + d;
     state.joyRight = state.joyDown = max - d;
-    return state.pads.attached(number);
+    return state.padModel.attached(number);
 }
 
 bool openKeyboard() {
@@ -93,7 +103,7 @@ bool openKeyboard() {
 
 void shutdownInput() {
     state.keyboard.close();
-    state.pads.clear();
+    state.padModel.clear();
     if (state.platform && state.inputOpen) state.platform->closeInput();
     state.inputOpen = false;
 }
@@ -101,12 +111,12 @@ void shutdownInput() {
 // The pads follow the keyboard: released together, taken again together.
 void acquireKeyboard() {
     if (KeyboardModel* device = keyboard()) device->acquire();
-    state.pads.setAcquired(true);
+    state.padModel.setAcquired(true);
 }
 
 void unacquireKeyboard() {
     if (KeyboardModel* device = keyboard()) device->unacquire();
-    state.pads.setAcquired(false);
+    state.padModel.setAcquired(false);
 }
 
 void feedInput(const platform::Event& event) {
@@ -118,20 +128,20 @@ void feedInput(const platform::Event& event) {
         case EventKind::KeyUp: state.keyboard.keyChanged(event.key, false, 0); break;
         case EventKind::FocusLost:
             state.keyboard.releaseAll();
-            state.pads.releaseAll();
+            state.padModel.releaseAll();
             break;
-        case EventKind::PadAdded: state.pads.added(event.pad); break;
-        case EventKind::PadRemoved: state.pads.removed(event.pad); break;
-        case EventKind::PadButtonDown: state.pads.control(event.pad, event.control, true); break;
-        case EventKind::PadButtonUp: state.pads.control(event.pad, event.control, false); break;
-        case EventKind::PadAxis: state.pads.axis(event.pad, event.control, event.value); break;
+        case EventKind::PadAdded: state.padModel.added(event.pad); break;
+        case EventKind::PadRemoved: state.padModel.removed(event.pad); break;
+        case EventKind::PadButtonDown: state.padModel.control(event.pad, event.control, true); break;
+        case EventKind::PadButtonUp: state.padModel.control(event.pad, event.control, false); break;
+        case EventKind::PadAxis: state.padModel.axis(event.pad, event.control, event.value); break;
         default: break;
     }
 }
 
 void endInputFrame() {
     state.keyboard.endFrame();
-    state.pads.endFrame();
+    state.padModel.endFrame();
 }
 
 bool isKeyboardAcquired() {
@@ -141,12 +151,16 @@ bool isKeyboardAcquired() {
 void pollInput() {
     state.previous = state.current;
     std::memset(&state.current, 0, sizeof state.current);
-    PadReading pad;
-    if (state.pads.read(0, pad)) {
-        state.current.joyX = pad.x;
-        state.current.joyY = pad.y;
+    for (int p = 0; p < PadModel::Players; ++p) {
+        state.padBefore[p] = state.padNow[p];
+        state.padAttachedBefore[p] = state.padAttached[p];
+        state.padAttached[p] = state.padModel.read(p, state.padNow[p]);
+    }
+    if (state.padAttached[0]) {
+        state.current.joyX = state.padNow[0].x;
+        state.current.joyY = state.padNow[0].y;
         // Buttons 1 to 4 are A, B, X and Y.
-        state.current.joyButtons = pad.buttons & 0xF;
+        state.current.joyButtons = state.padNow[0].buttons & 0xF;
     }
     if (KeyboardModel* device = keyboard()) {
         ReadResult result = device->readState(state.current.keys);
@@ -186,7 +200,7 @@ bool isJoyDirectionEntered(int d) {
 
 int joyHorizontal(int which) {
     if (!hasJoystick()) return -1;
-    return horizontalOf(frameOf(which));
+    return horizontalOf(frameOf(which).joyX);
 }
 
 int arrowHorizontal() {
@@ -200,7 +214,40 @@ int arrowHorizontal() {
 
 bool isConfirmPressed() {
     return isKeyPressed(platform::key::NumpadEnter) || isKeyPressed(platform::key::Return) ||
-           isKeyPressed(platform::key::Space) || isJoyButtonPressed(0) || isJoyButtonPressed(1);
+           isKeyPressed(platform::key::Space) || isJoyButtonPressed(0) || isJoyButtonPressed(1) ||
+           isAnyPadControlPressed(platform::PadA) || isAnyPadControlPressed(platform::PadB);
+}
+
+bool isBackPressed() {
+    return isKeyPressed(platform::key::Escape) || isAnyPadControlPressed(platform::PadBack);
+}
+
+bool isPadAttached(int player) {
+    return validPlayer(player) && state.padAttached[player];
+}
+
+int padHorizontal(int player) {
+    if (!isPadAttached(player)) return -1;
+    return horizontalOf(state.padNow[player].x);
+}
+
+bool isAnyPadDirectionEntered(int d) {
+    for (int p = 0; p < PadModel::Players; ++p) {
+        if (!state.padAttached[p]) continue;
+        const PadReading& now = state.padNow[p];
+        const PadReading& before = state.padBefore[p];
+        if (directionOf(before.x, before.y) != d && directionOf(now.x, now.y) == d) return true;
+    }
+    return false;
+}
+
+bool isAnyPadControlPressed(int control) {
+    if (control < 0 || control >= platform::PadControlCount) return false;
+    const uint32_t mask = 1u << control;
+    for (int p = 0; p < PadModel::Players; ++p)
+        if (state.padAttached[p] && (state.padNow[p].buttons & mask) && !(state.padBefore[p].buttons & mask))
+            return true;
+    return false;
 }
 
 void readTypedChars(GameString& text) {

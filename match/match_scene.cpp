@@ -274,6 +274,12 @@ void MatchScene::steerHumans() {
             const TurnKeys& k = Keys[i];
             left = isKeyDown(k.left[0]) || isKeyDown(k.left[1]);
             right = isKeyDown(k.right[0]) || isKeyDown(k.right[1]);
+            // Neither key or both: the player's pad steers, as PLAYER 1's stick does.
+            if (left == right) {
+                int d = padHorizontal(i);
+                left = d == 16;
+                right = d == 0;
+            }
         }
         if (left && !right) p.turnLeft();
         else if (right && !left) p.turnRight();
@@ -281,7 +287,7 @@ void MatchScene::steerHumans() {
 }
 
 void MatchScene::endPlayFrame() {
-    if (isKeyPressed(platform::key::Escape)) {
+    if (isBackPressed()) {
         app->playSound(QuitSound);
         quitRequested_ = true;
         setPhase(PhaseClosing);

@@ -9,8 +9,9 @@ namespace platform {
 
 namespace {
 
-constexpr int JoyButtons = 4;
-constexpr int HeadlessPad = 0;
+bool validPad(int pad) {
+    return pad >= 1 && pad <= HeadlessMaxPads;
+}
 
 struct Voice {
     int tag = 0;
@@ -46,7 +47,8 @@ struct HeadlessPlatform::State {
     // input
     bool inputOpen = false;
     uint8_t keys[256] = {};  // only to tell a press from the keyboard's auto-repeat
-    JoystickPosition joy;
+    JoystickPosition pads[HeadlessMaxPads + 1];  // by pad number, from 1
+    bool plugged[HeadlessMaxPads + 1] = {};
 
     // sound
     bool soundOpen = false;
@@ -237,8 +239,6 @@ struct HeadlessPlatform::Devices {
 HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) : state_(std::make_unique<State>()) {
     state_->options = options;
     state_->clockUs = static_cast<uint64_t>(options.clockStart) * 1000;
-    state_->joy.x = PadAxisCentre;
-    state_->joy.y = PadAxisCentre;
     devices_ = std::make_unique<Devices>(*state_);
 }
 
@@ -250,11 +250,8 @@ Window& HeadlessPlatform::window() { return devices_->window; }
 bool HeadlessPlatform::openInput() {
     if (state_->options.fail == FailStep::Input) return false;
     state_->inputOpen = true;
-    // The stick of --joystick is plugged in from the start.
-    if (state_->options.joystick) {
-        postEvent(Event{EventKind::PadAdded, 0, false, false, 0, HeadlessPad});
-        postPadPosition();
-    }
+    // The pads of --joystick and --pads are plugged in from the start.
+    for (int pad = 1; pad <= state_->options.pads && pad <= HeadlessMaxPads; ++pad) plugPad(pad);
     return true;
 }
 
@@ -281,28 +278,51 @@ void HeadlessPlatform::keyRepeat(int code) {
 }
 
 void HeadlessPlatform::setJoystick(uint32_t x, uint32_t y, uint32_t buttons) {
-    JoystickPosition& joy = state_->joy;
+    setPad(1, x, y, buttons);
+}
+
+void HeadlessPlatform::setPad(int pad, uint32_t x, uint32_t y, uint32_t buttons) {
+    if (!validPad(pad)) return;
+    JoystickPosition& joy = state_->pads[pad];
     const uint32_t changed = joy.buttons ^ buttons;
     joy.x = x;
     joy.y = y;
     joy.buttons = buttons;
-    // Without a stick plugged in, moving it tells the game nothing.
-    if (!state_->options.joystick) return;
-    postPadPosition();
-    for (int b = 0; b < JoyButtons; ++b) {
-        if (!(changed & (1u << b))) continue;
-        Event e{buttons & (1u << b) ? EventKind::PadButtonDown : EventKind::PadButtonUp};
-        e.pad = HeadlessPad;
-        e.control = PadA + b;
+    // A pad not plugged in tells the game nothing.
+    if (!state_->plugged[pad]) return;
+    postPadPosition(pad);
+    for (int c = 0; c < PadControlCount; ++c) {
+        if (!(changed & (1u << c))) continue;
+        Event e{buttons & (1u << c) ? EventKind::PadButtonDown : EventKind::PadButtonUp};
+        e.pad = pad;
+        e.control = c;
         postEvent(e);
     }
 }
 
-void HeadlessPlatform::postPadPosition() {
-    const uint32_t axes[2] = {state_->joy.x, state_->joy.y};
+void HeadlessPlatform::plugPad(int pad) {
+    if (!validPad(pad) || state_->plugged[pad]) return;
+    state_->plugged[pad] = true;
+    state_->pads[pad] = JoystickPosition{PadAxisCentre, PadAxisCentre, 0};
+    Event e{EventKind::PadAdded};
+    e.pad = pad;
+    postEvent(e);
+    postPadPosition(pad);
+}
+
+void HeadlessPlatform::unplugPad(int pad) {
+    if (!validPad(pad) || !state_->plugged[pad]) return;
+    state_->plugged[pad] = false;
+    Event e{EventKind::PadRemoved};
+    e.pad = pad;
+    postEvent(e);
+}
+
+void HeadlessPlatform::postPadPosition(int pad) {
+    const uint32_t axes[2] = {state_->pads[pad].x, state_->pads[pad].y};
     for (int a = 0; a < 2; ++a) {
         Event e{EventKind::PadAxis};
-        e.pad = HeadlessPad;
+        e.pad = pad;
         e.control = PadAxisX + a;
         e.value = axes[a] > static_cast<uint32_t>(PadAxisMax) ? PadAxisMax : static_cast<int>(axes[a]);
         postEvent(e);
@@ -326,6 +346,7 @@ bool HeadlessPlatform::endTune() {
 
 void HeadlessPlatform::advanceClock(uint32_t ms) { state_->clockUs += static_cast<uint64_t>(ms) * 1000; }
 void HeadlessPlatform::postEvent(const Event& event) { state_->events.push_back(event); }
+bool HeadlessPlatform::eventsWaiting() const { return !state_->events.empty(); }
 void HeadlessPlatform::setWaitHook(std::function<void(int)> hook) { state_->waitHook = std::move(hook); }
 
 std::vector<int> HeadlessPlatform::takeSounds() {

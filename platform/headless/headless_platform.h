@@ -19,14 +19,17 @@ enum class FailStep { None, Display, Surfaces, Palette, Input, Restore };
 // "display", "surfaces", "palette", "input", "restore"; false for anything else.
 bool parseFailStep(const std::string& name, FailStep& out);
 
-// The stick of a scripted run: 0 to 65535 on both axes, button bits 0 to 3.
+// A scripted pad: its stick, 0 to 65535 on both axes, and its controls, bit n for control
+// n (platform::PadControl: 1 A, 2 B, 4 X, 8 Y, 16 Back, 32 Start, 64 up, 128 down, 256 left,
+// 512 right on the d-pad).
 struct JoystickPosition {
     uint32_t x = 0, y = 0, buttons = 0;
 };
+constexpr int HeadlessMaxPads = 8;
 
 struct HeadlessOptions {
     bool noSoundDevice = false;
-    bool joystick = false;
+    int pads = 0;  // pads 1 to `pads` are plugged in from the start (--joystick is one)
     FailStep fail = FailStep::None;
     uint32_t clockStart = 0;
 };
@@ -61,12 +64,17 @@ public:
     void keyDown(int code);
     void keyUp(int code);
     void keyRepeat(int code);  // a key-down message only: no state change, nothing buffered
-    void setJoystick(uint32_t x, uint32_t y, uint32_t buttons);
+    void setJoystick(uint32_t x, uint32_t y, uint32_t buttons);  // pad 1
+    // Pads 1 to HeadlessMaxPads. A pad plugged in is centred, nothing pressed.
+    void setPad(int pad, uint32_t x, uint32_t y, uint32_t buttons);
+    void plugPad(int pad);
+    void unplugPad(int pad);
     void focus(bool gained);
     void close();
     // The playing tune reaches its end: posts TuneEnded. False when nothing was playing.
     bool endTune();
     void advanceClock(uint32_t ms);
+    bool eventsWaiting() const;
     void postEvent(const Event& event);
 
     // Called when the game goes to sleep in waitEvent with no event waiting, before the
@@ -90,7 +98,7 @@ public:
     struct State;
 
 private:
-    void postPadPosition();
+    void postPadPosition(int pad);
     struct Devices;
     std::unique_ptr<State> state_;
     std::unique_ptr<Devices> devices_;

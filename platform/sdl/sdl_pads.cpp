@@ -71,6 +71,17 @@ void SdlPads::addController(int deviceIndex, std::deque<Event>& out) {
     pad.id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad.controller));
     pads_.push_back(pad);
     out.push_back(padEvent(EventKind::PadAdded, pad.id));
+    // How it stands now: a stick already pushed or a button already held when it is
+    // plugged in reports no change of its own.
+    out.push_back(padEvent(EventKind::PadAxis, pad.id, PadAxisX,
+                           positionOf(SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX))));
+    out.push_back(padEvent(EventKind::PadAxis, pad.id, PadAxisY,
+                           positionOf(SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY))));
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+        int control = controlOf(static_cast<Uint8>(b));
+        if (control >= 0 && SDL_GameControllerGetButton(pad.controller, static_cast<SDL_GameControllerButton>(b)))
+            out.push_back(padEvent(EventKind::PadButtonDown, pad.id, control));
+    }
 }
 
 void SdlPads::addJoystick(int deviceIndex, std::deque<Event>& out) {
@@ -84,6 +95,25 @@ void SdlPads::addJoystick(int deviceIndex, std::deque<Event>& out) {
     pad.id = SDL_JoystickInstanceID(pad.joystick);
     pads_.push_back(pad);
     out.push_back(padEvent(EventKind::PadAdded, pad.id));
+    // How it stands now, as for a controller.
+    for (int a = 0; a < 2 && a < SDL_JoystickNumAxes(pad.joystick); ++a)
+        out.push_back(padEvent(EventKind::PadAxis, pad.id, a == 0 ? PadAxisX : PadAxisY,
+                               positionOf(SDL_JoystickGetAxis(pad.joystick, a))));
+    for (int b = 0; b < 4 && b < SDL_JoystickNumButtons(pad.joystick); ++b)
+        if (SDL_JoystickGetButton(pad.joystick, b)) out.push_back(padEvent(EventKind::PadButtonDown, pad.id, PadA + b));
+    if (SDL_JoystickNumHats(pad.joystick) > 0) hatMoved(pads_.back(), SDL_JoystickGetHat(pad.joystick, 0), out);
+}
+
+void SdlPads::hatMoved(Pad& pad, Uint8 now, std::deque<Event>& out) {
+    static const struct {
+        Uint8 mask;
+        int control;
+    } directions[] = {{SDL_HAT_UP, PadUp}, {SDL_HAT_DOWN, PadDown}, {SDL_HAT_LEFT, PadLeft}, {SDL_HAT_RIGHT, PadRight}};
+    const Uint8 before = pad.hat;
+    pad.hat = now;
+    for (const auto& d : directions)
+        if ((before ^ now) & d.mask)
+            out.push_back(padEvent(now & d.mask ? EventKind::PadButtonDown : EventKind::PadButtonUp, pad.id, d.control));
 }
 
 void SdlPads::remove(SDL_JoystickID id, std::deque<Event>& out) {
@@ -142,18 +172,7 @@ bool SdlPads::translate(const SDL_Event& in, std::deque<Event>& out) {
         }
         case SDL_JOYHATMOTION: {
             Pad* pad = find(in.jhat.which);
-            if (!pad || !pad->joystick || in.jhat.hat != 0) return true;
-            static const struct {
-                Uint8 mask;
-                int control;
-            } directions[] = {
-                {SDL_HAT_UP, PadUp}, {SDL_HAT_DOWN, PadDown}, {SDL_HAT_LEFT, PadLeft}, {SDL_HAT_RIGHT, PadRight}};
-            const Uint8 before = pad->hat, now = in.jhat.value;
-            pad->hat = now;
-            for (const auto& d : directions)
-                if ((before ^ now) & d.mask)
-                    out.push_back(padEvent(now & d.mask ? EventKind::PadButtonDown : EventKind::PadButtonUp, pad->id,
-                                           d.control));
+            if (pad && pad->joystick && in.jhat.hat == 0) hatMoved(*pad, in.jhat.value, out);
             return true;
         }
         default: return false;

@@ -35,6 +35,8 @@ class SdlPads {
     void addController(int deviceIndex, std::deque<Event>& out);
     void addJoystick(int deviceIndex, std::deque<Event>& out);
     void remove(SDL_JoystickID id, std::deque<Event>& out);
+    // A plain joystick's first hat is its d-pad: each direction that changed is one event.
+    void hatMoved(Pad& pad, Uint8 now, std::deque<Event>& out);
 
     bool open_ = false;
     std::vector<Pad> pads_;

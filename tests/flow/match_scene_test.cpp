@@ -194,7 +194,7 @@ TEST(MatchFlow, HumanSteeringKeys) {
 
 TEST(MatchFlow, TheStickSteersPinkWhenBothArrowsAreHeld) {
     platform::HeadlessOptions options;
-    options.joystick = true;
+    options.pads = 1;
     MatchSetup s;
     s.kinds = {{HUMAN, DISABLED, DISABLED, DISABLED}};
     TestGame game(1, options);

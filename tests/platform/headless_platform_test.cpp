@@ -22,7 +22,7 @@ std::vector<Event> drain(Window& w) {
 
 HeadlessOptions withJoystick() {
     HeadlessOptions o;
-    o.joystick = true;
+    o.pads = 1;
     return o;
 }
 
