@@ -72,6 +72,10 @@ void FrameScaler::configure(ScaleMode mode, int frameWidth, int frameHeight, int
     if (layout_.picture.empty()) return;
     if (layout_.smooth) {
         buildSmooth(across_, frameWidth, w, layout_.factor);
+        // The weights across, four 16-bit lanes a pixel (one per byte), ready to multiply.
+        acrossLanes_.assign(static_cast<size_t>(w) * 4 + 8, 0);
+        for (int x = 0; x < w; ++x)
+            for (int lane = 0; lane < 4; ++lane) acrossLanes_[static_cast<size_t>(x) * 4 + lane] = across_.weight[static_cast<size_t>(x)];
         buildSmooth(down_, frameHeight, h, layout_.factor);
         for (auto& row : scaled_) row.assign(static_cast<size_t>(w), 0);
     } else {
@@ -235,7 +239,30 @@ const uint32_t* FrameScaler::smoothRow(const Surface& frame, const uint32_t pale
     const int* index = across_.index.data();
     const uint16_t* weight = across_.weight.data();
     const int w = layout_.picture.width();
-    for (int x = 0; x < w; ++x) {
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels a step: the eight neighbours gathered, then blended as the rows are, each
+    // pixel by its own weight (a pure pixel has weight 0 and comes out unchanged).
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    for (; x + 4 <= w; x += 4) {
+        const int i0 = index[x], i1 = index[x + 1], i2 = index[x + 2], i3 = index[x + 3];
+        const __m128i pa = _mm_set_epi32(static_cast<int>(l[i3]), static_cast<int>(l[i2]), static_cast<int>(l[i1]),
+                                         static_cast<int>(l[i0]));
+        const __m128i pb = _mm_set_epi32(static_cast<int>(l[i3 + 1]), static_cast<int>(l[i2 + 1]),
+                                         static_cast<int>(l[i1 + 1]), static_cast<int>(l[i0 + 1]));
+        const __m128i wlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acrossLanes_[static_cast<size_t>(x) * 4]));
+        const __m128i whi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acrossLanes_[static_cast<size_t>(x) * 4 + 8]));
+        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), _mm_sub_epi16(whole, wlo)),
+                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wlo)),
+                                          8);
+        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), _mm_sub_epi16(whole, whi)),
+                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), whi)),
+                                          8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < w; ++x) {
         const int i = index[x];
         d[x] = weight[x] ? blend(l[i], l[i + 1], weight[x]) : l[i];
     }

@@ -53,6 +53,7 @@ private:
     ScaleLayout layout_;
     std::vector<int> columns_, rows_;  // sharp: the source column and row of each
     Axis across_, down_;               // smooth
+    std::vector<uint16_t> acrossLanes_;  // the weights across, once per byte of a pixel
     std::vector<uint32_t> line_;       // one source row through the palette
     // Source rows already scaled across, in two slots chosen by the row's parity, so a
     // row and the next one below it are always both at hand.
