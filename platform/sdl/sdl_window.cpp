@@ -89,7 +89,14 @@ bool SdlWindow::openFrame(int width, int height) {
     closeFrame();
     frameWidth_ = width;
     frameHeight_ = height;
-    fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (x11WindowManager(window_) == 0) {
+        // Nobody would carry out a full-screen request: the window covers the screen by
+        // itself, at once.
+        coverScreen();
+        fullScreen_ = true;
+    } else {
+        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     presents_ = 0;
@@ -120,14 +127,22 @@ void SdlWindow::checkFullScreenGranted() {
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP) return;
     int realWidth, realHeight;
     if (!x11WindowSize(window_, realWidth, realHeight) || (realWidth == w && realHeight == h)) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    coverScreen();
+    presents_ = 0;
+}
+
+// A plain window as large as the screen it is on. Only what differs is asked for: SDL waits
+// a while for a change it asked for that never comes.
+void SdlWindow::coverScreen() {
     SDL_Rect screen;
     const int display = SDL_GetWindowDisplayIndex(window_);
-    SDL_SetWindowFullscreen(window_, 0);
-    if (display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0) {
-        SDL_SetWindowPosition(window_, screen.x, screen.y);
-        SDL_SetWindowSize(window_, screen.w, screen.h);
-    }
-    presents_ = 0;
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+    int x, y, w, h;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (x != screen.x || y != screen.y) SDL_SetWindowPosition(window_, screen.x, screen.y);
+    if (w != screen.w || h != screen.h) SDL_SetWindowSize(window_, screen.w, screen.h);
 }
 
 bool SdlWindow::present(const Surface& frame) {

@@ -40,6 +40,7 @@ class SdlWindow : public Window {
     void toggleFullScreen();
     void setIcon();
     void checkFullScreenGranted();
+    void coverScreen();
 
     SdlKeyboard& keyboard_;
     SdlSequencer& sequencer_;

@@ -17,8 +17,12 @@ namespace {
 struct Xlib {
     using GetGeometry = Status (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
     using QueryExtension = Bool (*)(Display*, const char*, int*, int*, int*);
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using GetSelectionOwner = ::Window (*)(Display*, Atom);
     GetGeometry getGeometry = nullptr;
     QueryExtension queryExtension = nullptr;
+    InternAtom internAtom = nullptr;
+    GetSelectionOwner getSelectionOwner = nullptr;
 };
 
 // SDL opened libX11 already when its video driver is x11; this only finds it.
@@ -29,6 +33,8 @@ const Xlib& xlib() {
         if (!library) return found;
         found.getGeometry = reinterpret_cast<Xlib::GetGeometry>(dlsym(library, "XGetGeometry"));
         found.queryExtension = reinterpret_cast<Xlib::QueryExtension>(dlsym(library, "XQueryExtension"));
+        found.internAtom = reinterpret_cast<Xlib::InternAtom>(dlsym(library, "XInternAtom"));
+        found.getSelectionOwner = reinterpret_cast<Xlib::GetSelectionOwner>(dlsym(library, "XGetSelectionOwner"));
         return found;
     }();
     return x;
@@ -55,6 +61,25 @@ bool x11WindowSize(SDL_Window* window, int& width, int& height) {
     return true;
 }
 
+int x11WindowManager(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    if (!xlib().internAtom || !xlib().getSelectionOwner || !x11Info(window, info)) return -1;
+    Display* display = info.info.x11.display;
+    ::Window root;
+    int x, y;
+    unsigned w, h, border, depth;
+    int screen = 0;
+    // The screen the window is on: the one whose root is the window's root.
+    if (xlib().getGeometry &&
+        xlib().getGeometry(display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth)) {
+        for (int i = 0; i < ScreenCount(display); ++i)
+            if (RootWindow(display, i) == root) screen = i;
+    }
+    const std::string name = "WM_S" + std::to_string(screen);
+    const Atom selection = xlib().internAtom(display, name.c_str(), False);
+    return selection != None && xlib().getSelectionOwner(display, selection) != None ? 1 : 0;
+}
+
 bool x11DirectRendering(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!xlib().queryExtension || !x11Info(window, info)) return false;
@@ -67,6 +92,9 @@ bool x11DirectRendering(SDL_Window* window) {
 #else
 bool x11WindowSize(SDL_Window*, int&, int&) {
     return false;
+}
+int x11WindowManager(SDL_Window*) {
+    return -1;
 }
 bool x11DirectRendering(SDL_Window*) {
     return false;

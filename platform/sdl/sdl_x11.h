@@ -9,6 +9,11 @@ namespace platform {
 // and reports the screen's size even when no window manager carried it out.
 bool x11WindowSize(SDL_Window* window, int& width, int& height);
 
+// Whether a window manager runs on the window's X screen (one owns the WM_Sn selection):
+// 1 yes, 0 no, -1 not X11. Without one, SDL's full-screen request is never carried out,
+// and SDL waits a tenth of a second for it before taking it as done.
+int x11WindowManager(SDL_Window* window);
+
 // Whether the window's X server offers direct rendering to a GPU (DRI3, DRI2 or NV-GLX).
 // False when it does not, or when this is not X11.
 bool x11DirectRendering(SDL_Window* window);
