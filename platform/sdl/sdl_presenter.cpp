@@ -73,13 +73,17 @@ bool SdlPresenter::openRenderer(bool keepSoftwareGl) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // the frame's own texture: sharp pixels
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_ || keepSoftwareGl) return renderer_ != nullptr;
+    if (!renderer_) return false;
+    softwareGl_ = isOpenGl(renderer_) && isSoftwareRasteriser(glRendererName());
+    if (keepSoftwareGl) return true;
     // Tried because the machine may have a GPU: kept only when there is one behind it.
     // SDL's own software renderer is our surface path done more slowly.
-    const bool software = isOpenGl(renderer_) ? isSoftwareRasteriser(glRendererName()) : isSdlSoftware(renderer_);
-    if (!software) return true;
+    if (!softwareGl_ && !isSdlSoftware(renderer_)) return true;
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    softwareGl_ = false;
+    // Mesa's libraries stay mapped (they cannot be unloaded): this machine pays OpenGL's
+    // start-up and memory, not its cost per frame.
     return false;
 }
 
@@ -101,6 +105,9 @@ bool SdlPresenter::createTextures() {
 }
 
 void SdlPresenter::destroyTextures() {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    scaled_ = nullptr;
+    scaledWidth_ = scaledHeight_ = 0;
     if (larger_) SDL_DestroyTexture(larger_);
     if (texture_) SDL_DestroyTexture(texture_);
     larger_ = texture_ = nullptr;
@@ -146,17 +153,41 @@ bool SdlPresenter::present(const Surface& frame) {
     return renderer_ ? presentRenderer(frame) : presentSurface(frame);
 }
 
+bool SdlPresenter::presentScaled(const Surface& frame, const SDL_Rect& picture) {
+    if (!scaled_ || scaledWidth_ != picture.w || scaledHeight_ != picture.h) {
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        scaled_ = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, picture.w, picture.h);
+        scaledWidth_ = scaled_ ? picture.w : 0;
+        scaledHeight_ = scaled_ ? picture.h : 0;
+        if (!scaled_) return false;
+        SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeNearest);
+    }
+    void* pixels;
+    int pitch;
+    if (SDL_LockTexture(scaled_, nullptr, &pixels, &pitch) != 0) return false;
+    // The picture's own size as the output: the layout is the same picture, at (0, 0).
+    scaler_.configure(mode_, frameWidth_, frameHeight_, picture.w, picture.h);
+    scaler_.scale(frame, palette_, static_cast<uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(scaled_);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
+    SDL_RenderPresent(renderer_);
+    return true;
+}
+
 bool SdlPresenter::presentRenderer(const Surface& frame) {
     if (!texture_) return false;
+    int outWidth = 0, outHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight) != 0) return false;
+    const ScaleLayout layout = scaleLayout(mode_, frameWidth_, frameHeight_, outWidth, outHeight);
+    const SDL_Rect picture{layout.picture.left, layout.picture.top, layout.picture.width(), layout.picture.height()};
+    if (layout.smooth && softwareGl_ && presentScaled(frame, picture)) return true;
     void* pixels;
     int pitch;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
     convertFrame(frame, palette_, static_cast<uint32_t*>(pixels), pitch / 4);
     SDL_UnlockTexture(texture_);
-    int outWidth = 0, outHeight = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight) != 0) return false;
-    const ScaleLayout layout = scaleLayout(mode_, frameWidth_, frameHeight_, outWidth, outHeight);
-    const SDL_Rect picture{layout.picture.left, layout.picture.top, layout.picture.width(), layout.picture.height()};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (!layout.smooth) {
@@ -233,6 +264,7 @@ void SdlPresenter::close() {
     closeFrame();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
+    softwareGl_ = false;
     window_ = nullptr;
 }
 

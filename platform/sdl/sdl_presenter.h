@@ -45,6 +45,7 @@ class SdlPresenter {
     void destroyTextures();
     void mapPalette(const SDL_PixelFormat* format);
     bool presentRenderer(const Surface& frame);
+    bool presentScaled(const Surface& frame, const SDL_Rect& picture);
     bool presentSurface(const Surface& frame);
 
     SDL_Window* window_ = nullptr;
@@ -52,6 +53,11 @@ class SdlPresenter {
     SDL_Texture* texture_ = nullptr;  // the frame
     SDL_Texture* larger_ = nullptr;   // the frame times the whole factor, smoothed from
     int largerFactor_ = 0;
+    // A software OpenGL that the player asked for smooths slowly: there the picture is
+    // scaled by our own scaler into a texture of its final size, copied as it is.
+    bool softwareGl_ = false;
+    SDL_Texture* scaled_ = nullptr;
+    int scaledWidth_ = 0, scaledHeight_ = 0;
     Uint32 pixelFormat_ = SDL_PIXELFORMAT_UNKNOWN;  // of the 32-bit pixels the palette maps to
     int frameWidth_ = 0, frameHeight_ = 0;
     ScaleMode mode_ = ScaleMode::Crisp;
