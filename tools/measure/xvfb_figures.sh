@@ -19,7 +19,8 @@ c++ -O2 -shared -fPIC -o "$work/present_timing.so" "$here/present_timing.cpp" -l
 mkdir -m 700 "$work/run"
 export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 
-# One program, measured: prints "cpu% rss_MB threads first_frame_ms load_gap_ms".
+# One program, measured: prints "cpu% main_thread_cpu% rss_MB threads first_frame_ms
+# load_gap_ms" (the main thread draws and presents; the others are the mixer's and SDL's).
 measure() { # settle-seconds program args...
     local settle=$1
     shift
@@ -31,12 +32,15 @@ os.environ["PRESENT_TIMING_T0"] = str(time.clock_gettime_ns(time.CLOCK_MONOTONIC
 os.execv(sys.argv[1], sys.argv[1:])' "$@" 2>>"$work/stderr" &
     local pid=$!
     sleep "$settle"
-    local t0 s0 t1 s1
-    t0=$(awk '{print $14 + $15}' "/proc/$pid/stat"); s0=$(date +%s.%N)
+    local t0 m0 s0 t1 m1 s1
+    t0=$(awk '{print $14 + $15}' "/proc/$pid/stat"); m0=$(awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat")
+    s0=$(date +%s.%N)
     sleep "$seconds"
-    t1=$(awk '{print $14 + $15}' "/proc/$pid/stat"); s1=$(date +%s.%N)
-    local cpu rss threads
+    t1=$(awk '{print $14 + $15}' "/proc/$pid/stat"); m1=$(awk '{print $14 + $15}' "/proc/$pid/task/$pid/stat")
+    s1=$(date +%s.%N)
+    local cpu main rss threads
     cpu=$(echo "($t1 - $t0) / $(getconf CLK_TCK) / ($s1 - $s0) * 100" | bc -l)
+    main=$(echo "($m1 - $m0) / $(getconf CLK_TCK) / ($s1 - $s0) * 100" | bc -l)
     rss=$(awk '/VmRSS/ {print $2 / 1024}' "/proc/$pid/status")
     threads=$(awk '/Threads/ {print $2}' "/proc/$pid/status")
     kill "$pid"
@@ -45,12 +49,12 @@ os.execv(sys.argv[1], sys.argv[1:])' "$@" 2>>"$work/stderr" &
     first=$(awk '/first_frame_ms/ {print $2}' "$timing")
     [ "$first" = "-1.0" ] && first=$(awk '/first_present_ms/ {print $2}' "$timing")
     gap=$(awk '/load_gap_ms/ {print $2}' "$timing")
-    echo "$cpu $rss $threads $first $gap"
+    echo "$cpu $main $rss $threads $first $gap"
 }
 
 if [ -z "${FIGURES_INNER:-}" ]; then
-    printf '| screen | window manager | path | game CPU | floor CPU | game/floor | game RSS MB | floor RSS MB | game threads | first frame ms (game / floor) | tune-load frame gap ms |\n'
-    printf '|---|---|---|---|---|---|---|---|---|---|---|\n'
+    printf '| screen | window manager | path | game CPU | floor CPU | game/floor | game main thread | main/floor | game RSS MB | floor RSS MB | game threads | first frame ms (game / floor) | tune-load frame gap ms |\n'
+    printf '|---|---|---|---|---|---|---|---|---|---|---|---|---|\n'
     for screen in 640x480 1920x1080; do
         for wm in none openbox; do
             [ "$wm" = openbox ] && ! command -v openbox >/dev/null && continue
@@ -74,9 +78,11 @@ for path in surface opengl; do
         floorPath=surface
     fi
     # The game on its title screen (the logo takes the first 7.6 s).
-    read -r gcpu grss gthreads gfirst ggap < <(measure 9 "$game")
-    read -r fcpu frss _ ffirst _ < <(measure 3 "$floor" "$floorPath")
+    read -r gcpu gmain grss gthreads gfirst ggap < <(measure 9 "$game")
+    read -r fcpu _ frss _ ffirst _ < <(measure 3 "$floor" "$floorPath")
     ratio=$(echo "$gcpu / $fcpu" | bc -l)
-    printf '| %s | %s | %s | %.1f %% | %.1f %% | %.2f | %.0f | %.0f | %s | %s / %s | %s |\n' \
-        "$FIGURES_SCREEN" "$FIGURES_WM" "$path" "$gcpu" "$fcpu" "$ratio" "$grss" "$frss" "$gthreads" "$gfirst" "$ffirst" "$ggap"
+    mainRatio=$(echo "$gmain / $fcpu" | bc -l)
+    printf '| %s | %s | %s | %.1f %% | %.1f %% | %.2f | %.1f %% | %.2f | %.0f | %.0f | %s | %s / %s | %s |\n' \
+        "$FIGURES_SCREEN" "$FIGURES_WM" "$path" "$gcpu" "$fcpu" "$ratio" "$gmain" "$mainRatio" "$grss" "$frss" "$gthreads" \
+        "$gfirst" "$ffirst" "$ggap"
 done
