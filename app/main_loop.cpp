@@ -8,7 +8,6 @@
 
 namespace {
 
-const char* const MessageCaption = "Kovrin Message";
 bool quitMessage = false;
 FrameObserver* frameObserver = nullptr;
 
@@ -91,6 +90,7 @@ void shutDown(GameApp& app, const char* message) {
     app.paused = 1;
     app.stopSounds();
     app.stopMusic();
+    app.keepRankingEntry();
     app.destroyScenes();
     shutdownInput();
     releaseSurfaces();
