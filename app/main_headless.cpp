@@ -11,6 +11,7 @@
 
 #include "app/game_app.h"
 #include "app/main_loop.h"
+#include "app/signal_watch.h"
 #include "app/trace.h"
 #include "base/high_score_table.h"
 #include "platform/headless/headless_platform.h"
@@ -191,6 +192,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    SignalWatch signals;
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {

@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include "app/game_app.h"
+#include "app/signal_watch.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
 #include "input/input.h"
@@ -151,6 +152,8 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
     platform::Window& window = platform.window();
     platform::Clock& clock = platform.clock();
     for (;;) {
+        // A hang-up, terminate or interrupt signal ends the game as a closed window does.
+        if (takeEndRequest()) shutDown(app, nullptr);
         platform::Event event;
         if (window.pollEvent(event)) {
             handleWindowEvent(app, event);
