@@ -18,6 +18,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/headless/png_writer.h"
 #include "platform/registry_file.h"
+#include "platform/single_instance.h"
 
 namespace {
 
@@ -221,7 +222,8 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
 
     platform::HeadlessPlatform platform(options.platform);
-    if (!platform.acquireSingleInstance()) return 0;
+    // Runs side by side are fine, but one data folder has one game, as in the real one.
+    if (!platform.acquireSingleInstance() || !platform::acquireDataFolderLock()) return 0;
     Driver driver(platform, options, script.events());
     platform.setWaitHook([&driver](int timeoutMs) { driver.waiting(timeoutMs); });
     // What is due before frame 1 is there before the loop starts: with a late clock start
