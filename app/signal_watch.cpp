@@ -22,7 +22,10 @@ int wakePipe[2] = {-1, -1};
 
 std::mutex wakeLock;
 std::function<void()> wakeFunction;
-std::thread watchThread;
+// Held by pointer: a process that ends through exit() (as Xlib does when the display goes)
+// never runs the watch's destructor, and a joinable thread destroyed with the statics
+// would abort it.
+std::thread* watchThread = nullptr;
 bool watching = false;
 
 void onEndSignal(int sig) {
@@ -65,7 +68,7 @@ SignalWatch::SignalWatch() {
     ::signal(SIGXFSZ, SIG_IGN);
     if (::pipe2(wakePipe, O_CLOEXEC) == 0) {
         ::fcntl(wakePipe[1], F_SETFL, O_NONBLOCK);  // a full pipe already holds a wake-up
-        watchThread = std::thread(watch, wakePipe[0]);
+        watchThread = new std::thread(watch, wakePipe[0]);
     } else {
         wakePipe[0] = wakePipe[1] = -1;
     }
@@ -81,11 +84,13 @@ SignalWatch::~SignalWatch() {
     if (!owner_) return;
     for (int s : EndSignals) ::signal(s, SIG_DFL);
     setWake(nullptr);
-    if (watchThread.joinable()) {
+    if (watchThread) {
         const char stop = 0;
         while (::write(wakePipe[1], &stop, 1) < 0 && errno == EINTR) {
         }
-        watchThread.join();
+        watchThread->join();
+        delete watchThread;
+        watchThread = nullptr;
     }
     const int readEnd = wakePipe[0], writeEnd = wakePipe[1];
     wakePipe[0] = wakePipe[1] = -1;

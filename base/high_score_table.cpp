@@ -111,7 +111,8 @@ HighScoreTable::SaveResult HighScoreTable::save(const GameString& path) {
         if (key.hasValue(name) && !known) overwritesUnread = true;
     }
     if (!changes) {
-        result.saved = true;  // the file already holds every row
+        remember(lines);  // the file already holds every row
+        result.saved = true;
         return result;
     }
     result.otherForm = !key.fileInOwnForm();
@@ -124,8 +125,7 @@ HighScoreTable::SaveResult HighScoreTable::save(const GameString& path) {
         result.error = key.error();
         return result;
     }
-    stored_.clear();
-    for (unsigned i = 0; i < lines.count(); ++i) stored_.push_back(lines.at(i).text());
+    remember(lines);
     result.saved = true;
     return result;
 }
@@ -146,6 +146,10 @@ void HighScoreTable::load(const GameString& path) {
     // What a save may write over without loss: the rows as this table took them in.
     StringList taken;
     writeLines(taken);
+    remember(taken);
+}
+
+void HighScoreTable::remember(const StringList& lines) {
     stored_.clear();
-    for (unsigned i = 0; i < taken.count(); ++i) stored_.push_back(taken.at(i).text());
+    for (unsigned i = 0; i < lines.count(); ++i) stored_.push_back(lines.at(i).text());
 }

@@ -51,6 +51,8 @@ class HighScoreTable {
     void load(const GameString& path);
 
   private:
+    void remember(const StringList& lines);
+
     LinkedList rows_;
     GameString scrambleKey_;
     // The stored line of each row as the file holds it as far as this table knows: as

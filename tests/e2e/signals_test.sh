@@ -4,7 +4,8 @@
 # (result 0, the ranking file written at exit), also while it is paused and asleep in its
 # wait for events; a file-size signal does not kill it; a second copy with a runtime folder
 # of its own but the same data folder ends at once; a save that fails at exit is said in
-# the message box, and the game ends when the box is closed.
+# the message box, and the game ends when the box is closed; a display that goes away ends
+# the game as the X library ends it.
 #   signals_test.sh DAUBRIX OUT_DIR
 set -uo pipefail
 game=$1
@@ -115,4 +116,20 @@ xdotool mousemove 320 222 click 1
 ends_within "$pid" 5 || { xdotool key Return; fail "blocked: the game did not end when the box was closed"; }
 wait "$pid" || fail "blocked: result $?"
 echo "signals: the failed save at exit was said in the message box ($lit lit)"
+# The display goes away (the session ends): the X library ends the program itself. It must
+# end as that library ends it, not abort on the way out.
+exec 3>"$out/display-number"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pids+=("$xvfb")
+for _ in $(seq 1 50); do [ -s "$out/display-number" ] && break; sleep 0.1; done
+exec 3>&-
+[ -s "$out/display-number" ] || fail "no second X server"
+DISPLAY=:$(cat "$out/display-number") start gone "$out/gone/data" "$out/gone/runtime"
+kill "$xvfb"
+ends_within "$pid" 5 || fail "gone: still running after the display went"
+wait "$pid"
+code=$?
+[ "$code" -eq 1 ] || fail "gone: result $code (134 is an abort): $(cat "$out/gone.err")"
+echo "signals: the display went away and the game ended with the X library's result 1"
 echo "signals: passed"
