@@ -27,6 +27,10 @@ struct SignalCase {
     int sig;
 };
 
+void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class EndSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(EndSignal, EndsThroughTheShutDownWithTheTypedNameKept) {
