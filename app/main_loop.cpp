@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include "app/game_app.h"
+#include "app/signal_watch.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
 #include "input/input.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-const char* const MessageCaption = "Kovrin Message";
 bool quitMessage = false;
 FrameObserver* frameObserver = nullptr;
 
@@ -108,6 +108,7 @@ void shutDown(GameApp& app, const char* message) {
     app.paused = 1;
     app.stopSounds();
     app.stopMusic();
+    app.keepRankingEntry();
     app.destroyScenes();
     shutdownInput();
     releaseSurfaces();
@@ -184,6 +185,8 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
     platform::Window& window = platform.window();
     platform::Clock& clock = platform.clock();
     for (;;) {
+        // A hang-up, terminate or interrupt signal ends the game as a closed window does.
+        if (takeEndRequest()) shutDown(app, nullptr);
         platform::Event event;
         if (window.pollEvent(event)) {
             handleWindowEvent(app, event);
