@@ -14,7 +14,7 @@ against BUILD_DIR) into SDL's disk audio driver. Effects are read from the commi
 WAVE files and measured as mono signals (the game plays them on both channels, which
 adds 3.0 LU; "in game" figures add it).
 
-Loudness is integrated BS.1770 loudness (tools/measure/loudness.py); a sound shorter
+Loudness is integrated BS.1770 loudness (tools/art/loudness.py); a sound shorter
 than one 400 ms block is measured over its own length. With --json the figures are
 saved; --compare prints them beside an earlier run's.
 
@@ -401,6 +401,12 @@ def effect_figures(sid, data):
     fig["centroid_hz"] = float((spec * freqs).sum() / max(1e-12, spec.sum()))
     if sid in (175, 181, 182, 183):
         fig["pitch_hz"] = fundamental(x, EFFECT_RATE)
+    if sid == 185:
+        # a blast restarts the puff every 4 frames (160 ms), cutting the one before
+        # off: 2.6 seconds of that
+        piece = x[:int(0.16 * EFFECT_RATE)]
+        row = np.tile(piece, int(math.ceil(2.6 / 0.16)))[:int(2.6 * EFFECT_RATE)]
+        fig["blast_lufs"] = L.integrated([row], EFFECT_RATE)
     return fig
 
 
@@ -675,6 +681,10 @@ def print_report(now, old=None):
                 both(("effects", k, "pitch_hz"), "%.0f") if "pitch_hz" in eff[k] else ""))
         spread = max(abs(eff[k]["lufs"] - med) for k in eff)
         print("  largest distance from the median: %.1f LU" % spread)
+        print("  185 restarted every 160 ms for 2.6 s, as a blast plays it: %s LUFS (in game +3.0)"
+              % both(("effects", "185", "blast_lufs")))
+        print("  voices' spectral centroid: " + ", ".join(
+            "%d %s Hz" % (s, both(("effects", str(s), "centroid_hz"), "%.0f")) for s in VOICES))
         if "tunes" in now:
             for font_name, _ in SOUNDFONTS:
                 k = "Music03/" + font_name
