@@ -90,7 +90,41 @@ def allowed_except(*banned):
     return np.array([i for i in range(256) if i not in ban])
 
 
-def quantize(rgba, key=P.CYAN, exclude=(), threshold=128):
+BAYER4 = (np.array([[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]) + 0.5) / 16.0
+
+
+def dither_nearest(rgb, allowed, where):
+    """Like nearest, but where `where` is set the colour is made of the two palette
+    colours either side of it in an ordered (4 x 4 Bayer) pattern, so a smooth
+    gradient reads as smooth instead of as a few broad bands."""
+    rgb = np.asarray(rgb, dtype=np.float32)
+    out = nearest(rgb, allowed)
+    h, w = out.shape
+    ys, xs = np.nonzero(where)
+    if len(ys) == 0:
+        return out
+    c = rgb[ys, xs]
+    allowed = np.asarray(allowed)
+    cand = PAL[allowed].astype(np.float32)
+    wts = np.array([3.0, 4.0, 2.0], dtype=np.float32)
+    d = ((c[:, None, :] - cand[None]) ** 2 * wts).sum(-1)
+    first = np.argmin(d, axis=1)
+    p1 = cand[first]
+    # the second colour lies beyond the pixel's colour, seen from the first
+    toward = ((cand[None] - p1[:, None]) * (c - p1)[:, None] * wts).sum(-1) > 0
+    d2 = np.where(toward, d, np.inf)
+    second = np.argmin(d2, axis=1)
+    ok = np.isfinite(d2[np.arange(len(c)), second])
+    p2 = cand[second]
+    span = ((p2 - p1) ** 2 * wts).sum(-1)
+    t = np.where(ok & (span > 0), ((c - p1) * (p2 - p1) * wts).sum(-1) / np.maximum(span, 1e-6), 0.0)
+    t = np.clip(t, 0, 1)
+    use2 = BAYER4[ys % 4, xs % 4] < t
+    out[ys, xs] = np.where(use2, allowed[second], allowed[first]).astype(np.uint8)
+    return out
+
+
+def quantize(rgba, key=P.CYAN, exclude=(), threshold=128, dither=None):
     """RGBA (h, w, 4) uint8 -> indices; transparent parts become the key.
 
     The figure never uses the key index (nor anything in exclude)."""
@@ -98,7 +132,10 @@ def quantize(rgba, key=P.CYAN, exclude=(), threshold=128):
     allowed = allowed_except(key, *exclude)
     if key == P.WHITE:
         allowed = allowed_except(P.WHITE, P.CYAN, *exclude)
-    idx = nearest(rgba[..., :3], allowed)
+    if dither is not None:
+        idx = dither_nearest(rgba[..., :3], allowed, dither & (rgba[..., 3] >= threshold))
+    else:
+        idx = nearest(rgba[..., :3], allowed)
     idx[rgba[..., 3] < threshold] = key
     return idx
 
@@ -194,6 +231,21 @@ class Pic:
             remaining -= r
         return out
 
+    def shrink(self, m, px):
+        """Mask narrowed by px final pixels (the inside of a shape)."""
+        k = int(round(px * self.ss))
+        if k < 1:
+            return m
+        if not isinstance(m, Image.Image):
+            m = Image.fromarray((np.clip(m, 0, 1) * 255).astype(np.uint8))
+        out = m
+        remaining = k
+        while remaining > 0:
+            r = min(remaining, 2)
+            out = out.filter(ImageFilter.MinFilter(2 * r + 1))
+            remaining -= r
+        return out
+
     def paint(self, m, colour, alpha=1.0):
         m = self._m(m) * alpha
         c = np.array(colour[:3], dtype=np.float32) / 255.0
@@ -236,8 +288,16 @@ class Pic:
             im = im.resize((self.w, self.h), Image.BOX)
         return np.asarray(im)
 
-    def indices(self, key=P.CYAN, exclude=(), threshold=128):
-        return quantize(self.image(), key=key, exclude=exclude, threshold=threshold)
+    def coverage(self, m):
+        """A mask (at drawing size) averaged down to final pixels, 0..1."""
+        a = self._m(m)
+        return a.reshape(self.h, self.ss, self.w, self.ss).mean(axis=(1, 3))
+
+    def indices(self, key=P.CYAN, exclude=(), threshold=128, dither=None):
+        """Palette indices; dither (a mask at drawing size) marks the parts, such as a
+        gradient fill, to be dithered: final pixels it covers wholly."""
+        where = None if dither is None else self.coverage(dither) > 0.999
+        return quantize(self.image(), key=key, exclude=exclude, threshold=threshold, dither=where)
 
     def opaque(self, exclude=()):
         img = self.image().astype(np.float32)
