@@ -108,13 +108,14 @@ def note_tone(freq, dur, kind="square", a=0.005, d=0.06, s=0.6, r=0.04, vib=0.0)
     return osc(f, n, kind) * env_adsr(n, a, d, s, r)
 
 
-def finish(x, n, lufs, ceiling=0.84, fade=0.006):
+def finish(x, n, lufs, ceiling=0.71, fade=0.006):
     """Exactly n samples at the given integrated loudness (mono, BS.1770; a sound
     shorter than 400 ms is measured over its own length), ends faded to silence.
 
     Loudness, not peak, sets the level, so a sharp tick and a long chord sit side by
     side; where reaching it would pass the ceiling, a soft limiter takes the peaks
-    down instead of the whole sound."""
+    down instead of the whole sound. The ceiling (-3 dBFS) leaves the game's mixer
+    some room for the music under the effect."""
     out = np.zeros(n)
     m = min(n, len(x))
     out[:m] = x[:m]
@@ -171,9 +172,10 @@ def s_tick(n):
 
 
 def s_confirm(n):
+    # two quick notes a fifth apart; the second has died away before the sound ends
     buf = np.zeros(n)
-    place(buf, note_tone(hz("E6"), 0.07, "square", 0.002, 0.03, 0.5, 0.02), 0)
-    place(buf, note_tone(hz("B6"), 0.11, "square", 0.002, 0.04, 0.5, 0.05), 0.07)
+    place(buf, note_tone(hz("E6"), 0.065, "square", 0.002, 0.03, 0.5, 0.02), 0)
+    place(buf, note_tone(hz("B6"), 0.10, "square", 0.002, 0.04, 0.5, 0.06), 0.065)
     return buf
 
 
@@ -208,21 +210,29 @@ def s_go(n):
         for k, kw in ((1, 1.0), (2, 0.35), (3, 0.2)):
             if hz(nm) * k < NYQUIST_GUARD:
                 out += w * kw * np.sin(k * ph) * np.exp(-t * (k - 1) * 6)
-    env = np.clip(t / 0.004, 0, 1) * np.where(t < 0.06, 1.0, np.exp(-(t - 0.06) / 0.085))
+    env = np.clip(t / 0.004, 0, 1) * np.where(t < 0.1, 1.0, np.exp(-(t - 0.1) / 0.075))
     return out * env
 
 
 def s_bonk(n):
-    """Two brushes knock together: a wooden knock in the range small speakers play,
-    over a short low thump and a cartoon boing."""
+    """Two brushes knock together and bounce apart: a wooden knock in the range small
+    speakers play, a smaller one as they rebound, over a short low thump and a
+    cartoon boing."""
     t = tl(n)
-    thump = osc(75 + 190 * np.exp(-t * 30), n, "sine") * np.exp(-t * 16)
-    knock = sum(w * np.sin(2 * np.pi * f * t) * np.exp(-t * r)
-                for f, w, r in ((640, 1.0, 28), (1010, 0.7, 36), (1720, 0.45, 55), (2650, 0.3, 80)))
-    boing = osc(330 * (1 + 0.1 * np.sin(2 * np.pi * 15 * t)) * (1 - 0.12 * t), n, "tri") * np.exp(-t * 7)
+    thump = osc(75 + 190 * np.exp(-t * 30), n, "sine") * np.exp(-t * 12)
+
+    def knock(at, gain):
+        # the modes start out of step, as a real knock's do: no single spike at the start
+        u = np.clip(t - at, 0, None)
+        k = sum(w * np.sin(2 * np.pi * f * u + ph) * np.exp(-u * r)
+                for f, w, r, ph in ((640, 1.0, 16, 0.0), (1010, 0.6, 22, 2.1), (1720, 0.35, 34, 4.2),
+                                    (2650, 0.22, 50, 1.1)))
+        return gain * k * (t >= at) * np.clip(u / 0.002, 0, 1)
+
+    boing = osc(330 * (1 + 0.1 * np.sin(2 * np.pi * 15 * t)) * (1 - 0.12 * t), n, "tri") * np.exp(-t * 6.5)
     x = noise(n, 178)
     click = (x - lowpass(x, 2500)) * np.exp(-t * 160)
-    return 0.55 * thump + knock + 0.45 * boing + 0.5 * click
+    return (0.5 * thump + knock(0.0, 1.0) + knock(0.11, 0.55) + 0.6 * boing + 0.4 * click) * np.clip(t / 0.002, 0, 1)
 
 
 def s_ring(n):
@@ -299,7 +309,10 @@ def s_pssht(n):
 
 def s_cheer(n):
     t = tl(n)
-    stab = sum(brass(hz(nm), n / SR, 0.0)[:n] for nm in ("C4", "G4", "C5", "E5")) / 3
+    # the chord's notes a few milliseconds apart, like a section hitting it together
+    stab = np.zeros(n)
+    for k, nm in enumerate(("C4", "G4", "C5", "E5")):
+        place(stab, brass(hz(nm), n / SR, 0.0) / 3, k * 0.007)
     crash = (noise(n, 198) - lowpass(noise(n, 198), 2500)) * np.exp(-t * 7)
     return (stab * np.exp(-t * 5.5) + crash * 0.7) * np.clip(t / 0.005, 0, 1)
 
@@ -451,8 +464,8 @@ def voice(sid, n):
 # must cut through a busy moment sit a little above, the background ones below.
 LOUDNESS = {
     180: -16.0, 176: -15.0, 220: -15.0, 179: -16.0, 184: -15.0, 177: -15.5, 228: -15.0,
-    198: -14.5, 185: -17.5, 178: -14.0,
-    182: -13.5, 183: -13.5, 181: -13.5, 175: -13.0, 174: -14.0, 222: -14.0,
+    198: -15.5, 185: -17.5, 178: -16.0,
+    182: -13.5, 183: -13.5, 181: -13.5, 175: -13.5, 174: -14.0, 222: -14.0,
     194: -13.5, 195: -13.5, 196: -13.5, 197: -13.5, 223: -13.5, 224: -13.5,
 }
 
