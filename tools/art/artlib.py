@@ -93,38 +93,37 @@ def allowed_except(*banned):
 BAYER4 = (np.array([[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]) + 0.5) / 16.0
 
 
-def dither_nearest(rgb, allowed, where):
-    """Like nearest, but where `where` is set the colour is made of the two palette
-    colours either side of it in an ordered (4 x 4 Bayer) pattern, so a smooth
-    gradient reads as smooth instead of as a few broad bands."""
-    rgb = np.asarray(rgb, dtype=np.float32)
-    out = nearest(rgb, allowed)
-    h, w = out.shape
-    ys, xs = np.nonzero(where)
-    if len(ys) == 0:
-        return out
-    c = rgb[ys, xs]
+def ramp_indices(c0, c1, y0, y1, h, w, allowed):
+    """A vertical gradient from c0 at row y0 to c1 at row y1 made of the palette
+    colours it passes, each pair of neighbours dithered (4 x 4 Bayer) in proportion
+    to the way between them: smooth steps instead of a few broad bands."""
     allowed = np.asarray(allowed)
-    cand = PAL[allowed].astype(np.float32)
-    wts = np.array([3.0, 4.0, 2.0], dtype=np.float32)
-    d = ((c[:, None, :] - cand[None]) ** 2 * wts).sum(-1)
-    first = np.argmin(d, axis=1)
-    p1 = cand[first]
-    # the second colour lies beyond the pixel's colour, seen from the first
-    toward = ((cand[None] - p1[:, None]) * (c - p1)[:, None] * wts).sum(-1) > 0
-    d2 = np.where(toward, d, np.inf)
-    second = np.argmin(d2, axis=1)
-    ok = np.isfinite(d2[np.arange(len(c)), second])
-    p2 = cand[second]
-    span = ((p2 - p1) ** 2 * wts).sum(-1)
-    t = np.where(ok & (span > 0), ((c - p1) * (p2 - p1) * wts).sum(-1) / np.maximum(span, 1e-6), 0.0)
-    t = np.clip(t, 0, 1)
-    use2 = BAYER4[ys % 4, xs % 4] < t
-    out[ys, xs] = np.where(use2, allowed[second], allowed[first]).astype(np.uint8)
-    return out
+    c0 = np.array(c0[:3], np.float64)
+    c1 = np.array(c1[:3], np.float64)
+    ts = np.linspace(0, 1, 512)
+    picks = nearest((c0 + (c1 - c0) * ts[:, None]).round().astype(np.int32), allowed)
+    stops, where = [], []
+    for i, t in zip(picks, ts):
+        if stops and stops[-1] == i:
+            where[-1].append(t)
+        else:
+            stops.append(int(i))
+            where.append([t])
+    centre = np.array([np.mean(v) for v in where])
+    centre[0], centre[-1] = 0.0, 1.0
+    rows = (np.arange(h) + 0.5 - y0) / max(1e-6, (y1 - y0))
+    t = np.clip(rows, 0, 1)
+    k = np.clip(np.searchsorted(centre, t, side="right") - 1, 0, len(stops) - 1)
+    k1 = np.minimum(k + 1, len(stops) - 1)
+    span = np.maximum(centre[k1] - centre[k], 1e-9)
+    frac = np.where(k1 > k, (t - centre[k]) / span, 0.0)
+    ys, xs = np.mgrid[0:h, 0:w]
+    second = BAYER4[ys % 4, xs % 4] < frac[:, None]
+    stops = np.array(stops)
+    return np.where(second, stops[k1][:, None], stops[k][:, None]).astype(np.uint8)
 
 
-def quantize(rgba, key=P.CYAN, exclude=(), threshold=128, dither=None):
+def quantize(rgba, key=P.CYAN, exclude=(), threshold=128):
     """RGBA (h, w, 4) uint8 -> indices; transparent parts become the key.
 
     The figure never uses the key index (nor anything in exclude)."""
@@ -132,10 +131,7 @@ def quantize(rgba, key=P.CYAN, exclude=(), threshold=128, dither=None):
     allowed = allowed_except(key, *exclude)
     if key == P.WHITE:
         allowed = allowed_except(P.WHITE, P.CYAN, *exclude)
-    if dither is not None:
-        idx = dither_nearest(rgba[..., :3], allowed, dither & (rgba[..., 3] >= threshold))
-    else:
-        idx = nearest(rgba[..., :3], allowed)
+    idx = nearest(rgba[..., :3], allowed)
     idx[rgba[..., 3] < threshold] = key
     return idx
 
@@ -293,11 +289,16 @@ class Pic:
         a = self._m(m)
         return a.reshape(self.h, self.ss, self.w, self.ss).mean(axis=(1, 3))
 
-    def indices(self, key=P.CYAN, exclude=(), threshold=128, dither=None):
-        """Palette indices; dither (a mask at drawing size) marks the parts, such as a
-        gradient fill, to be dithered: final pixels it covers wholly."""
-        where = None if dither is None else self.coverage(dither) > 0.999
-        return quantize(self.image(), key=key, exclude=exclude, threshold=threshold, dither=where)
+    def indices(self, key=P.CYAN, exclude=(), threshold=128, dither=None, gradient=None):
+        """Palette indices. dither (a mask at drawing size) marks a part filled with
+        the vertical gradient (c0, c1, y0, y1): the final pixels it covers wholly take
+        the gradient's own palette steps, dithered between neighbours."""
+        idx = quantize(self.image(), key=key, exclude=exclude, threshold=threshold)
+        if dither is not None:
+            where = (self.coverage(dither) > 0.999) & (idx != key)
+            ramp = ramp_indices(*gradient, self.h, self.w, allowed_except(key, P.CYAN, *exclude))
+            idx[where] = ramp[where]
+        return idx
 
     def opaque(self, exclude=()):
         img = self.image().astype(np.float32)

@@ -68,7 +68,7 @@ def place_glyph(ch, fw, fh, ss, margin, font_path, ref="0", fill_height=True):
 
 def styled(pic, m, style, outline, shadow=1):
     """The glyphs filled with the style's gradient inside its outline (and its drop
-    shadow); returns the filled part, for dithering."""
+    shadow); returns the filled part and its gradient, for dithering."""
     top, bottom, edge, shadow_c = style
     if shadow_c is not None and shadow:
         sh = Image.new("L", m.size, 0)
@@ -77,7 +77,7 @@ def styled(pic, m, style, outline, shadow=1):
     pic.paint(pic.grow(m, outline), edge)
     bb = m.getbbox() or (0, 0, 1, pic.H)
     pic.paint_array(m, pic.vgrad(top, bottom, bb[1] / pic.ss, bb[3] / pic.ss))
-    return m
+    return m, (top, bottom, bb[1] / pic.ss, bb[3] / pic.ss)
 
 
 def glyph_strip(bid, chars, style, outline, font=A.FONT_BOLD, ss=4, ref="0", dither=False):
@@ -88,8 +88,8 @@ def glyph_strip(bid, chars, style, outline, font=A.FONT_BOLD, ss=4, ref="0", dit
     for ch in chars:
         pic = A.Pic(w, fh, ss)
         m = place_glyph(ch, w, fh, ss, outline, font, ref)
-        fill = styled(pic, m, style, outline, shadow=0)
-        idx = pic.indices(dither=fill if dither else None)
+        fill, grad = styled(pic, m, style, outline, shadow=0)
+        idx = pic.indices(dither=fill, gradient=grad) if dither else pic.indices()
         idx[0, 0] = P.CYAN  # every frame keeps the key in its corner
         frames.append(idx)
     A.save_bitmap(bid, A.stack(frames))
@@ -144,8 +144,8 @@ def word(bid, texts, style, outline=2.0, shadow=2, font=A.FONT_BOLD, ss=4, style
     for t, st, sh in zip(texts, sts, shadows):
         pic = A.Pic(w, fh, ss)
         m = text_mask(pic, t, font, margin, sh, scale=scale)
-        fill = styled(pic, m, st, outline, shadow=sh)
-        frames.append(pic.indices(dither=fill if dither else None))
+        fill, grad = styled(pic, m, st, outline, shadow=sh)
+        frames.append(pic.indices(dither=fill, gradient=grad) if dither else pic.indices())
     A.save_bitmap(bid, A.stack(frames))
 
 
@@ -169,14 +169,15 @@ def countdown_digits(bid, texts, outline=3.0, rim=6.0, inner_line=1.2, ss=4):
         pic.paint(pic.grow(m, outline), COUNTDOWN["edge"])
         band = np.clip(pic._m(m) - pic._m(inside), 0, 1)
         bb = m.getbbox()
-        pic.paint_array(band, pic.vgrad(COUNTDOWN["top"], COUNTDOWN["bottom"], bb[1] / ss, bb[3] / ss))
+        grad = (COUNTDOWN["top"], COUNTDOWN["bottom"], bb[1] / ss, bb[3] / ss)
+        pic.paint_array(band, pic.vgrad(*grad))
         line = np.clip(pic._m(pic.grow(inside, inner_line)) - pic._m(inside), 0, 1) * pic._m(m)
         pic.paint(line, COUNTDOWN["edge"])
         # the inside is cleared again: transparent where the painters are
         hole = pic._m(inside)
         pic.a[..., 3] *= 1 - hole
         fill = np.clip(band - line, 0, 1)
-        frames.append(pic.indices(dither=fill))
+        frames.append(pic.indices(dither=fill, gradient=grad))
     A.save_bitmap(bid, A.stack(frames))
 
 
@@ -222,8 +223,8 @@ def make():
     # the huge decimal point stands on the baseline of the 84-pixel digits
     pic = A.Pic(23, 84, 4)
     m = place_glyph(".", 23, 84, 4, 3.0, A.FONT_BOLD, "0")
-    fill = styled(pic, m, STYLES["tally"], 3.0, shadow=0)
-    A.save_bitmap(233, pic.indices(dither=fill))
+    fill, grad = styled(pic, m, STYLES["tally"], 3.0, shadow=0)
+    A.save_bitmap(233, pic.indices(dither=fill, gradient=grad))
 
 
 if __name__ == "__main__":

@@ -312,6 +312,25 @@ def tune_figures(raw, length_s):
             "signal": f}
 
 
+def results_mix(assets, music, voice=197):
+    """The results scene's first 16 seconds as the mixer adds them: the tune, the
+    hit, a winner's voice and the fanfare at their moments, each effect on both
+    channels at full volume. Clipped samples of the sum, and its loudness."""
+    n = int(16 * MIX_RATE)
+    mix = np.zeros((n, 2))
+    m = music[:n]
+    mix[:len(m)] += m
+    for sid, at in ((198, RESULTS_CUES[198]), (voice, RESULTS_CUES["voice"]), (177, RESULTS_CUES[177])):
+        x = (read_effect(os.path.join(assets, "sounds", "%d.wav" % sid)).astype(np.float64) - 128) / 128.0
+        up = np.repeat(x, MIX_RATE // EFFECT_RATE)
+        a = int(at * MIX_RATE)
+        b = min(n, a + len(up))
+        mix[a:b] += up[:b - a, None]
+    return {"clipped": int(np.sum(np.abs(mix) >= 1.0)),
+            "lufs": L.integrated([mix[:, 0], mix[:, 1]], MIX_RATE),
+            "peak_dbfs": 20 * math.log10(float(np.max(np.abs(mix))))}
+
+
 def measure_tunes(assets, via, build, parts=False):
     out = {}
     work = tempfile.mkdtemp(prefix="asset_report_")
@@ -334,6 +353,7 @@ def measure_tunes(assets, via, build, parts=False):
                     a, b = int(4.04 * MIX_RATE), int(15.17 * MIX_RATE)
                     fig["under_fanfare"] = L.integrated([sig[a:b, 0], sig[a:b, 1]], MIX_RATE)
                     fig["after_fanfare"] = L.integrated([sig[b:, 0], sig[b:, 1]], MIX_RATE)
+                    fig["results_mix"] = results_mix(assets, sig)
                 out["%s/%s" % (tune, font_name)] = fig
                 os.remove(raw)
                 if parts:
@@ -585,12 +605,21 @@ def picture_figures(assets):
             fr = gidx[f * fh:(f + 1) * fh]
             lab = lab_of(gtable[fr], "normal")
             light = (fr != gkey) & (lab[..., 0] > 55)
-            rows = [lab[y][light[y]].mean(0) for y in range(fh) if light[y].sum() >= 3]
-            if len(rows) < 2:
+            # the fill's inside only: pixels whose four neighbours are fill too
+            inner = light.copy()
+            inner[1:-1, 1:-1] &= light[:-2, 1:-1] & light[2:, 1:-1] & light[1:-1, :-2] & light[1:-1, 2:]
+            inner[0, :] = inner[-1, :] = inner[:, 0] = inner[:, -1] = False
+            light = inner
+            # neighbouring rows that both hold some of the fill's inside
+            counts = light.sum(axis=1)
+            means = [lab[y][light[y]].mean(0) if counts[y] >= 3 else None for y in range(fh)]
+            pairs = [np.linalg.norm(means[y + 1] - means[y]) for y in range(fh - 1)
+                     if means[y] is not None and means[y + 1] is not None]
+            if not pairs:
                 continue
-            rows = np.array(rows)
-            steps.append(float(np.max(np.linalg.norm(np.diff(rows, axis=0), axis=1))))
-            tops.append(float(np.linalg.norm(rows[0] - lab_of(paper, "normal"))))
+            steps.append(float(max(pairs)))
+            first = next(m for m in means if m is not None)
+            tops.append(float(np.linalg.norm(first - lab_of(paper, "normal"))))
         grads[str(bid)] = {"max_row_step": max(steps), "top_to_paper": min(tops)}
     out["gradients"] = grads
     return out
@@ -641,6 +670,9 @@ def print_report(now, old=None):
                 print("  %s under the voice (1 s from 2.64 s): %s LUFS; under the fanfare (4.0-15.2 s): %s; after it: %s"
                       % (k, both(("tunes", k, "under_voice")), both(("tunes", k, "under_fanfare")),
                          both(("tunes", k, "after_fanfare"))))
+                print("    the results' first 16 s mixed (tune, 198, voice 197, 177): %s LUFS, peak %s dBFS, %s clipped"
+                      % (both(("tunes", k, "results_mix", "lufs")), both(("tunes", k, "results_mix", "peak_dbfs")),
+                         both(("tunes", k, "results_mix", "clipped"), "%d")))
         print()
         print("HARMONY AND FORM")
         for t in TUNES:
