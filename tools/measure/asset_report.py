@@ -394,10 +394,10 @@ def fundamental(x, rate, start=0.01, length=0.12):
     a = int(start * rate)
     seg = x[a:a + int(length * rate)]
     seg = seg * np.hanning(len(seg))
-    spec = np.abs(np.fft.rfft(seg, 1 << 16))
+    power = np.abs(np.fft.rfft(seg, 1 << 16))
     freqs = np.fft.rfftfreq(1 << 16, 1 / rate)
     band = (freqs > 150) & (freqs < 3000)
-    return float(freqs[band][np.argmax(spec[band])])
+    return float(freqs[band][np.argmax(power[band])])
 
 
 def effect_figures(sid, data):
@@ -415,10 +415,10 @@ def effect_figures(sid, data):
     # decay: dB below the peak 150 ms after the peak window
     k = peak_at + 15
     fig["at_150ms_db"] = float(env[k]) if k < len(env) else float(env[-1])
-    spec = np.abs(np.fft.rfft(x)) ** 2
+    power = np.abs(np.fft.rfft(x)) ** 2
     freqs = np.fft.rfftfreq(len(x), 1 / EFFECT_RATE)
-    fig["below_250hz"] = float(spec[freqs < 250].sum() / max(1e-12, spec.sum()))
-    fig["centroid_hz"] = float((spec * freqs).sum() / max(1e-12, spec.sum()))
+    fig["below_250hz"] = float(power[freqs < 250].sum() / max(1e-12, power.sum()))
+    fig["centroid_hz"] = float((power * freqs).sum() / max(1e-12, power.sum()))
     if sid in (175, 181, 182, 183):
         fig["pitch_hz"] = fundamental(x, EFFECT_RATE)
     if sid == 185:
@@ -627,14 +627,14 @@ def picture_figures(assets):
 
 # ------------------------------------------------------------------ printing
 
-def fmt(v, spec="%.1f"):
+def fmt(v, pattern="%.1f"):
     if isinstance(v, float) and math.isinf(v):
         return "-inf"
-    return spec % v if isinstance(v, (int, float)) else str(v)
+    return pattern % v if isinstance(v, (int, float)) else str(v)
 
 
 def print_report(now, old=None):
-    def both(path, spec="%.1f"):
+    def both(path, pattern="%.1f"):
         def get(d):
             for k in path:
                 if d is None or k not in d:
@@ -644,8 +644,8 @@ def print_report(now, old=None):
         v = get(now)
         o = get(old) if old else None
         if old is None:
-            return fmt(v, spec) if v is not None else "-"
-        return "%s -> %s" % (fmt(o, spec) if o is not None else "-", fmt(v, spec) if v is not None else "-")
+            return fmt(v, pattern) if v is not None else "-"
+        return "%s -> %s" % (fmt(o, pattern) if o is not None else "-", fmt(v, pattern) if v is not None else "-")
 
     if "tunes" in now:
         print("TUNES (FluidSynth, 44100 Hz stereo, gain %.1f)" % MUSIC_GAIN)
