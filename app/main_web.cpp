@@ -215,9 +215,10 @@ void deliverWhilePaused() {
 
 extern "C" {
 
-// Starts the stepped game with a daubrix-headless input script and seed; 0 on success, 1
-// for a script it cannot read (the message goes to the page).
-EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(const char* scriptText, unsigned seed) {
+// Starts the stepped game with a daubrix-headless input script, seed and pads plugged in
+// from the start (--pads); 0 on success, 1 for a script it cannot read (the message goes to
+// the page).
+EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(const char* scriptText, unsigned seed, int pads) {
     if (!game || game->app || game->ended) return 1;
     std::string error;
     if (!game->script.parse(scriptText, error)) {
@@ -233,6 +234,13 @@ EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(const char* scriptText, unsigned 
     if (!startUp(*game->app, RunOptions{true, seed})) {
         finish();
         return 0;
+    }
+    // As the headless game plugs them in when its input opens.
+    for (int pad = 1; pad <= pads && pad <= 8; ++pad) {
+        platform::ScriptEvent plug;
+        plug.action = platform::ScriptAction::PadPlug;
+        plug.pad = pad;
+        deliver(plug);
     }
     return 0;
 }
