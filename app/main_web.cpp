@@ -26,7 +26,7 @@ namespace {
 
 // The longest stretch one animation frame catches up: after a hidden tab or a stall the
 // game goes on from where it was instead of racing through the frames it missed.
-const double MaxCatchUpMs = 200.0;
+const double MaxCatchUpMs = 1000.0;
 
 struct RankingRow {
     std::string name;

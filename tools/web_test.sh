@@ -16,4 +16,4 @@ fi
 export DAUBRIX_WEB_MODULES=$PWD/$npm_dir/node_modules
 export DAUBRIX_SITE=$PWD/$build/site
 export DAUBRIX_HEADLESS=${DAUBRIX_HEADLESS:-$PWD/${BUILD_DIR:-build}/daubrix-headless}
-node --test --test-concurrency=1 tests/web/
+node --test tests/web/
