@@ -202,7 +202,7 @@ describe('real time', () => {
     }
   });
 
-  test('a gamepad: its A opens the setup, its stick moves the cursor', async () => {
+  test('a gamepad from the Gamepad API: its A opens the setup', async () => {
     const context = await browser.createBrowserContext();
     const errors = [];
     try {
