@@ -6,7 +6,7 @@ function(daubrix_module dir)
         set(M_NAME ${dir})
     endif()
     file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
-    list(FILTER _sources EXCLUDE REGEX "/main_(sdl|headless)\\.cpp$")
+    list(FILTER _sources EXCLUDE REGEX "/main_(sdl|headless|web)\\.cpp$")
     if(NOT _sources)
         # A module whose code has not landed yet still links.
         set(_stub ${CMAKE_BINARY_DIR}/empty/${M_NAME}_empty.cpp)

@@ -1,5 +1,7 @@
 #include "gfx/direction.h"
 
+#include "gfx/random_source.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@ float cos256[256];
 namespace {
 
 const double Pi = 3.14159265358979323846;
+RandomSource generator;
 
 // round(v * 100000) * 0.00001, the rounding half away from zero.
 float toFiveDecimals(double v) {
@@ -78,9 +81,9 @@ void seedRandom() {
     struct timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     const unsigned ms = static_cast<unsigned>(ts.tv_sec * 1000u + ts.tv_nsec / 1000000);
-    std::srand(ms);
+    generator.seed(ms);
 }
 
-void seedRandomWith(unsigned seed) { std::srand(seed); }
+void seedRandomWith(unsigned seed) { generator.seed(seed); }
 
-int randomBelow(int n) { return n <= 0 ? 0 : std::rand() % n; }
+int randomBelow(int n) { return n <= 0 ? 0 : generator.next() % n; }

@@ -1,7 +1,7 @@
 #pragma once
 // Directions are 0..255 per full turn, counter-clockwise on screen: 0 right, 64 up,
 // 128 left, 192 down; -1 means none. Sine and cosine come from tables built at start-up.
-// Random numbers come from the C library generator.
+// Random numbers come from the game's own generator (gfx/random_source.h).
 
 extern float sin256[256];
 extern float cos256[256];

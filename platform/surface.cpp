@@ -1,6 +1,12 @@
 #include "platform/surface.h"
 
+#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+// AVX2 exists only on x86; elsewhere (WebAssembly's SIMD behind the SSE2 intrinsics) the
+// keyed spans keep to the 16-byte path.
+#define DAUBRIX_AVX2 1
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -261,6 +267,7 @@ struct KeyedRows {
 
 void keyedRowsSse2(const KeyedRows& job) { DAUBRIX_KEYED_ROWS(copyBytes) }
 
+#if DAUBRIX_AVX2
 // Where the processor has AVX2 the spans move 32 bytes at a time: half the stores, and a
 // span longer than 32 bytes takes one loop whatever its length, so rows of varying length
 // (a splash disc's edge) cost no mispredicted size dispatch.
@@ -285,10 +292,15 @@ __attribute__((target("avx2"))) inline void copyBytesAvx2(uint8_t* d, const uint
 
 __attribute__((target("avx2"))) void keyedRowsAvx2(const KeyedRows& job) { DAUBRIX_KEYED_ROWS(copyBytesAvx2) }
 
+const bool cpuHasAvx2 = __builtin_cpu_supports("avx2");
+#else
+const bool cpuHasAvx2 = false;
+void keyedRowsAvx2(const KeyedRows& job) { keyedRowsSse2(job); }
+#endif
+
 #undef DAUBRIX_KEYED_ROWS
 
 // DAUBRIX_NO_AVX2 in the environment keeps to SSE2.
-const bool cpuHasAvx2 = __builtin_cpu_supports("avx2");
 bool haveAvx2 = cpuHasAvx2 && !std::getenv("DAUBRIX_NO_AVX2");
 
 }  // namespace

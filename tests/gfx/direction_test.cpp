@@ -1,10 +1,11 @@
-// The direction arithmetic and rounding, with the Part's edge cases.
+// The direction arithmetic and rounding, with their edge cases.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
 #include "gfx/direction.h"
+#include "gfx/random_source.h"
 
 namespace {
 struct Case2 {
@@ -102,12 +103,34 @@ TEST(Random, BelowZeroOrNegativeIsZero) {
     EXPECT_EQ(randomBelow(1), 0);
 }
 
-TEST(Random, SeededIsTheCLibraryGenerator) {
+// The first numbers after a seed, as the GNU C library's srand/rand give them: the game's
+// own generator must keep to this sequence, or every recorded run plays differently.
+TEST(Random, SeedsGiveThePinnedSequence) {
+    const struct {
+        unsigned seed;
+        int32_t first[6];
+    } cases[] = {
+        {1, {1804289383, 846930886, 1681692777, 1714636915, 1957747793, 424238335}},
+        {0, {1804289383, 846930886, 1681692777, 1714636915, 1957747793, 424238335}},  // 0 is 1
+        {42, {71876166, 708592740, 1483128881, 907283241, 442951012, 537146758}},
+        // Seeds at and above 2^31 start the state from a negative word.
+        {2147483648u, {1336741213, 1210407648, 1447044896, 337392383, 82502902, 538660432}},
+        {4294967295u, {254925627, 1205188300, 366127624, 1401405153, 76053476, 1604170158}},
+    };
+    for (const auto& c : cases) {
+        RandomSource source(c.seed);
+        for (int32_t expected : c.first) EXPECT_EQ(source.next(), expected) << "seed " << c.seed;
+        // Seeding again starts the same sequence over, whatever was drawn before.
+        source.seed(c.seed);
+        EXPECT_EQ(source.next(), c.first[0]) << "seed " << c.seed;
+    }
+}
+
+TEST(Random, RandomBelowTakesTheRemainder) {
     seedRandomWith(42);
-    int a[20];
-    for (int& v : a) v = randomBelow(1000);
-    std::srand(42);
-    for (int v : a) EXPECT_EQ(v, std::rand() % 1000);
+    const int expected[20] = {166, 740, 881, 241, 12, 758, 21, 940, 535, 743,
+                              874, 143, 717, 504, 696, 762, 892, 448, 698, 259};
+    for (int v : expected) EXPECT_EQ(randomBelow(1000), v);
     for (int i = 0; i < 1000; ++i) {
         const int v = randomBelow(7);
         EXPECT_GE(v, 0);

@@ -1,0 +1,324 @@
+// The page's half of the web backend: it translates what the browser reports (keys, pads,
+// focus, the end of a tune) into the game's events and shows and plays what the game hands
+// out (frames, effects, tunes, messages). It decides nothing the game can observe.
+//
+// Loaded before the game's module; the page sets Module.web = createDaubrixWeb(options).
+'use strict';
+
+// eslint-disable-next-line no-unused-vars
+function createDaubrixWeb(options) {
+  // The game's event kinds (platform::EventKind) and pad controls (platform::PadControl).
+  const Kind = {
+    Close: 0, FocusLost: 1, FocusGained: 2, KeyDown: 3, KeyUp: 4, PadAdded: 5, PadRemoved: 6,
+    PadButtonDown: 7, PadButtonUp: 8, PadAxis: 9, Expose: 10, TuneEnded: 11,
+  };
+  const Pad = { A: 0, B: 1, X: 2, Y: 3, Back: 4, Start: 5, Up: 6, Down: 7, Left: 8, Right: 9 };
+  const AxisMax = 65535;
+
+  // The key's place (KeyboardEvent.code) as the game's key code: the classic PC scan codes,
+  // extended keys above 128.
+  const keyCodes = {
+    Escape: 1, Digit1: 2, Digit2: 3, Digit3: 4, Digit4: 5, Digit5: 6, Digit6: 7, Digit7: 8,
+    Digit8: 9, Digit9: 10, Digit0: 11, Minus: 12, Equal: 13, Backspace: 14, Tab: 15,
+    KeyQ: 16, KeyW: 17, KeyE: 18, KeyR: 19, KeyT: 20, KeyY: 21, KeyU: 22, KeyI: 23, KeyO: 24,
+    KeyP: 25, BracketLeft: 26, BracketRight: 27, Enter: 28, ControlLeft: 29,
+    KeyA: 30, KeyS: 31, KeyD: 32, KeyF: 33, KeyG: 34, KeyH: 35, KeyJ: 36, KeyK: 37, KeyL: 38,
+    Semicolon: 39, Quote: 40, Backquote: 41, ShiftLeft: 42, Backslash: 43,
+    KeyZ: 44, KeyX: 45, KeyC: 46, KeyV: 47, KeyB: 48, KeyN: 49, KeyM: 50,
+    Comma: 51, Period: 52, Slash: 53, ShiftRight: 54, NumpadMultiply: 55, AltLeft: 56,
+    Space: 57, CapsLock: 58, F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66,
+    F9: 67, F10: 68, NumLock: 69, ScrollLock: 70, Numpad7: 71, Numpad8: 72, Numpad9: 73,
+    NumpadSubtract: 74, Numpad4: 75, Numpad5: 76, Numpad6: 77, NumpadAdd: 78, Numpad1: 79,
+    Numpad2: 80, Numpad3: 81, Numpad0: 82, NumpadDecimal: 83, F11: 87, F12: 88,
+    NumpadEnter: 156, ControlRight: 157, NumpadDivide: 181, AltRight: 184,
+    Home: 199, ArrowUp: 200, PageUp: 201, ArrowLeft: 203, ArrowRight: 205, End: 207,
+    ArrowDown: 208, PageDown: 209, Insert: 210, Delete: 211,
+  };
+  // Keys the browser keeps for itself (reload, full screen, the developer tools): the game
+  // still sees them, the browser still acts on them.
+  const browserKeys = new Set(['F1', 'F3', 'F5', 'F6', 'F7', 'F11', 'F12']);
+
+  const canvas = options.canvas;
+  const context2d = canvas.getContext('2d', { alpha: false });
+  let module = null;      // the Emscripten module, once it runs
+  let live = false;       // the page's input reaches the game
+  let inputOpen = false;
+  let imageData = null;
+  let focused = document.hasFocus();
+  let swallowEnterUp = false;
+  const held = new Set(); // game key codes down, to let go of them when the focus goes
+
+  function post(kind, fields) {
+    if (!module) return;
+    const f = fields || {};
+    module._daubrix_web_event(kind, f.key || 0, f.repeat ? 1 : 0, f.system ? 1 : 0, f.typed || 0,
+      f.pad || 0, f.control || 0, f.value || 0);
+  }
+
+  // ---- keyboard --------------------------------------------------------------------------
+  function typedOf(event) {
+    // The printable character the player's layout puts on the key.
+    if (event.key.length !== 1) return 0;
+    const c = event.key.charCodeAt(0);
+    return c >= 0x20 && c < 0x7f ? c : 0;
+  }
+
+  function onKeyDown(event) {
+    options.onGesture();
+    // Alt+Enter is the page's own: full screen and back. The game never sees it.
+    if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
+      event.preventDefault();
+      if (!event.repeat) options.toggleFullScreen();
+      swallowEnterUp = true;
+      return;
+    }
+    const key = keyCodes[event.code];
+    if (!key) return;
+    if (!browserKeys.has(event.code)) event.preventDefault();
+    if (!live || !inputOpen) return;
+    held.add(key);
+    post(Kind.KeyDown, { key, repeat: event.repeat, system: event.altKey, typed: typedOf(event) });
+  }
+
+  function onKeyUp(event) {
+    if ((event.code === 'Enter' || event.code === 'NumpadEnter') && swallowEnterUp) {
+      swallowEnterUp = false;
+      event.preventDefault();
+      return;
+    }
+    const key = keyCodes[event.code];
+    if (!key) return;
+    if (!browserKeys.has(event.code)) event.preventDefault();
+    if (!live || !inputOpen) return;
+    held.delete(key);
+    post(Kind.KeyUp, { key });
+  }
+
+  // ---- focus -----------------------------------------------------------------------------
+  function setFocus(now) {
+    if (now === focused) return;
+    focused = now;
+    if (!live) return;
+    if (!now) held.clear();
+    post(now ? Kind.FocusGained : Kind.FocusLost);
+  }
+
+  // ---- pads: the Gamepad API, read once an animation frame -------------------------------
+  const pads = new Map(); // gamepad index -> { buttons: [bool...], axes: [int, int] }
+  // The standard mapping's buttons as the game's controls; a pad without it gives its
+  // first four buttons as A, B, X and Y, as a plain joystick does on the desktop.
+  const standardButtons = [[0, Pad.A], [1, Pad.B], [2, Pad.X], [3, Pad.Y], [8, Pad.Back],
+    [9, Pad.Start], [12, Pad.Up], [13, Pad.Down], [14, Pad.Left], [15, Pad.Right]];
+  const plainButtons = [[0, Pad.A], [1, Pad.B], [2, Pad.X], [3, Pad.Y]];
+
+  function axisPosition(v) {
+    const p = Math.round((Math.max(-1, Math.min(1, v || 0)) + 1) * AxisMax / 2);
+    return Math.max(0, Math.min(AxisMax, p));
+  }
+
+  function readPad(gamepad) {
+    const map = gamepad.mapping === 'standard' ? standardButtons : plainButtons;
+    const buttons = new Array(Pad.Right + 1).fill(false);
+    for (const [index, control] of map) {
+      const b = gamepad.buttons[index];
+      if (b) buttons[control] = typeof b === 'object' ? b.pressed : b === 1.0;
+    }
+    return { buttons, axes: [axisPosition(gamepad.axes[0]), axisPosition(gamepad.axes[1])] };
+  }
+
+  function pollPads() {
+    if (!live || !inputOpen || !navigator.getGamepads) return;
+    const seen = new Set();
+    for (const gamepad of navigator.getGamepads()) {
+      if (!gamepad || !gamepad.connected) continue;
+      seen.add(gamepad.index);
+      const pad = gamepad.index + 1;
+      const now = readPad(gamepad);
+      const before = pads.get(gamepad.index);
+      if (!before) {
+        // How it stands when plugged in: a stick already pushed or a button already held.
+        post(Kind.PadAdded, { pad });
+        post(Kind.PadAxis, { pad, control: 0, value: now.axes[0] });
+        post(Kind.PadAxis, { pad, control: 1, value: now.axes[1] });
+        now.buttons.forEach((down, control) => { if (down) post(Kind.PadButtonDown, { pad, control }); });
+      } else {
+        for (let a = 0; a < 2; ++a)
+          if (now.axes[a] !== before.axes[a]) post(Kind.PadAxis, { pad, control: a, value: now.axes[a] });
+        now.buttons.forEach((down, control) => {
+          if (down !== before.buttons[control]) post(down ? Kind.PadButtonDown : Kind.PadButtonUp, { pad, control });
+        });
+      }
+      pads.set(gamepad.index, now);
+    }
+    for (const index of [...pads.keys()]) {
+      if (seen.has(index)) continue;
+      pads.delete(index);
+      post(Kind.PadRemoved, { pad: index + 1 });
+    }
+  }
+
+  // ---- sound: one voice an effect, a replay cuts it --------------------------------------
+  let audio = null;
+  let master = null;
+  const voices = [];      // AudioBuffer per voice
+  const sounding = [];    // the source playing on each voice
+  function audioContext() {
+    if (audio) return audio;
+    const AC = window.AudioContext || window.webkitAudioContext;
+    if (!AC) return null;
+    audio = new AC();
+    master = audio.createGain();
+    master.connect(audio.destination);
+    return audio;
+  }
+
+  function soundOpen() { return audioContext() !== null; }
+  function soundClose() { voices.length = 0; sounding.forEach((s) => s && s.stop()); sounding.length = 0; }
+
+  function createVoice(voice, samples) {
+    // 8-bit unsigned mono at 22050 per second; the context resamples as it plays.
+    const buffer = audio.createBuffer(1, samples.length, 22050);
+    const out = buffer.getChannelData(0);
+    for (let i = 0; i < samples.length; ++i) out[i] = (samples[i] - 128) / 128;
+    voices[voice] = buffer;
+  }
+  function destroyVoice(voice) { stopVoice(voice); voices[voice] = null; }
+  function stopVoice(voice) {
+    const s = sounding[voice];
+    sounding[voice] = null;
+    if (s) { try { s.stop(); } catch (e) { /* already ended */ } }
+  }
+  function playVoice(voice) {
+    // Until the player's first gesture the browser keeps the sound off: nothing queues up.
+    if (!audio || audio.state !== 'running' || !voices[voice]) return;
+    stopVoice(voice);
+    const source = audio.createBufferSource();
+    source.buffer = voices[voice];
+    source.connect(master);
+    source.onended = () => { if (sounding[voice] === source) sounding[voice] = null; };
+    sounding[voice] = source;
+    source.start();
+  }
+
+  // ---- tunes: rendered from the MIDI files when the page was built -----------------------
+  const tuneBuffers = new Map();   // name -> Promise<AudioBuffer>
+  const tune = { name: null, lengthS: 0, source: null, startedAt: 0, offset: 0, wanted: false, pass: 0 };
+  function tuneUrl(name) { return options.tuneFolder + name.replace(/\.mid$/i, options.tuneExtension); }
+  function fetchTune(name) {
+    if (!tuneBuffers.has(name)) {
+      tuneBuffers.set(name, fetch(tuneUrl(name))
+        .then((r) => { if (!r.ok) throw new Error(r.status); return r.arrayBuffer(); })
+        .then((bytes) => audio.decodeAudioData(bytes))
+        .catch((e) => { console.warn('daubrix: no tune ' + name + ': ' + e); return null; }));
+    }
+    return tuneBuffers.get(name);
+  }
+  function tuneOpen(name, lengthMs) {
+    tuneClose();
+    if (!audio || !options.tunes.includes(name)) return false;
+    tune.name = name;
+    tune.lengthS = lengthMs > 0 ? lengthMs / 1000 : 0;
+    tune.offset = 0;
+    fetchTune(name);
+    return true;
+  }
+  function startPass() {
+    const pass = ++tune.pass;
+    fetchTune(tune.name).then((buffer) => {
+      if (!buffer || pass !== tune.pass || !tune.wanted) return;
+      const length = tune.lengthS > 0 ? Math.min(tune.lengthS, buffer.duration) : buffer.duration;
+      if (tune.offset >= length) tune.offset = 0;
+      const source = audio.createBufferSource();
+      source.buffer = buffer;
+      source.connect(master);
+      // The pass ends where the MIDI file ends, not after the synthesiser rang out.
+      source.onended = () => {
+        if (tune.source !== source) return; // stopped, closed or restarted meanwhile
+        tune.source = null;
+        tune.wanted = false;
+        if (live) post(Kind.TuneEnded);
+      };
+      tune.source = source;
+      tune.startedAt = audio.currentTime - tune.offset;
+      source.start(0, tune.offset, length - tune.offset);
+    });
+  }
+  function silence() {
+    const s = tune.source;
+    tune.source = null;
+    tune.pass += 1;
+    if (s) { try { s.stop(); } catch (e) { /* ended */ } }
+  }
+  function tunePlay(fromStart) {
+    if (!tune.name) return;
+    if (tune.source) {
+      if (!fromStart) return;
+      silence();
+    }
+    if (fromStart) tune.offset = 0;
+    tune.wanted = true;
+    startPass();
+  }
+  function tuneStop() {
+    if (tune.source) tune.offset = audio.currentTime - tune.startedAt;
+    tune.wanted = false;
+    silence();
+  }
+  function tuneClose() {
+    tune.wanted = false;
+    silence();
+    tune.name = null;
+    tune.offset = 0;
+  }
+
+  // ---- the frame -------------------------------------------------------------------------
+  function present(heap, pointer, width, height) {
+    if (!imageData || imageData.data.buffer !== heap.buffer || imageData.data.byteOffset !== pointer ||
+        imageData.width !== width || imageData.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      imageData = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
+    }
+    context2d.putImageData(imageData, 0, 0);
+    options.onFrame();
+  }
+
+  // ---- storage: the ranking file in the browser's storage --------------------------------
+  function storageKey(name) { return options.storagePrefix + name; }
+  function loadFile(name) {
+    try { return window.localStorage.getItem(storageKey(name)); } catch (e) { return null; }
+  }
+  function storeFile(name, text) {
+    try {
+      window.localStorage.setItem(storageKey(name), text);
+    } catch (e) {
+      options.onMessage('Daubrix', 'The ranking table could not be kept in this browser: ' + e.message);
+    }
+  }
+
+  window.addEventListener('keydown', onKeyDown);
+  window.addEventListener('keyup', onKeyUp);
+  window.addEventListener('blur', () => setFocus(false));
+  window.addEventListener('focus', () => setFocus(true));
+  document.addEventListener('visibilitychange', () => setFocus(document.visibilityState === 'visible' && document.hasFocus()));
+  window.addEventListener('pointerdown', () => options.onGesture());
+
+  return {
+    attach(m) { module = m; },
+    resumeSound() { if (audio && audio.state !== 'running') audio.resume(); },
+    present,
+    message: (caption, text) => options.onMessage(caption, text),
+    showCursor: (show) => { canvas.style.cursor = show ? 'auto' : 'none'; },
+    hide: () => options.onHide(),
+    soundOpen, soundClose, createVoice, destroyVoice, playVoice, stopVoice,
+    tuneOpen, tunePlay, tuneStop, tuneClose,
+    singleInstance: () => options.singleInstance,
+    secondCopy: () => options.onSecondCopy(),
+    setLive(on) { live = on; focused = document.hasFocus(); },
+    inputOpen(open) { inputOpen = open; if (!open) pads.clear(); },
+    pollPads,
+    loadFile, storeFile,
+    gameEnded: (code) => options.onEnded(code),
+    state: () => ({ audio: audio ? audio.state : 'none', tune: tune.name, tunePlaying: !!tune.source }),
+  };
+}

@@ -1,0 +1,328 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/convert.h"
+#include "platform/registry_file.h"
+#include "platform/sdl/midi_length.h"
+
+// The page's half. Each call is a thin step into web_backend.js (Module.web).
+EM_JS(void, web_present, (const uint32_t* pixels, int width, int height), {
+    Module.web.present(HEAPU8, pixels, width, height);
+});
+EM_JS(void, web_message, (const char* caption, const char* text), {
+    Module.web.message(UTF8ToString(caption), UTF8ToString(text));
+});
+EM_JS(void, web_show_cursor, (int show), { Module.web.showCursor(!!show); });
+EM_JS(void, web_hide, (void), { Module.web.hide(); });
+EM_JS(int, web_sound_open, (void), { return Module.web.soundOpen() ? 1 : 0; });
+EM_JS(void, web_sound_close, (void), { Module.web.soundClose(); });
+EM_JS(void, web_create_voice, (int voice, const uint8_t* samples, int count), {
+    Module.web.createVoice(voice, HEAPU8.subarray(samples, samples + count));
+});
+EM_JS(void, web_destroy_voice, (int voice), { Module.web.destroyVoice(voice); });
+EM_JS(void, web_play_voice, (int voice), { Module.web.playVoice(voice); });
+EM_JS(void, web_stop_voice, (int voice), { Module.web.stopVoice(voice); });
+EM_JS(int, web_tune_open, (const char* name, int lengthMs), {
+    return Module.web.tuneOpen(UTF8ToString(name), lengthMs) ? 1 : 0;
+});
+EM_JS(void, web_tune_play, (int fromStart), { Module.web.tunePlay(!!fromStart); });
+EM_JS(void, web_tune_stop, (void), { Module.web.tuneStop(); });
+EM_JS(void, web_tune_close, (void), { Module.web.tuneClose(); });
+EM_JS(int, web_single_instance, (void), { return Module.web.singleInstance() ? 1 : 0; });
+EM_JS(void, web_set_live, (int live), { Module.web.setLive(!!live); });
+EM_JS(void, web_poll_pads, (void), { Module.web.pollPads(); });
+EM_JS(void, web_input_open, (int open), { Module.web.inputOpen(!!open); });
+EM_JS(char*, web_load_file, (const char* name), {
+    var text = Module.web.loadFile(UTF8ToString(name));
+    if (text === null) return 0;
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+EM_JS(void, web_store_file, (const char* name, const char* text), {
+    Module.web.storeFile(UTF8ToString(name), UTF8ToString(text));
+});
+
+namespace platform {
+
+namespace {
+
+WebPlatform* currentPlatform = nullptr;
+
+// Where the game's files are in the memory file system.
+const char* const DataFolder = "/daubrix";
+const char* const RegistryName = "registry.reg";
+
+std::string fileNameOf(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream all;
+    all << in.rdbuf();
+    out = all.str();
+    return true;
+}
+
+}  // namespace
+
+struct WebPlatform::State {
+    uint64_t clockUs = 0;
+    std::deque<Event> events;
+    bool inputOpen = false;
+    bool frameOpen = false;
+    int width = 0, height = 0;
+    uint32_t palette[256] = {};  // RGBA bytes in memory order, as ImageData holds them
+    std::vector<uint32_t> rgba;
+    bool soundOpen = false;
+    int voices = 0;
+    // The registry file as last handed to the browser's storage.
+    std::string storedRegistry;
+    bool registryKnown = false;
+    struct stat registryStat = {};
+};
+
+namespace {
+
+using State = WebPlatform::State;
+
+class WebClock : public Clock {
+public:
+    explicit WebClock(State& s) : s_(s) {}
+    uint32_t milliseconds() override { return static_cast<uint32_t>(s_.clockUs / 1000); }
+    uint64_t microseconds() override { return s_.clockUs; }
+
+private:
+    State& s_;
+};
+
+class WebWindow : public Window {
+public:
+    explicit WebWindow(State& s) : s_(s) {}
+    bool registerClass() override { return true; }
+    bool create(const char*) override { return true; }
+    bool openDevice() override { return true; }
+    bool openFrame(int width, int height) override {
+        if (width <= 0 || height <= 0) return false;
+        s_.width = width;
+        s_.height = height;
+        s_.rgba.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+        s_.frameOpen = true;
+        web_present(s_.rgba.data(), width, height);
+        return true;
+    }
+    bool setPalette(const Colour (&entries)[256]) override {
+        for (int i = 0; i < 256; ++i)
+            s_.palette[i] = 0xFF000000u | static_cast<uint32_t>(entries[i].blue) << 16 |
+                            static_cast<uint32_t>(entries[i].green) << 8 | entries[i].red;
+        return true;
+    }
+    bool present(const Surface& frame) override {
+        if (!s_.frameOpen || frame.width() != s_.width || frame.height() != s_.height) return false;
+        convertFrame(frame, s_.palette, s_.rgba.data(), s_.width);
+        web_present(s_.rgba.data(), s_.width, s_.height);
+        return true;
+    }
+    void setScaleMode(ScaleMode) override {}  // the page scales with sharp pixels, aspect kept
+    bool frameLost() override { return false; }
+    bool restoreFrame() override { return true; }
+    void closeFrame() override { s_.frameOpen = false; }
+    void closeDevice() override { s_.frameOpen = false; }
+    void hide() override { web_hide(); }
+    void showCursor(bool show) override { web_show_cursor(show ? 1 : 0); }
+    bool pollEvent(Event& event) override {
+        if (s_.events.empty()) return false;
+        event = s_.events.front();
+        s_.events.pop_front();
+        return true;
+    }
+    // The page never sleeps inside the game: the main loop returns to the browser between
+    // frames, and events wait in the queue until then.
+    void waitEvent(int64_t) override {}
+    void showMessage(const char* caption, const char* text) override {
+        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+        web_message(caption ? caption : "", text ? text : "");
+    }
+
+private:
+    State& s_;
+};
+
+class WebSound : public SoundDevice {
+public:
+    explicit WebSound(State& s) : s_(s) {}
+    bool open() override {
+        s_.soundOpen = web_sound_open() != 0;
+        return s_.soundOpen;
+    }
+    void close() override {
+        if (s_.soundOpen) web_sound_close();
+        s_.soundOpen = false;
+        s_.voices = 0;
+    }
+    int createVoice(int, const uint8_t* samples, size_t count) override {
+        if (!s_.soundOpen || !samples || count == 0 || count > 0x7FFFFFF) return -1;
+        const int voice = s_.voices++;
+        web_create_voice(voice, samples, static_cast<int>(count));
+        return voice;
+    }
+    void destroyVoice(int voice) override {
+        if (valid(voice)) web_destroy_voice(voice);
+    }
+    bool play(int voice) override {
+        if (!valid(voice)) return false;
+        web_play_voice(voice);  // cuts the voice if it still sounds
+        return true;
+    }
+    void stop(int voice) override {
+        if (valid(voice)) web_stop_voice(voice);
+    }
+
+private:
+    bool valid(int voice) const { return s_.soundOpen && voice >= 0 && voice < s_.voices; }
+    State& s_;
+};
+
+// The tunes were rendered from the MIDI files when the page was built; the game still
+// opens the MIDI file, whose own length ends each pass, as on the desktop.
+class WebSequencer : public Sequencer {
+public:
+    bool open(const std::string& path) override {
+        open_ = false;
+        std::string bytes;
+        if (!readFile(path, bytes)) return false;
+        const uint32_t lengthMs = midiLengthMs(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        open_ = web_tune_open(fileNameOf(path).c_str(), static_cast<int>(lengthMs)) != 0;
+        return open_;
+    }
+    bool play(bool fromStart) override {
+        if (open_) web_tune_play(fromStart ? 1 : 0);
+        return open_;
+    }
+    bool stop() override {
+        if (open_) web_tune_stop();
+        return open_;
+    }
+    bool closeAll() override {
+        web_tune_close();
+        open_ = false;
+        return true;
+    }
+
+private:
+    bool open_ = false;
+};
+
+}  // namespace
+
+struct WebDevices {
+    explicit WebDevices(State& s) : clock(s), window(s), sound(s) {}
+    WebClock clock;
+    WebWindow window;
+    WebSound sound;
+    WebSequencer sequencer;
+};
+
+namespace {
+std::unique_ptr<WebDevices> devices;
+}
+
+WebPlatform::WebPlatform() : state_(std::make_unique<State>()) {
+    devices = std::make_unique<WebDevices>(*state_);
+    currentPlatform = this;
+    setRegistryDirectory(DataFolder);
+}
+
+WebPlatform::~WebPlatform() {
+    if (currentPlatform == this) currentPlatform = nullptr;
+    devices.reset();
+}
+
+WebPlatform* WebPlatform::current() { return currentPlatform; }
+
+Clock& WebPlatform::clock() { return devices->clock; }
+Window& WebPlatform::window() { return devices->window; }
+SoundDevice& WebPlatform::sound() { return devices->sound; }
+Sequencer& WebPlatform::sequencer() { return devices->sequencer; }
+
+bool WebPlatform::openInput() {
+    state_->inputOpen = true;
+    web_input_open(1);  // pads already connected come as PadAdded
+    return true;
+}
+
+void WebPlatform::closeInput() {
+    state_->inputOpen = false;
+    web_input_open(0);
+}
+
+bool WebPlatform::acquireSingleInstance() { return web_single_instance() != 0; }
+
+void WebPlatform::advanceClock(uint64_t microseconds) { state_->clockUs += microseconds; }
+
+void WebPlatform::postEvent(const Event& event) { state_->events.push_back(event); }
+
+bool WebPlatform::eventsWaiting() const { return !state_->events.empty(); }
+void WebPlatform::setLive(bool live) { web_set_live(live ? 1 : 0); }
+void WebPlatform::pollPads() { web_poll_pads(); }
+
+void WebPlatform::restoreStoredFiles() {
+    mkdir(DataFolder, 0700);
+    const std::string path = std::string(DataFolder) + "/" + RegistryName;
+    char* text = web_load_file(RegistryName);
+    if (text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << text;
+        state_->storedRegistry = text;
+        std::free(text);
+    }
+    state_->registryKnown = stat(path.c_str(), &state_->registryStat) == 0;
+}
+
+void WebPlatform::storeChangedFiles() {
+    const std::string path = std::string(DataFolder) + "/" + RegistryName;
+    struct stat now;
+    if (stat(path.c_str(), &now) != 0) return;
+    // A save writes a new file and renames it into place: a new node every time.
+    if (state_->registryKnown && now.st_ino == state_->registryStat.st_ino && now.st_size == state_->registryStat.st_size &&
+        now.st_mtime == state_->registryStat.st_mtime)
+        return;
+    state_->registryStat = now;
+    state_->registryKnown = true;
+    std::string text;
+    if (!readFile(path, text) || text == state_->storedRegistry) return;
+    state_->storedRegistry = text;
+    web_store_file(RegistryName, text.c_str());
+}
+
+}  // namespace platform
+
+// The page's events. kind is a platform::EventKind.
+extern "C" EMSCRIPTEN_KEEPALIVE void daubrix_web_event(int kind, int key, int repeat, int system, int typed, int pad,
+                                                       int control, int value) {
+    platform::WebPlatform* p = platform::WebPlatform::current();
+    if (!p) return;
+    platform::Event e;
+    e.kind = static_cast<platform::EventKind>(kind);
+    e.key = key;
+    e.repeat = repeat != 0;
+    e.system = system != 0;
+    e.typed = static_cast<char>(typed);
+    e.pad = pad;
+    e.control = control;
+    e.value = value;
+    p->postEvent(e);
+}

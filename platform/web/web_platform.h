@@ -1,0 +1,62 @@
+#pragma once
+// The browser's platform: the page's canvas, keyboard and gamepads, Web Audio, and the
+// browser's storage for the ranking file. The JavaScript half (web_backend.js) listens to
+// the page and calls in with events; this half hands the game's pixels, sounds and tunes
+// out to it. Nothing here decides anything the game can observe: keys, pads, the focus and
+// the end of a tune become the same events the other backends report.
+//
+// The game's clock is the frame pump's: the page's main loop moves it one frame interval
+// for every frame it runs, so the game sees frames exactly 40 ms apart whatever the
+// display's refresh rate.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class WebPlatform : public Platform {
+public:
+    WebPlatform();
+    ~WebPlatform() override;
+    WebPlatform(const WebPlatform&) = delete;
+    WebPlatform& operator=(const WebPlatform&) = delete;
+
+    Clock& clock() override;
+    Window& window() override;
+    bool openInput() override;
+    void closeInput() override;
+    SoundDevice& sound() override;
+    Sequencer& sequencer() override;
+    // The page holds the profile's lock (Web Locks) before it starts the game.
+    bool acquireSingleInstance() override;
+
+    void advanceClock(uint64_t microseconds);
+    // From the page (which sends keys and pads only while input is open) and from the
+    // stepped mode's script.
+    void postEvent(const Event& event);
+    bool eventsWaiting() const;
+    // Live: the page's keys, pads, focus and tune ends reach the game. The stepped mode
+    // turns it off, so only its script does.
+    void setLive(bool live);
+    // Reads the gamepads now (the Gamepad API is polled, not evented).
+    void pollPads();
+
+    // The ranking file lives in the browser's storage; the game reads and writes it in the
+    // memory file system in the same exported-registry form. restoreStoredFiles() puts the
+    // stored copy where the game reads it; storeChangedFiles() hands it back to the
+    // browser's storage when the game has written it since.
+    void restoreStoredFiles();
+    void storeChangedFiles();
+
+    static WebPlatform* current();
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform

@@ -1,0 +1,262 @@
+// The browser version in headless Chromium: stepped through scenario scripts it must give
+// the headless game's frames and ranking file; in real time it must answer real key
+// presses, run at 25 frames a second, keep its ranking table across a reload, and load fast.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  canvasRgb, firstDifference, launchBrowser, openPage, readScenario, runHeadless, sleep, startServer,
+} from './browser.mjs';
+
+const RegistryKey = 'daubrix/registry.reg';
+// The game's scenes (SceneId) the tests wait for.
+const Scene = { Title: 6, Setup: 10, Match: 12, Ranking: 16 };
+
+let server, browser;
+before(async () => {
+  server = await startServer();
+  browser = await launchBrowser();
+});
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+async function steppedPage(context, errors) {
+  const page = await openPage(context, errors);
+  await page.goto(server.url + '?stepped');
+  await page.waitForFunction(() => window.daubrix !== undefined);
+  await page.evaluate(() => window.daubrix.ready);
+  return page;
+}
+
+// Keys as a player presses them: held for a moment, one after another (two taps inside
+// one frame would be one press).
+async function press(page, ...keys) {
+  for (const key of keys) {
+    await page.keyboard.down(key);
+    await sleep(60);
+    await page.keyboard.up(key);
+    await sleep(140);
+  }
+}
+
+// The page's first frame, then a click: the page has the focus (a page without it pauses
+// the game, as a window without it does) and the sound is on.
+async function startPlaying(page) {
+  await page.waitForFunction(() => window.daubrixStats.firstFrameMs !== null, { timeout: 20000 });
+  await page.mouse.click(480, 360);
+}
+
+async function waitForScene(page, scene, timeoutMs) {
+  await page.waitForFunction((s) => window.daubrixGame !== undefined && window.daubrixGame.scene() === s, { timeout: timeoutMs, polling: 20 }, scene);
+}
+
+describe('stepped: the same frames and ranking file as the headless game', () => {
+  // Scenario, the frames compared, and what the run covers.
+  const cases = [
+    // A whole single battle of four computer painters to 2 wins: setup, four rounds with
+    // items and tallies, results, back to the setup screen.
+    { name: 'match_single_battle', shots: [230, 386, 480, 1126, 2750, 3049, 5600, 8331, 11127, 11296, 11316] },
+    // A ranking round steered by held keys, the name typed, the table entered and saved.
+    { name: 'match_ranking_name', shots: [320, 700, 1500, 2342, 2352, 2353, 2375, 2452] },
+    // A table saved earlier is read and shown.
+    { name: 'menus_ranking_saved', shots: [237, 300] },
+    // Pausing by P: keys tapped while paused are not seen.
+    { name: 'keys_while_paused', shots: [260, 330, 420] },
+    // Four pads, plugged in from the start and later, steering their own painters.
+    { name: 'pads_four_players', shots: [300, 400, 500, 590] },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const scenario = readScenario(c.name);
+      const registry = scenario.registry.length ? scenario.registry.map((l) => l + '\n').join('') : null;
+      const expected = runHeadless(scenario, c.shots, registry);
+      const context = await browser.createBrowserContext();
+      const errors = [];
+      try {
+        const page = await steppedPage(context, errors);
+        await page.evaluate((key, text) => {
+          if (text === null) localStorage.removeItem(key);
+          else localStorage.setItem(key, text);
+        }, RegistryKey, registry);
+        assert.equal(await page.evaluate((s, seed, p) => window.daubrix.start(s, seed, p), scenario.text, scenario.seed, scenario.pads), 0);
+        for (const frame of c.shots) {
+          assert.equal(await page.evaluate((f) => window.daubrix.runTo(f), frame), frame, `frame ${frame} ran`);
+          const picture = expected.pictures.get(frame);
+          const difference = firstDifference(await canvasRgb(page), picture.rgb, picture.width);
+          assert.equal(difference, null, `frame ${frame}: ${difference}`);
+        }
+        await page.evaluate((f) => window.daubrix.runTo(f), scenario.frames);
+        await page.evaluate(() => window.daubrix.close());
+        const stored = await page.evaluate((key) => localStorage.getItem(key), RegistryKey);
+        assert.notEqual(expected.saved, null, 'the headless game saved its table');
+        assert.equal(stored, expected.saved, 'the ranking file in the browser storage');
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe('real time', () => {
+  test('keys open the setup and start a match; 25.0 frames a second; EXIT leaves a page that plays again', async () => {
+    const context = await browser.createBrowserContext();
+    const errors = [];
+    try {
+      const page = await openPage(context, errors);
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.daubrixStats.firstFrameMs !== null, { timeout: 20000 });
+      // The first gesture turns the sound on (where the browser keeps it off until then).
+      assert.equal(await page.evaluate(() => document.getElementById('hint').hidden), false);
+      await page.mouse.click(480, 360);
+      await page.waitForFunction(() => window.daubrixGame.sound().audio === 'running', { timeout: 5000 });
+      assert.equal(await page.evaluate(() => document.getElementById('hint').hidden), true);
+      await waitForScene(page, Scene.Title, 15000);
+      assert.equal((await page.evaluate(() => window.daubrixGame.sound())).tune, 'Music01.mid');
+      await sleep(1500); // the title's menu opens after its wipe
+      await press(page, 'Enter');
+      await waitForScene(page, Scene.Setup, 5000);
+      await sleep(1500);
+      await press(page, 'Enter'); // the cursor starts on START
+      await waitForScene(page, Scene.Match, 5000);
+      // Frames over 10 s of the page's own clock, while the match plays.
+      const rate = await page.evaluate(async () => {
+        const f0 = window.daubrixGame.framesRun(), t0 = performance.now();
+        await new Promise((ok) => setTimeout(ok, 10000));
+        return (window.daubrixGame.framesRun() - f0) / ((performance.now() - t0) / 1000);
+      });
+      assert.ok(Math.abs(rate - 25) < 0.15, `${rate.toFixed(2)} frames a second`);
+      console.log(`# real time: ${rate.toFixed(2)} frames a second over 10 s`);
+      // Escape leaves the match; back on the title EXIT ends the game.
+      await press(page, 'Escape');
+      await waitForScene(page, Scene.Setup, 10000);
+      await sleep(1500);
+      await press(page, 'ArrowDown', 'Enter'); // BACK
+      await waitForScene(page, Scene.Title, 5000);
+      await sleep(1500);
+      await press(page, 'ArrowDown', 'ArrowDown', 'Enter');
+      await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
+      const frames = await page.evaluate(() => window.daubrixGame.framesRun());
+      await sleep(300);
+      assert.equal(await page.evaluate(() => window.daubrixGame.framesRun()), frames, 'no frames after EXIT');
+      await Promise.all([page.waitForNavigation(), page.click('#again')]);
+      await page.waitForFunction(() => window.daubrixStats.firstFrameMs !== null, { timeout: 20000 });
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the ranking table is still there after a reload, and a second tab does not start a second game', async () => {
+    const context = await browser.createBrowserContext();
+    const errors = [];
+    try {
+      // A ranking round enters "P A" in the table.
+      const scenario = readScenario('match_ranking_name');
+      const stepped = await steppedPage(context, errors);
+      await stepped.evaluate((s, seed) => window.daubrix.start(s, seed, 0), scenario.text, scenario.seed);
+      await stepped.evaluate((f) => window.daubrix.runTo(f), scenario.frames);
+      await stepped.evaluate(() => window.daubrix.close());
+      const table = await stepped.evaluate((key) => localStorage.getItem(key), RegistryKey);
+      await stepped.close();
+      // The ranking screen as the headless game shows that table. Its background moves:
+      // only what two of its frames show alike is compared.
+      const shown = runHeadless(readScenario('menus_ranking_saved'), [260, 300], table).pictures;
+      const expected = shown.get(300), other = shown.get(260);
+      const still = other.rgb.filter((_, i) => i % 3 === 0).reduce((n, v, p) =>
+        n + (v === expected.rgb[p * 3] && other.rgb[p * 3 + 1] === expected.rgb[p * 3 + 1] && other.rgb[p * 3 + 2] === expected.rgb[p * 3 + 2] ? 1 : 0), 0);
+      assert.ok(still > 0.2 * 640 * 480 && still < 0.95 * 640 * 480, `${still} pixels alike in both seeds`);
+
+      const page = await openPage(context, errors);
+      for (const load of ['first load', 'reload']) {
+        if (load === 'first load') await page.goto(server.url);
+        else await page.reload();
+        await startPlaying(page);
+        await waitForScene(page, Scene.Title, 20000);
+        await sleep(1500);
+        await press(page, 'ArrowDown', 'Enter');
+        await waitForScene(page, Scene.Ranking, 5000);
+        await sleep(3000); // the rows have come in
+        // The names in their boxes, row by row (the shares stand on the moving background).
+        const rows = (rgb) => Buffer.concat(Array.from({ length: 10 * 16 }, (_, k) => {
+          const y = 88 + 30 * Math.floor(k / 16) + (k % 16);
+          return rgb.subarray((y * 640 + 210) * 3, (y * 640 + 378) * 3);
+        }));
+        const difference = firstDifference(rows(await canvasRgb(page)), rows(expected.rgb), 168, rows(other.rgb));
+        assert.equal(difference, null, `${load}: ${difference}`);
+        // A second tab of the same profile says so and runs nothing.
+        if (load === 'reload') {
+          const second = await openPage(context, errors);
+          await second.goto(server.url);
+          await second.waitForSelector('#second:not([hidden])', { timeout: 10000 });
+          assert.equal(await second.evaluate(() => window.daubrixGame.framesRun()), 0);
+          await second.close();
+        }
+      }
+      assert.equal(await page.evaluate((key) => localStorage.getItem(key), RegistryKey), table);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a gamepad from the Gamepad API: its A opens the setup', async () => {
+    const context = await browser.createBrowserContext();
+    const errors = [];
+    try {
+      const page = await openPage(context, errors);
+      // A standard pad the test holds the buttons and axes of.
+      await page.evaluateOnNewDocument(() => {
+        const pad = { index: 0, id: 'test pad', connected: true, mapping: 'standard', axes: [0, 0, 0, 0],
+          buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+        window.testPad = pad;
+        navigator.getGamepads = () => [pad, null, null, null];
+      });
+      await page.goto(server.url);
+      await startPlaying(page);
+      await waitForScene(page, Scene.Title, 20000);
+      await sleep(1500);
+      const setButton = (b, down) => page.evaluate((i, d) => { window.testPad.buttons[i] = { pressed: d, value: d ? 1 : 0 }; }, b, down);
+      await setButton(0, true);
+      await sleep(200);
+      await setButton(0, false);
+      await waitForScene(page, Scene.Setup, 5000);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the load', () => {
+  test('first frame soon after navigation; the module served compressed', async () => {
+    const context = await browser.createBrowserContext();
+    const errors = [];
+    try {
+      const page = await openPage(context, errors);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      const responses = new Map();
+      let bytes = 0;
+      cdp.on('Network.responseReceived', (e) => responses.set(e.requestId, e.response));
+      cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+      const start = Date.now();
+      await page.goto(server.url);
+      await page.waitForFunction(() => window.daubrixStats.firstFrameMs !== null, { timeout: 20000 });
+      const firstFrame = await page.evaluate(() => window.daubrixStats.firstFrameMs);
+      const wall = Date.now() - start;
+      await sleep(500);
+      const wasm = [...responses.values()].find((r) => r.url.endsWith('daubrix.wasm'));
+      assert.ok(wasm, 'the module was fetched');
+      assert.equal(wasm.headers['Content-Encoding'] || wasm.headers['content-encoding'], 'gzip');
+      console.log(`# load: first frame ${firstFrame.toFixed(0)} ms after navigation (${wall} ms by the test's clock), ` +
+        `${(bytes / 1024).toFixed(0)} KiB over the wire before the first tune is asked for`);
+      assert.ok(firstFrame < 5000, `first frame after ${firstFrame} ms`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the browser version and runs its tests in headless Chromium (Debian's chromium,
+# driven by puppeteer-core from npm). Compares with build/daubrix-headless, which
+# tools/test.sh builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${WEB_BUILD_DIR:-build-web}
+tools/web.sh --build
+# The driver, pinned by the lock file, installed once into the build folder.
+npm_dir=$build/npm
+mkdir -p "$npm_dir"
+if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" || [ ! -d "$npm_dir/node_modules/puppeteer-core" ]; then
+    cp tests/web/package.json tests/web/package-lock.json "$npm_dir/"
+    (cd "$npm_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+fi
+export DAUBRIX_WEB_MODULES=$PWD/$npm_dir/node_modules
+export DAUBRIX_SITE=$PWD/$build/site
+export DAUBRIX_HEADLESS=${DAUBRIX_HEADLESS:-$PWD/${BUILD_DIR:-build}/daubrix-headless}
+node --test tests/web/
