@@ -5,7 +5,9 @@
 // of the current one.
 #include <cstdint>
 #include <memory>
+#include <set>
 
+#include "config/game_config.h"
 #include "platform/platform.h"
 
 class MatchSettings;
@@ -86,9 +88,19 @@ public:
     std::unique_ptr<SoundBank> soundBank;
     int currentTune = 0;
 
+    // What the player set: the settings file with this run's options over it. The loop
+    // keeps the window's size up to date when the player resizes it.
+    GameConfig config;
+    bool soundEnabled = true;  // false: no sound effects and no music (--nosound)
+    bool musicEnabled = true;  // false: no music (--nomusic)
+
     // How many scene objects exist now (at most one).
     int liveScenes() const;
 
 private:
+    // Says once on standard error why there is no music.
+    void tellOnce(const std::string& what);
+
     platform::Platform& platform_;
+    std::set<std::string> told_;
 };

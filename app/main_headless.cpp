@@ -13,9 +13,10 @@
 #include "app/main_loop.h"
 #include "app/trace.h"
 #include "base/high_score_table.h"
+#include "config/settings_store.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
-#include "platform/headless/png_writer.h"
+#include "platform/png_writer.h"
 #include "platform/registry_file.h"
 
 namespace {
@@ -23,7 +24,10 @@ namespace {
 const char* const Usage =
     "usage: daubrix-headless [--frames N] [--seed N] [--input FILE|-] [--shot F:FILE.png]...\n"
     "       [--trace] [--data-dir DIR] [--no-sound-device] [--joystick]\n"
-    "       [--fail display|surfaces|palette|input|restore] [--clock-start MS]\n";
+    "       [--fail display|surfaces|palette|input|restore] [--clock-start MS]\n"
+    "       [--config FILE] [--nosound] [--nomusic] [--no-soundfont]\n"
+    "--config reads a settings file as daubrix reads daubrix.conf (without it: the defaults);\n"
+    "--nosound and --nomusic are daubrix's; --no-soundfont leaves the sequencer without one.\n";
 
 struct Shot {
     unsigned frame = 0;
@@ -39,6 +43,8 @@ struct Options {
     std::vector<Shot> shots;
     bool trace = false;
     std::string dataDir;
+    std::string config;
+    bool noSound = false, noMusic = false;
     platform::HeadlessOptions platform;
 };
 
@@ -67,6 +73,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.platform.noSoundDevice = true;
         } else if (arg == "--joystick") {
             o.platform.joystick = true;
+        } else if (arg == "--nosound") {
+            o.noSound = true;
+        } else if (arg == "--nomusic") {
+            o.noMusic = true;
+        } else if (arg == "--no-soundfont") {
+            o.platform.noSoundFont = true;
+        } else if (arg == "--config") {
+            if (!value(v) || !*v) return error = "--config needs a file", false;
+            o.config = v;
         } else if (arg == "--frames") {
             if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n)) return error = "--frames needs a number", false;
             o.limited = true;
@@ -227,11 +242,22 @@ int main(int argc, char** argv) {
     driver.deliverUpTo(1);
     if (options.limited && options.frames == 0) platform.close();
 
+    RunOptions run;
+    run.seeded = options.seeded;
+    run.seed = options.seed;
+    run.sound = !options.noSound;
+    run.music = !options.noMusic;
+    if (!options.config.empty()) {
+        std::vector<std::string> messages;
+        run.config = SettingsStore(options.config).load(messages);
+        for (const std::string& m : messages) std::fprintf(stderr, "daubrix-headless: %s\n", m.c_str());
+    }
+
     int result;
     std::string last;
     {
         GameApp app(platform);
-        result = runGame(app, RunOptions{options.seeded, options.seed}, &driver);
+        result = runGame(app, run, &driver);
         // The destructor saves the table as it is now.
         last = traceLastLine(result, driver.framesRun(), *app.highScores);
     }

@@ -1,6 +1,10 @@
 #include "app/main_loop.h"
 
+#include <cstdio>
+
 #include "app/game_app.h"
+#include "app/screenshot.h"
+#include "app/window_title.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
 #include "input/input.h"
@@ -11,6 +15,27 @@ namespace {
 const char* const MessageCaption = "Kovrin Message";
 bool quitMessage = false;
 FrameObserver* frameObserver = nullptr;
+WindowTitle windowTitle;
+
+void refreshTitle(GameApp& app) {
+    if (app.window) windowTitle.refresh(*app.window, app.paused != 0, app.platform().clock().milliseconds());
+}
+
+// F12: the title says where the screenshot went, or that it failed.
+void takeScreenshot(GameApp& app) {
+    if (!app.window) return;
+    ScreenshotResult shot = saveShownFrame();
+    uint32_t ms = app.platform().clock().milliseconds();
+    if (shot.saved) {
+        std::printf("daubrix: screenshot saved to %s\n", shot.path.c_str());
+        std::fflush(stdout);
+        windowTitle.notice("screenshot saved: " + shot.path.substr(shot.path.rfind('/') + 1), ms);
+    } else {
+        std::fprintf(stderr, "daubrix: cannot save a screenshot: %s\n", shot.error.c_str());
+        windowTitle.notice("screenshot not saved", ms);
+    }
+    refreshTitle(app);
+}
 
 bool createAppWindow(GameApp& app) {
     platform::Window& window = app.platform().window();
@@ -65,10 +90,16 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             if (event.key == platform::key::P && app.hotkeysEnabled) {
                 app.paused = !app.paused;
                 onActivate(app);
+            } else if (event.key == platform::key::F12 && !event.repeat && !quitMessage) {
+                takeScreenshot(app);
             }
             break;
         case platform::EventKind::TuneEnded:
             app.replayMusic();
+            break;
+        case platform::EventKind::Resized:
+            app.config.windowWidth = event.width;
+            app.config.windowHeight = event.height;
             break;
         case platform::EventKind::KeyUp:
             break;
@@ -85,6 +116,7 @@ void onActivate(GameApp& app) {
         app.resumeMusic();
         acquireKeyboard();
     }
+    refreshTitle(app);
 }
 
 void shutDown(GameApp& app, const char* message) {
@@ -104,6 +136,7 @@ void shutDown(GameApp& app, const char* message) {
 }
 
 void frameTick(GameApp& app) {
+    refreshTitle(app);
     uint32_t now = app.platform().clock().milliseconds();
     if (now < app.lastFrameTime) app.lastFrameTime = 0;  // the counter wrapped
     uint32_t elapsed = now - app.lastFrameTime;
@@ -126,7 +159,14 @@ void frameTick(GameApp& app) {
 
 bool startUp(GameApp& app, const RunOptions& options) {
     quitMessage = false;
+    windowTitle.reset();
     platform::Platform& platform = app.platform();
+    app.config = options.config;
+    app.soundEnabled = options.sound;
+    app.musicEnabled = options.music;
+    platform.window().setScaleMode(options.config.scale);
+    platform.window().setWindowMode(options.config.fullscreen, options.config.windowWidth,
+                                    options.config.windowHeight);
     app.sceneId = SceneLogoStart;
     if (options.seeded)
         seedRandomWith(options.seed);
@@ -158,7 +198,9 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
         }
         if (quitMessage) break;
         if (app.paused) {
-            window.waitEvent(-1);
+            // Paused, the loop only wakes early to take a notice out of the title.
+            window.waitEvent(windowTitle.untilChange(clock.milliseconds()));
+            refreshTitle(app);
             continue;
         }
         frameTick(app);

@@ -21,6 +21,7 @@ bool parseFailStep(const std::string& name, FailStep& out);
 
 struct HeadlessOptions {
     bool noSoundDevice = false;
+    bool noSoundFont = false;  // the sequencer has nothing to play tunes with
     bool joystick = false;
     FailStep fail = FailStep::None;
     uint32_t clockStart = 0;
@@ -59,6 +60,7 @@ public:
     void setJoystick(uint32_t x, uint32_t y, uint32_t buttons);
     void focus(bool gained);
     void close();
+    void resize(int width, int height);  // the player drags the window's edge
     // The playing tune reaches its end: posts TuneEnded. False when nothing was playing.
     bool endTune();
     void advanceClock(uint32_t ms);
@@ -82,6 +84,14 @@ public:
     bool windowHidden() const;
     bool cursorShown() const;
     uint32_t now() const;
+    const std::vector<std::string>& titles() const;  // every title set, in order
+    std::string title() const;                       // the one in force ("Daubrix" at first)
+    bool fullScreen() const;                         // as last asked by setWindowMode
+    int windowWidth() const;
+    int windowHeight() const;
+    ScaleMode scaleMode() const;
+    int effectsVolume() const;
+    int musicVolume() const;
 
     struct State;
 

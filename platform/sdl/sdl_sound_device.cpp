@@ -49,6 +49,7 @@ int SdlSoundDevice::createVoice(int, const uint8_t* samples, size_t count) {
     voice.data.shrink_to_fit();
     voice.chunk = Mix_QuickLoad_RAW(voice.data.data(), length);
     if (!voice.chunk) return -1;
+    Mix_VolumeChunk(voice.chunk, volume_);
     int channel = static_cast<int>(voices_.size());
     if (Mix_AllocateChannels(-1) < channel + 1 && Mix_AllocateChannels(channel + 1) < channel + 1) {
         Mix_FreeChunk(voice.chunk);
@@ -81,6 +82,13 @@ bool SdlSoundDevice::play(int voice) {
 
 void SdlSoundDevice::stop(int voice) {
     if (voiceAt(voice)) Mix_HaltChannel(voice);
+}
+
+void SdlSoundDevice::setVolume(int percent) {
+    percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    volume_ = (percent * MIX_MAX_VOLUME + 50) / 100;
+    for (Voice& voice : voices_)
+        if (voice.chunk) Mix_VolumeChunk(voice.chunk, volume_);
 }
 
 }  // namespace platform

@@ -21,6 +21,7 @@ class SdlSoundDevice : public SoundDevice {
     void destroyVoice(int voice) override;
     bool play(int voice) override;
     void stop(int voice) override;
+    void setVolume(int percent) override;
 
   private:
     struct Voice {
@@ -31,6 +32,7 @@ class SdlSoundDevice : public SoundDevice {
 
     SdlMixerSession& session_;
     bool open_ = false;
+    int volume_ = MIX_MAX_VOLUME;
     std::vector<Voice> voices_;  // index = mixer channel
 };
 

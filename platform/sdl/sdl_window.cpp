@@ -66,6 +66,18 @@ bool SdlWindow::create(const char* title) {
     return true;
 }
 
+void SdlWindow::setTitle(const char* title) {
+    if (window_) SDL_SetWindowTitle(window_, title ? title : "");
+}
+
+void SdlWindow::setWindowMode(bool fullScreen, int width, int height) {
+    startFullScreen_ = fullScreen;
+    if (width > 0 && height > 0) {
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
+}
+
 void SdlWindow::setIcon() {
     ResourceData resource;
     if (!findResource(ResourceType::Icon, IconId, resource)) return;
@@ -107,7 +119,10 @@ bool SdlWindow::openFrame(int width, int height) {
     closeFrame();
     frameWidth_ = width;
     frameHeight_ = height;
-    fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    if (startFullScreen_)
+        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    else
+        showWindowed();
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
     if (SDL_RenderSetLogicalSize(renderer_, width, height) != 0) return false;
@@ -189,22 +204,30 @@ void SdlWindow::showCursor(bool show) {
     if (video_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SdlWindow::showWindowed() {
+    SDL_SetWindowFullscreen(window_, 0);
+    // The size asked for when the desktop has room for it; else the largest whole multiple
+    // of the frame that leaves room for the window's frame, at least the frame itself.
+    int w = windowWidth_, h = windowHeight_;
+    SDL_Rect usable;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
+        (w > usable.w || h > usable.h)) {
+        int fw = frameWidth_ > 0 ? frameWidth_ : 640, fh = frameHeight_ > 0 ? frameHeight_ : 480;
+        int n = 1;
+        while ((n + 1) * fw + 64 <= usable.w && (n + 1) * fh + 64 <= usable.h) ++n;
+        w = n * fw;
+        h = n * fh;
+    }
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    fullScreen_ = false;
+}
+
 void SdlWindow::toggleFullScreen() {
     if (!window_) return;
     if (fullScreen_) {
-        SDL_SetWindowFullscreen(window_, 0);
-        // Twice the frame when the desktop has room, else the frame itself.
-        SDL_Rect usable;
-        int w = frameWidth_ > 0 ? frameWidth_ : 640, h = frameHeight_ > 0 ? frameHeight_ : 480;
-        int display = SDL_GetWindowDisplayIndex(window_);
-        if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
-            usable.w >= 2 * w + 64 && usable.h >= 2 * h + 64) {
-            w *= 2;
-            h *= 2;
-        }
-        SDL_SetWindowSize(window_, w, h);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        fullScreen_ = false;
+        showWindowed();
     } else {
         fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     }
@@ -230,6 +253,13 @@ bool SdlWindow::translate(const SDL_Event& in, Event& out) {
                     return true;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     out.kind = EventKind::FocusGained;
+                    return true;
+                case SDL_WINDOWEVENT_RESIZED:
+                    // Only a window's own size is the player's; full screen is the desktop's.
+                    if (fullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return false;
+                    out.kind = EventKind::Resized;
+                    out.width = in.window.data1;
+                    out.height = in.window.data2;
                     return true;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -1,8 +1,9 @@
 #pragma once
 // The game's window on SDL: full screen at the desktop's own resolution (the display mode
-// is never changed), the 640x480 frame in a streaming texture scaled with its aspect kept,
-// nearest-neighbour, black bars. Alt+Enter switches to a resizable window and back; the
-// game never sees that key.
+// is never changed) or a resizable window of the size the game asks for, the 640x480 frame
+// in a streaming texture scaled with its aspect kept, nearest-neighbour, black bars.
+// Alt+Enter switches between the two; the game never sees that key. A resize by the player
+// reaches the game as an event, so it can keep the size.
 #include <SDL.h>
 
 #include "platform/platform.h"
@@ -19,6 +20,8 @@ class SdlWindow : public Window {
 
     bool registerClass() override;
     bool create(const char* title) override;
+    void setTitle(const char* title) override;
+    void setWindowMode(bool fullScreen, int width, int height) override;
     bool openDevice() override;
     bool openFrame(int width, int height) override;
     bool setPalette(const Colour (&entries)[256]) override;
@@ -38,6 +41,7 @@ class SdlWindow : public Window {
     bool translate(const SDL_Event& in, Event& out);
     bool createTexture();
     void toggleFullScreen();
+    void showWindowed();
     void setIcon();
     void mapPalette();
 
@@ -51,6 +55,8 @@ class SdlWindow : public Window {
     int frameWidth_ = 0, frameHeight_ = 0;
     bool lost_ = false;
     bool fullScreen_ = true;
+    bool startFullScreen_ = true;
+    int windowWidth_ = 1280, windowHeight_ = 960;  // when not full screen
     ScaleMode scaleMode_ = ScaleMode::Crisp;
     bool cursorShown_ = true;
     bool closeReported_ = false;

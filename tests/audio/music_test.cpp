@@ -35,6 +35,9 @@ class FakeSequencer : public platform::Sequencer {
         calls.push_back("close");
         return closes;
     }
+    void setVolume(int) override {}
+    bool hasInstruments() override { return instruments; }
+    bool instruments = true;
     std::vector<std::string> take() {
         std::vector<std::string> out;
         out.swap(calls);

@@ -1,5 +1,5 @@
 #pragma once
-// Screenshots of the headless game: an 8-bit frame through its palette as an RGB PNG.
+// Screenshots: an 8-bit frame through its palette as an RGB PNG.
 // Stored deflate blocks keep the encoder tiny; the files are big but any viewer reads them.
 #include <cstddef>
 #include <cstdint>
