@@ -42,7 +42,7 @@ std::string usageText(const std::string& settingsPath) {
         "  --version     show the version and exit\n"
         "\n"
         "Full screen or a window, the window's size, the scaling, the volumes and each\n"
-        "player's keys are set in the settings file";
+        "player's keys are set in the settings file:";
     text += settingsPath.empty() ? std::string(" ($XDG_CONFIG_HOME/daubrix/daubrix.conf)")
                                  : "\n  " + settingsPath;
     text +=

@@ -68,7 +68,7 @@ ReadStatus readSmallFile(const std::string& path, std::size_t maxSize, std::stri
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadStatus::Missing;
+        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
         error = systemError();
         return ReadStatus::Failed;
     }

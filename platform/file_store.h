@@ -11,7 +11,7 @@ namespace platform {
 enum class ReadStatus { Ok, Missing, Failed };
 
 // The whole file, when it is a regular file of at most maxSize bytes. Missing when it
-// does not exist.
+// does not exist (nor a folder on its way).
 ReadStatus readSmallFile(const std::string& path, std::size_t maxSize, std::string& bytes,
                          std::string& error);
 

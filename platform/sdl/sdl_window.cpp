@@ -1,8 +1,10 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <locale.h>
 #include <stdlib.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/convert.h"
 #include "platform/resources.h"
@@ -67,7 +69,21 @@ bool SdlWindow::create(const char* title) {
 }
 
 void SdlWindow::setTitle(const char* title) {
-    if (window_) SDL_SetWindowTitle(window_, title ? title : "");
+    if (!window_) return;
+    if (!title) title = "";
+    bool ascii = true;
+    for (const char* c = title; *c; ++c) ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+    // X11 takes a title in the C library's character set, and the program runs in the C
+    // locale, whose ASCII has no dash for "Daubrix — paused": for the call alone, text is
+    // UTF-8. Plain titles go as before, so tools that look for "Daubrix" still find it.
+    const char* ctype = setlocale(LC_CTYPE, nullptr);
+    std::string saved = ctype ? ctype : "";
+    if (!ascii && (saved == "C" || saved == "POSIX") && setlocale(LC_CTYPE, "C.UTF-8")) {
+        SDL_SetWindowTitle(window_, title);
+        setlocale(LC_CTYPE, saved.c_str());
+        return;
+    }
+    SDL_SetWindowTitle(window_, title);
 }
 
 void SdlWindow::setWindowMode(bool fullScreen, int width, int height) {
