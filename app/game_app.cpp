@@ -127,14 +127,16 @@ void GameApp::selectMusic(int tune) {
         return;
     }
     platform::Sequencer& sequencer = platform_.sequencer();
-    if (MusicPlayer::openAndPlay(sequencer, path)) {
-        currentTune = tune;
-    } else if (!sequencer.hasInstruments()) {
+    // Without a soundfont a tune would load and play silence; it is not even opened.
+    if (!sequencer.hasInstruments()) {
         tellOnce("no General MIDI soundfont found, so there is no music: install one (such as the package "
                  "timgm6mb-soundfont) or set SDL_SOUNDFONTS to a .sf2 file");
-    } else {
-        tellOnce(std::string("cannot play the tune ") + path.text() + "; playing on without it");
+        return;
     }
+    if (MusicPlayer::openAndPlay(sequencer, path))
+        currentTune = tune;
+    else
+        tellOnce(std::string("cannot play the tune ") + path.text() + "; playing on without it");
 }
 
 void GameApp::stopMusic() {
