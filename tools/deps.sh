@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing Daubrix needs on Debian 12 (run as root or
-# through sudo).
+# Installs the Debian 12 packages Daubrix needs, through sudo when not run as root.
+#   tools/deps.sh          what building and playing need (tools/play.sh)
+#   tools/deps.sh --test   and what the tests, the fuzz targets and the packaging checks
+#                          need (tools/test.sh, CI)
+# Nothing is asked of apt when every package is already there.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb xauth x11-utils xdotool imagemagick sox
-    desktop-file-utils appstream
+    libsdl2-dev libsdl2-mixer-dev zlib1g-dev timgm6mb-soundfont
 )
+if [ "${1:-}" = "--test" ]; then
+    packages+=(
+        googletest libgtest-dev libgmock-dev libbenchmark-dev libfluidsynth-dev
+        clang libclang-rt-14-dev
+        xvfb xauth x11-utils xdotool imagemagick sox
+        desktop-file-utils appstream lintian dpkg-dev
+    )
+elif [ -n "${1:-}" ]; then
+    echo "usage: tools/deps.sh [--test]" >&2
+    exit 2
+fi
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+echo "deps: installing ${missing[*]}"
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}"
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
