@@ -21,8 +21,8 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         } else if (arg == "--nomusic") {
             out.noMusic = true;
         } else {
-            error = (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") + std::string("'") +
-                    arg + "'";
+            error = (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") +
+                    std::string("'") + arg + "'";
             return false;
         }
     }

@@ -35,7 +35,8 @@ ScreenshotResult saveScreenshot(const platform::Surface& frame, const platform::
         result.error = "no pictures folder and no data folder";
         return result;
     }
-    std::string bytes = platform::encodePng(frame.pixels(), frame.width(), frame.height(), frame.pitch(), palette);
+    std::string bytes =
+        platform::encodePng(frame.pixels(), frame.width(), frame.height(), frame.pitch(), palette);
     if (bytes.empty()) {
         result.error = "no picture";
         return result;

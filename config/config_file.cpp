@@ -58,7 +58,8 @@ std::string ConfigFile::toText() const {
 std::vector<ConfigFile::Entry> ConfigFile::entries() const {
     std::vector<Entry> out;
     for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].isEntry) out.push_back(Entry{static_cast<int>(i) + 1, lines_[i].name, lines_[i].value});
+        if (lines_[i].isEntry)
+            out.push_back(Entry{static_cast<int>(i) + 1, lines_[i].name, lines_[i].value});
     return out;
 }
 

@@ -51,10 +51,14 @@ bool readSwitch(const std::string& value, bool& out, std::string& why) {
 // The keys that do something else whatever the scene: they cannot also turn a brush.
 const char* reservedFor(int code) {
     switch (code) {
-        case platform::key::Escape: return "leaving the match";
-        case platform::key::P: return "pause";
-        case platform::key::F12: return "screenshots";
-        default: return nullptr;
+        case platform::key::Escape:
+            return "leaving the match";
+        case platform::key::P:
+            return "pause";
+        case platform::key::F12:
+            return "screenshots";
+        default:
+            return nullptr;
     }
 }
 
@@ -66,7 +70,8 @@ bool readKeys(const std::string& value, std::vector<int>& out, std::string& why)
         size_t pos = 0;
         for (;;) {
             size_t comma = value.find(',', pos);
-            std::string name = value.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+            std::string name =
+                value.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
             size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
             names.push_back(a == std::string::npos ? std::string() : name.substr(a, b - a + 1));
             if (comma == std::string::npos) break;
@@ -100,9 +105,12 @@ bool readKeys(const std::string& value, std::vector<int>& out, std::string& why)
 
 const char* scaleName(platform::ScaleMode mode) {
     switch (mode) {
-        case platform::ScaleMode::Integer: return "integer";
-        case platform::ScaleMode::Nearest: return "nearest";
-        default: return "crisp";
+        case platform::ScaleMode::Integer:
+            return "integer";
+        case platform::ScaleMode::Nearest:
+            return "nearest";
+        default:
+            return "crisp";
     }
 }
 
@@ -127,18 +135,22 @@ const Setting Settings[] = {
     {"fullscreen",
      "# Full screen (true) or in a window (false). Alt+Enter switches while playing;\n"
      "# daubrix --fullscreen or --window chooses for one run without changing this.",
-     [](const std::string& v, GameConfig& c, std::string& why) { return readSwitch(v, c.fullscreen, why); },
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readSwitch(v, c.fullscreen, why);
+     },
      [](const GameConfig& c) { return std::string(c.fullscreen ? "true" : "false"); }},
     {"window_width",
      "# The window's size in pixels when not full screen (at least 320 by 240). The game\n"
      "# keeps the size you give the window by resizing it.",
      [](const std::string& v, GameConfig& c, std::string& why) {
-         return readWhole(v, GameConfig::MinWindowWidth, GameConfig::MaxWindowSide, c.windowWidth, why);
+         return readWhole(v, GameConfig::MinWindowWidth, GameConfig::MaxWindowSide, c.windowWidth,
+                          why);
      },
      [](const GameConfig& c) { return std::to_string(c.windowWidth); }},
     {"window_height", nullptr,
      [](const std::string& v, GameConfig& c, std::string& why) {
-         return readWhole(v, GameConfig::MinWindowHeight, GameConfig::MaxWindowSide, c.windowHeight, why);
+         return readWhole(v, GameConfig::MinWindowHeight, GameConfig::MaxWindowSide, c.windowHeight,
+                          why);
      },
      [](const GameConfig& c) { return std::to_string(c.windowHeight); }},
     {"scale",
@@ -149,9 +161,12 @@ const Setting Settings[] = {
      "#   nearest  sharp pixels stretched straight to fit (some a screen pixel wider)",
      [](const std::string& v, GameConfig& c, std::string& why) {
          const std::string s = lower(v);
-         if (s == "crisp") c.scale = platform::ScaleMode::Crisp;
-         else if (s == "integer") c.scale = platform::ScaleMode::Integer;
-         else if (s == "nearest") c.scale = platform::ScaleMode::Nearest;
+         if (s == "crisp")
+             c.scale = platform::ScaleMode::Crisp;
+         else if (s == "integer")
+             c.scale = platform::ScaleMode::Integer;
+         else if (s == "nearest")
+             c.scale = platform::ScaleMode::Nearest;
          else {
              why = "not crisp, integer or nearest";
              return false;
@@ -160,10 +175,14 @@ const Setting Settings[] = {
      },
      [](const GameConfig& c) { return std::string(scaleName(c.scale)); }},
     {"music_volume", "# Volumes from 0 (silent) to 100 (full).",
-     [](const std::string& v, GameConfig& c, std::string& why) { return readWhole(v, 0, 100, c.musicVolume, why); },
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readWhole(v, 0, 100, c.musicVolume, why);
+     },
      [](const GameConfig& c) { return std::to_string(c.musicVolume); }},
     {"effects_volume", nullptr,
-     [](const std::string& v, GameConfig& c, std::string& why) { return readWhole(v, 0, 100, c.effectsVolume, why); },
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readWhole(v, 0, 100, c.effectsVolume, why);
+     },
      [](const GameConfig& c) { return std::to_string(c.effectsVolume); }},
     {"player1_left", KeysComment, readTurn<0, true>, writeTurn<0, true>},
     {"player1_right", nullptr, readTurn<0, false>, writeTurn<0, false>},
@@ -199,14 +218,16 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
     const GameConfig defaults;
     std::vector<ConfigProblem> found;
     for (const ConfigFile::Entry& odd : file.oddLines())
-        found.push_back({odd.line, "\"" + odd.value + "\" is not a `name = value` line; left as it is"});
+        found.push_back(
+            {odd.line, "\"" + odd.value + "\" is not a `name = value` line; left as it is"});
     // Entries in file order: of repeated names the last one counts, and only its problem
     // is reported.
     std::vector<ConfigFile::Entry> entries = file.entries();
     for (size_t i = 0; i < entries.size(); ++i) {
         const ConfigFile::Entry& e = entries[i];
         bool repeated = false;
-        for (size_t j = i + 1; j < entries.size(); ++j) repeated = repeated || entries[j].name == e.name;
+        for (size_t j = i + 1; j < entries.size(); ++j)
+            repeated = repeated || entries[j].name == e.name;
         if (repeated) continue;
         const Setting* setting = settingNamed(e.name);
         if (!setting) {
@@ -215,11 +236,12 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
         }
         std::string why;
         if (!setting->read(e.value, config, why))
-            found.push_back({e.line, std::string(setting->name) + " = " + e.value + ": " + why + "; using " +
-                                         setting->write(defaults)});
+            found.push_back({e.line, std::string(setting->name) + " = " + e.value + ": " + why +
+                                         "; using " + setting->write(defaults)});
     }
-    std::stable_sort(found.begin(), found.end(),
-                     [](const ConfigProblem& a, const ConfigProblem& b) { return a.line < b.line; });
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const ConfigProblem& a, const ConfigProblem& b) { return a.line < b.line; });
     problems.insert(problems.end(), found.begin(), found.end());
     return config;
 }

@@ -28,7 +28,8 @@ struct GameConfig {
         {{platform::key::Left}, {platform::key::Right}},
         {{platform::key::Z}, {platform::key::X}},
         {{platform::key::N}, {platform::key::M}},
-        {{platform::key::Numpad4, platform::key::Digit4}, {platform::key::Numpad6, platform::key::Digit6}},
+        {{platform::key::Numpad4, platform::key::Digit4},
+         {platform::key::Numpad6, platform::key::Digit6}},
     };
 };
 

@@ -27,7 +27,8 @@ GameConfig SettingsStore::load(std::vector<std::string>& messages) {
             loaded_ = GameConfig();
             return loaded_;
         case platform::ReadStatus::Failed:
-            messages.push_back(path_ + ": cannot read the settings file (" + error + "); using the defaults");
+            messages.push_back(path_ + ": cannot read the settings file (" + error +
+                               "); using the defaults");
             loaded_ = GameConfig();
             return loaded_;
         case platform::ReadStatus::Ok:
@@ -37,7 +38,8 @@ GameConfig SettingsStore::load(std::vector<std::string>& messages) {
     file_.parse(text);
     std::vector<ConfigProblem> problems;
     loaded_ = readConfig(file_, problems);
-    for (const ConfigProblem& p : problems) messages.push_back(path_ + ":" + std::to_string(p.line) + ": " + p.text);
+    for (const ConfigProblem& p : problems)
+        messages.push_back(path_ + ":" + std::to_string(p.line) + ": " + p.text);
     return loaded_;
 }
 

@@ -13,7 +13,7 @@
 std::string settingsFilePath();
 
 class SettingsStore {
-public:
+  public:
     // Files bigger than this are not settings files.
     static constexpr size_t MaxFileSize = 64 * 1024;
 
@@ -29,7 +29,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     ConfigFile file_;
     bool readable_ = false;  // the file's lines are known (read, or just written)

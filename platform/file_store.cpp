@@ -13,7 +13,9 @@ namespace platform {
 
 namespace {
 
-std::string systemError() { return std::strerror(errno); }
+std::string systemError() {
+    return std::strerror(errno);
+}
 
 bool writeAll(int fd, const std::string& bytes) {
     size_t done = 0;

@@ -42,7 +42,8 @@ std::string configDirectory() {
     return base.empty() ? base : base + "/daubrix";
 }
 
-std::string userDirFromText(const std::string& text, const std::string& name, const std::string& home) {
+std::string userDirFromText(const std::string& text, const std::string& name,
+                            const std::string& home) {
     std::istringstream lines(text);
     std::string line, found;
     while (std::getline(lines, line)) {

@@ -17,6 +17,7 @@ std::string configDirectory();
 std::string picturesDirectory();
 // The value of a user-dirs.dirs line, e.g. XDG_PICTURES_DIR="$HOME/Pictures", with $HOME
 // put in; empty when the text has no valid line for `name`.
-std::string userDirFromText(const std::string& text, const std::string& name, const std::string& home);
+std::string userDirFromText(const std::string& text, const std::string& name,
+                            const std::string& home);
 
 }  // namespace platform

@@ -273,6 +273,9 @@ bool SdlWindow::translate(const SDL_Event& in, Event& out) {
                 case SDL_WINDOWEVENT_RESIZED:
                     // Only a window's own size is the player's; full screen is the desktop's.
                     if (fullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return false;
+                    // Alt+Enter comes back to this size too.
+                    windowWidth_ = in.window.data1;
+                    windowHeight_ = in.window.data2;
                     out.kind = EventKind::Resized;
                     out.width = in.window.data1;
                     out.height = in.window.data2;

@@ -30,7 +30,8 @@ std::vector<std::string> namesIn(const std::string& dir) {
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
         closedir(d);
     }
     return names;
@@ -38,7 +39,7 @@ std::vector<std::string> namesIn(const std::string& dir) {
 
 // XDG_PICTURES_DIR pointed at a fresh folder for one test.
 class ScopedPictures {
-public:
+  public:
     ScopedPictures() {
         const char* old = getenv("XDG_PICTURES_DIR");
         had_ = old != nullptr;
@@ -46,12 +47,15 @@ public:
         setenv("XDG_PICTURES_DIR", folder.path().c_str(), 1);
     }
     ~ScopedPictures() {
-        if (had_) setenv("XDG_PICTURES_DIR", old_.c_str(), 1); else unsetenv("XDG_PICTURES_DIR");
+        if (had_)
+            setenv("XDG_PICTURES_DIR", old_.c_str(), 1);
+        else
+            unsetenv("XDG_PICTURES_DIR");
     }
     std::string shots() const { return folder.file("Daubrix"); }
     TempFolder folder;
 
-private:
+  private:
     bool had_ = false;
     std::string old_;
 };
@@ -65,7 +69,7 @@ TEST(WindowTitle, PausedAndNotices) {
     const struct {
         const char* what;
         bool paused;
-        bool notice;      // a notice "saved" given at time 1000
+        bool notice;  // a notice "saved" given at time 1000
         uint32_t now;
         std::string title;
         int untilChange;
@@ -100,8 +104,9 @@ TEST(WindowTitle, TheWindowHearsOnlyOfChanges) {
     title.refresh(p.window(), true, 3000);
     title.refresh(p.window(), true, 3100);
     title.refresh(p.window(), false, 3140);
-    EXPECT_EQ(p.titles(), (std::vector<std::string>{"Daubrix" + Dash + "paused", "Daubrix" + Dash + "saved",
-                                                    "Daubrix" + Dash + "paused", "Daubrix"}));
+    EXPECT_EQ(p.titles(),
+              (std::vector<std::string>{"Daubrix" + Dash + "paused", "Daubrix" + Dash + "saved",
+                                        "Daubrix" + Dash + "paused", "Daubrix"}));
     EXPECT_EQ(title.untilChange(3140), -1);
 }
 
@@ -128,7 +133,8 @@ TEST(Screenshot, NamedByDateAndTimeNeverOverwritten) {
     ASSERT_TRUE(second.saved) << second.error;
     EXPECT_EQ(first.path, folder + "/daubrix-2026-01-05_09-07-03.png");
     EXPECT_EQ(second.path, folder + "/daubrix-2026-01-05_09-07-03-2.png");
-    EXPECT_EQ(readFile(first.path), platform::encodePng(frame.pixels(), 4, 3, frame.pitch(), palette));
+    EXPECT_EQ(readFile(first.path),
+              platform::encodePng(frame.pixels(), 4, 3, frame.pitch(), palette));
 
     writeFile(dir.file("a-file"), "x");
     ScreenshotResult failed = saveScreenshot(frame, palette, dir.file("a-file/Daubrix"), when);
@@ -145,7 +151,10 @@ TEST(Screenshot, WithoutAPicturesFolderTheDataFolderTakesThem) {
     setenv("XDG_CONFIG_HOME", pictures.folder.path().c_str(), 1);  // no user-dirs.dirs in it
     TestGame game;
     EXPECT_EQ(screenshotFolder(), game.dataDir());
-    if (config) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+    if (config)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 // F12 in the game: the frame on screen, into the pictures folder; the title names the

@@ -1,7 +1,7 @@
 // The settings file's lines: what reads as a setting, and what a write-back leaves alone.
-#include <gtest/gtest.h>
-
 #include "config/config_file.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -14,12 +14,29 @@ TEST(ConfigFile, ReadsNamesAndValuesAndKeepsEveryLine) {
         std::string rewritten;  // toText() without any change
     } cases[] = {
         {"empty", "", {}, {}, ""},
-        {"blanks round the equals sign", "a=1\n  b  =  two words  \n", {{"a", "1"}, {"b", "two words"}}, {}, "a=1\n  b  =  two words  \n"},
+        {"blanks round the equals sign",
+         "a=1\n  b  =  two words  \n",
+         {{"a", "1"}, {"b", "two words"}},
+         {},
+         "a=1\n  b  =  two words  \n"},
         {"an empty value", "a =\n", {{"a", ""}}, {}, "a =\n"},
-        {"comments", "# a = 1\n ; b = 2\nc = 3 # not a comment\n", {{"c", "3 # not a comment"}}, {}, "# a = 1\n ; b = 2\nc = 3 # not a comment\n"},
-        {"CRLF and a byte-order mark", "\xEF\xBB\xBF" "a = 1\r\nb = 2\r\n", {{"a", "1"}, {"b", "2"}}, {}, "a = 1\nb = 2\n"},
+        {"comments",
+         "# a = 1\n ; b = 2\nc = 3 # not a comment\n",
+         {{"c", "3 # not a comment"}},
+         {},
+         "# a = 1\n ; b = 2\nc = 3 # not a comment\n"},
+        {"CRLF and a byte-order mark",
+         "\xEF\xBB\xBF"
+         "a = 1\r\nb = 2\r\n",
+         {{"a", "1"}, {"b", "2"}},
+         {},
+         "a = 1\nb = 2\n"},
         {"no line end at the end", "a = 1", {{"a", "1"}}, {}, "a = 1\n"},
-        {"lines that are no settings", "just words\n= 3\nbad name = 4\nok = 5\n", {{"ok", "5"}}, {1, 2, 3}, "just words\n= 3\nbad name = 4\nok = 5\n"},
+        {"lines that are no settings",
+         "just words\n= 3\nbad name = 4\nok = 5\n",
+         {{"ok", "5"}},
+         {1, 2, 3},
+         "just words\n= 3\nbad name = 4\nok = 5\n"},
         {"the value may hold an equals sign", "a = b = c\n", {{"a", "b = c"}}, {}, "a = b = c\n"},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,11 @@
 // Key names of the settings file against the game's key codes.
+#include "config/key_names.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "config/key_names.h"
 #include "platform/key_codes.h"
 
 namespace k = platform::key;
@@ -16,12 +17,29 @@ TEST(KeyNames, NamesAndCodes) {
         const char* name;
         int code;
     } cases[] = {
-        {"Z", k::Z}, {"z", k::Z}, {"Left", k::Left}, {"LEFT", k::Left}, {"Keypad 4", k::Numpad4},
-        {"keypad 4", k::Numpad4}, {"4", k::Digit4}, {"Right Ctrl", k::RightControl},
-        {"Keypad Enter", k::NumpadEnter}, {"Space", k::Space}, {"Comma", k::Comma}, {",", k::Comma},
-        {".", k::Period}, {"\\", k::Backslash}, {"F12", k::F12},
+        {"Z", k::Z},
+        {"z", k::Z},
+        {"Left", k::Left},
+        {"LEFT", k::Left},
+        {"Keypad 4", k::Numpad4},
+        {"keypad 4", k::Numpad4},
+        {"4", k::Digit4},
+        {"Right Ctrl", k::RightControl},
+        {"Keypad Enter", k::NumpadEnter},
+        {"Space", k::Space},
+        {"Comma", k::Comma},
+        {",", k::Comma},
+        {".", k::Period},
+        {"\\", k::Backslash},
+        {"F12", k::F12},
         // Not keys: near misses, and SDL names of keys the game does not number.
-        {"", 0}, {"Keypad4", 0}, {"Left Arrow", 0}, {"ZZ", 0}, {" Z", 0}, {"Menu", 0}, {"Keypad #", 0},
+        {"", 0},
+        {"Keypad4", 0},
+        {"Left Arrow", 0},
+        {"ZZ", 0},
+        {" Z", 0},
+        {"Menu", 0},
+        {"Keypad #", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(keyCodeOfName(c.name), c.code) << '"' << c.name << '"';
 }

@@ -1,5 +1,7 @@
 // The settings file on disk: written on a first run, read later, the window size written
 // back line for line, and never a half-written or clobbered file.
+#include "config/settings_store.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "config/settings_store.h"
 #include "tests/base/temp_folder.h"
 
 namespace {
@@ -18,7 +19,8 @@ std::vector<std::string> namesIn(const std::string& dir) {
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
         closedir(d);
     }
     return names;
@@ -47,8 +49,10 @@ TEST(SettingsStore, BadValuesAreToldWithTheFileAndLine) {
     EXPECT_EQ(config.musicVolume, 30);
     EXPECT_EQ(config.effectsVolume, 100);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], path + ":2: effects_volume = 300: not a whole number from 0 to 100; using 100");
-    EXPECT_EQ(readFile(path), "music_volume = 30\neffects_volume = 300\n");  // read, never rewritten
+    EXPECT_EQ(messages[0],
+              path + ":2: effects_volume = 300: not a whole number from 0 to 100; using 100");
+    EXPECT_EQ(readFile(path),
+              "music_volume = 30\neffects_volume = 300\n");  // read, never rewritten
 }
 
 // Only the two size lines change: the player's comments, unknown settings, odd lines and
@@ -57,7 +61,8 @@ TEST(SettingsStore, TheWindowSizeIsWrittenBackLineForLine) {
     TempFolder home;
     const std::string path = home.file("daubrix.conf");
     const std::string before =
-        "# my settings\r\nwindow_width = 800\r\nfrom_a_newer_game = yes\r\nnot a setting\r\nscale = blurry\r\n";
+        "# my settings\r\nwindow_width = 800\r\nfrom_a_newer_game = yes\r\nnot a setting\r\nscale "
+        "= blurry\r\n";
     writeFile(path, before);
     std::vector<std::string> messages;
     SettingsStore store(path);
@@ -70,9 +75,11 @@ TEST(SettingsStore, TheWindowSizeIsWrittenBackLineForLine) {
     EXPECT_TRUE(store.saveWindowSize(1024, 700, messages));
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(readFile(path),
-              "# my settings\nwindow_width = 1024\nfrom_a_newer_game = yes\nnot a setting\nscale = blurry\n"
+              "# my settings\nwindow_width = 1024\nfrom_a_newer_game = yes\nnot a setting\nscale = "
+              "blurry\n"
               "window_height = 700\n");
-    EXPECT_EQ(namesIn(home.path()), std::vector<std::string>{"daubrix.conf"});  // no temporary file left
+    EXPECT_EQ(namesIn(home.path()),
+              std::vector<std::string>{"daubrix.conf"});  // no temporary file left
 
     GameConfig again = SettingsStore(path).load(messages);
     EXPECT_EQ(again.windowWidth, 1024);
@@ -92,7 +99,8 @@ TEST(SettingsStore, ALinkedFileIsWrittenThrough) {
     struct stat st;
     ASSERT_EQ(lstat(home.file("daubrix.conf").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(readFile(home.file("dotfiles/daubrix.conf")), "fullscreen = false\nwindow_width = 700\nwindow_height = 500\n");
+    EXPECT_EQ(readFile(home.file("dotfiles/daubrix.conf")),
+              "fullscreen = false\nwindow_width = 700\nwindow_height = 500\n");
 }
 
 TEST(SettingsStore, AFileThatCannotBeHadLeavesTheDefaultsAndIsNeverWritten) {
@@ -103,7 +111,8 @@ TEST(SettingsStore, AFileThatCannotBeHadLeavesTheDefaultsAndIsNeverWritten) {
         std::string path;
         std::string says;
     } cases[] = {
-        {"a folder where the file should be", home.path(), "cannot read the settings file (a folder, not a file)"},
+        {"a folder where the file should be", home.path(),
+         "cannot read the settings file (a folder, not a file)"},
         {"a file where a folder should be", home.file("a-file/daubrix/daubrix.conf"),
          "cannot write the settings file: " + home.file("a-file/daubrix") + ": Not a directory"},
         {"no home folder at all", "", "no home folder"},
@@ -133,16 +142,26 @@ TEST(SettingsStore, ThePathFollowsXdgConfigHome) {
     } cases[] = {
         {"/x/conf", "/home/p", "/x/conf/daubrix/daubrix.conf"},
         {nullptr, "/home/p", "/home/p/.config/daubrix/daubrix.conf"},
-        {"relative/conf", "/home/p", "/home/p/.config/daubrix/daubrix.conf"},  // relative is ignored
+        {"relative/conf", "/home/p",
+         "/home/p/.config/daubrix/daubrix.conf"},  // relative is ignored
         {"", "/home/p", "/home/p/.config/daubrix/daubrix.conf"},
     };
     for (const auto& c : cases) {
-        if (c.config) setenv("XDG_CONFIG_HOME", c.config, 1); else unsetenv("XDG_CONFIG_HOME");
+        if (c.config)
+            setenv("XDG_CONFIG_HOME", c.config, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
         setenv("HOME", c.home, 1);
         EXPECT_EQ(settingsFilePath(), c.path) << (c.config ? c.config : "(unset)");
     }
-    if (oldConfig) setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-    if (oldHome) setenv("HOME", savedHome.c_str(), 1); else unsetenv("HOME");
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
 }
 
 }  // namespace

@@ -31,8 +31,9 @@ struct HeadlessRun {
 // BATTLE MODE, START, and from frame 300 (in play) the A key held.
 HeadlessRun runWith(const TempFolder& work, const std::vector<std::string>& extra) {
     writeFile(work.file("input"), "215 tap RETURN\n262 tap RETURN\n300 key A down\n");
-    std::vector<std::string> args = {headlessBinary(), "--trace", "--seed", "4", "--frames", "420",
-                                      "--input", work.file("input"), "--data-dir", work.path()};
+    std::vector<std::string> args = {headlessBinary(), "--trace",  "--seed",  "4",
+                                     "--frames",       "420",      "--input", work.file("input"),
+                                     "--data-dir",     work.path()};
     args.insert(args.end(), extra.begin(), extra.end());
     HeadlessRun run;
     run.code = runProcess(args, work.file("out"), work.file("err"));
@@ -64,8 +65,9 @@ TEST(SettingsFile, TheHeadlessGameSteersByTheFilesKeysAndTellsBadValues) {
     EXPECT_EQ(pinkHeading(without.lines[399]), pinkHeading(without.lines[298]));
     EXPECT_NE(pinkHeading(with.lines[399]), pinkHeading(with.lines[298]));
     EXPECT_EQ(without.err, "");
-    EXPECT_EQ(with.err, "daubrix-headless: " + configured.file("daubrix.conf") +
-                            ":2: music_volume = loud: not a whole number from 0 to 100; using 100\n");
+    EXPECT_EQ(with.err,
+              "daubrix-headless: " + configured.file("daubrix.conf") +
+                  ":2: music_volume = loud: not a whole number from 0 to 100; using 100\n");
     EXPECT_EQ(readFile(configured.file("daubrix.conf")), "player1_left = A\nmusic_volume = loud\n");
 }
 

@@ -1,5 +1,7 @@
 // The player's small files: whole replacements or none, never through a stale temporary
 // file, never over a file that is not ours to replace.
+#include "platform/file_store.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_store.h"
 #include "tests/base/temp_folder.h"
 
 using platform::ReadStatus;
@@ -19,7 +20,8 @@ std::vector<std::string> namesIn(const std::string& dir) {
     std::vector<std::string> names;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
         closedir(d);
     }
     return names;

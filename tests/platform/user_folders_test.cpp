@@ -1,32 +1,40 @@
 // Where the player's pictures go: XDG_PICTURES_DIR from the environment or from
 // user-dirs.dirs, as the user-directories rules read them.
+#include "platform/user_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 #include <string>
 
-#include "platform/user_folders.h"
 #include "tests/base/temp_folder.h"
 
 namespace {
 
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnv {
-public:
+  public:
     void set(const char* name, const char* value) {
         if (saved_.find(name) == saved_.end()) {
             const char* old = getenv(name);
-            saved_[name] = old ? std::make_pair(true, std::string(old)) : std::make_pair(false, std::string());
+            saved_[name] =
+                old ? std::make_pair(true, std::string(old)) : std::make_pair(false, std::string());
         }
-        if (value) setenv(name, value, 1); else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
         for (const auto& s : saved_)
-            if (s.second.first) setenv(s.first.c_str(), s.second.second.c_str(), 1); else unsetenv(s.first.c_str());
+            if (s.second.first)
+                setenv(s.first.c_str(), s.second.second.c_str(), 1);
+            else
+                unsetenv(s.first.c_str());
     }
 
-private:
+  private:
     std::map<std::string, std::pair<bool, std::string>> saved_;
 };
 
@@ -39,9 +47,13 @@ TEST(UserFolders, UserDirsLines) {
         {"relative to home", "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/p/Pictures"},
         {"absolute", "XDG_PICTURES_DIR=\"/data/pics\"\n", "/data/pics"},
         {"blanks round the sign", "  XDG_PICTURES_DIR = \"$HOME/Bilder\"\n", "/home/p/Bilder"},
-        {"among others, after a comment", "# XDG_PICTURES_DIR=\"/no\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PICTURES_DIR=\"$HOME/Images\"\n",
+        {"among others, after a comment",
+         "# "
+         "XDG_PICTURES_DIR=\"/no\"\nXDG_MUSIC_DIR=\"$HOME/Music\"\nXDG_PICTURES_DIR=\"$HOME/"
+         "Images\"\n",
          "/home/p/Images"},
-        {"the last valid line counts", "XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"relative\"\n", "/a"},
+        {"the last valid line counts", "XDG_PICTURES_DIR=\"/a\"\nXDG_PICTURES_DIR=\"relative\"\n",
+         "/a"},
         {"a relative path is not valid", "XDG_PICTURES_DIR=\"Pictures\"\n", ""},
         {"$HOME must stand alone", "XDG_PICTURES_DIR=\"$HOMEX/Pictures\"\n", ""},
         {"without quotes", "XDG_PICTURES_DIR=$HOME/Pictures\n", ""},
@@ -49,7 +61,8 @@ TEST(UserFolders, UserDirsLines) {
         {"home itself", "XDG_PICTURES_DIR=\"$HOME\"\n", "/home/p"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::userDirFromText(c.text, "XDG_PICTURES_DIR", "/home/p"), c.found) << c.what;
+        EXPECT_EQ(platform::userDirFromText(c.text, "XDG_PICTURES_DIR", "/home/p"), c.found)
+            << c.what;
 }
 
 TEST(UserFolders, PicturesFolderFromTheEnvironmentElseUserDirs) {
