@@ -23,11 +23,18 @@ namespace {
 
 const char* const Usage =
     "usage: daubrix-headless [--frames N] [--seed N] [--input FILE|-] [--shot F:FILE.png]...\n"
-    "       [--trace] [--data-dir DIR] [--no-sound-device] [--joystick]\n"
+    "       [--trace] [--data-dir DIR] [--no-sound-device] [--joystick] [--pads N]\n"
     "       [--fail display|surfaces|palette|input|restore] [--clock-start MS]\n"
     "       [--config FILE] [--nosound] [--nomusic] [--no-soundfont]\n"
-    "--config reads a settings file as daubrix reads daubrix.conf (without it: the defaults);\n"
-    "--nosound and --nomusic are daubrix's; --no-soundfont leaves the sequencer without one.\n";
+    "  --joystick   pad 1 is plugged in from the start; --pads N: pads 1 to N (at most 8)\n"
+    "  --config     reads a settings file as daubrix reads daubrix.conf (without it: the defaults)\n"
+    "  --nosound, --nomusic as daubrix's; --no-soundfont leaves the sequencer without one\n"
+    "input script lines (F: the frame before which the event arrives):\n"
+    "  F key NAME down|up|repeat   F tap NAME   F type TEXT   F focus lost|gained   F close\n"
+    "  F joy [PAD] X Y BUTTONS     pad PAD (1 to 8, default 1): stick 0..65535 on both axes,\n"
+    "                              BUTTONS bits 1 A, 2 B, 4 X, 8 Y, 16 Back, 32 Start,\n"
+    "                              64 up, 128 down, 256 left, 512 right (the d-pad)\n"
+    "  F plug PAD   F unplug PAD   a pad is plugged in (centred, nothing pressed) or pulled out\n";
 
 struct Shot {
     unsigned frame = 0;
@@ -72,7 +79,10 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--no-sound-device") {
             o.platform.noSoundDevice = true;
         } else if (arg == "--joystick") {
-            o.platform.joystick = true;
+            if (o.platform.pads < 1) o.platform.pads = 1;
+        } else if (arg == "--pads") {
+            if (!value(v) || !readUnsigned(v, 8, n) || n < 1) return error = "--pads needs a number from 1 to 8", false;
+            o.platform.pads = static_cast<int>(n);
         } else if (arg == "--nosound") {
             o.noSound = true;
         } else if (arg == "--nomusic") {
@@ -143,18 +153,17 @@ public:
     unsigned framesRun() const { return framesRun_; }
 
     // The game is about to sleep: a running game gets what is due before its next frame;
-    // a paused one gets the next event whatever its frame. A stick move tells the window
-    // nothing, so a paused game gets the event after it as well, or it would be taken for
-    // a game with nothing left to come and closed.
+    // a paused one gets the next event whatever its frame. A line that tells the window
+    // nothing (a pad that is not plugged in moved) is passed over to the one after it, or
+    // the game would be taken for one with nothing left to come and closed.
     void waiting(int timeoutMs) {
         if (timeoutMs >= 0) {
             deliverUpTo(framesRun_ + 1);
             return;
         }
         while (next_ < events_.size()) {
-            const platform::ScriptEvent& e = events_[next_++];
-            deliver(e);
-            if (e.action != platform::ScriptAction::Joystick) break;
+            deliver(events_[next_++]);
+            if (platform_.eventsWaiting()) break;
         }
     }
 
@@ -183,7 +192,9 @@ private:
             case ScriptAction::KeyDown: platform_.keyDown(e.key); break;
             case ScriptAction::KeyUp: platform_.keyUp(e.key); break;
             case ScriptAction::KeyRepeat: platform_.keyRepeat(e.key); break;
-            case ScriptAction::Joystick: platform_.setJoystick(e.x, e.y, e.buttons); break;
+            case ScriptAction::Joystick: platform_.setPad(e.pad, e.x, e.y, e.buttons); break;
+            case ScriptAction::PadPlug: platform_.plugPad(e.pad); break;
+            case ScriptAction::PadUnplug: platform_.unplugPad(e.pad); break;
             case ScriptAction::FocusLost: platform_.focus(false); break;
             case ScriptAction::FocusGained: platform_.focus(true); break;
             case ScriptAction::Close: platform_.close(); break;
@@ -223,12 +234,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "daubrix-headless: %s: %s\n", options.input.c_str(), error.c_str());
             return 2;
         }
-        // Without a stick the game never reads one: a joy line would test nothing.
+        // Without a pad the game never reads one: a joy line would test nothing.
+        bool anyPad = options.platform.pads > 0, joyLines = false;
         for (const platform::ScriptEvent& e : script.events()) {
-            if (e.action == platform::ScriptAction::Joystick && !options.platform.joystick) {
-                std::fprintf(stderr, "daubrix-headless: %s: joy lines need --joystick\n", options.input.c_str());
-                return 2;
-            }
+            anyPad = anyPad || e.action == platform::ScriptAction::PadPlug;
+            joyLines = joyLines || e.action == platform::ScriptAction::Joystick;
+        }
+        if (joyLines && !anyPad) {
+            std::fprintf(stderr, "daubrix-headless: %s: joy lines need --joystick, --pads or a plug line\n",
+                         options.input.c_str());
+            return 2;
         }
     }
     if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);

@@ -70,7 +70,8 @@ bool initDisplay(GameApp& app) {
 
 }  // namespace
 
-// The window procedure's share of the work.
+// The window procedure's share of the work. Keys, pads and the focus reach the input
+// models first, so a P that pauses is already in the keyboard's record when it is released.
 void handleWindowEvent(GameApp& app, const platform::Event& event) {
     switch (event.kind) {
         case platform::EventKind::Close:
@@ -81,16 +82,19 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             break;
         case platform::EventKind::FocusLost:
         case platform::EventKind::FocusGained:
+            feedInput(event);
             // Activation always wins over the P key.
             app.paused = event.kind == platform::EventKind::FocusLost;
             onActivate(app);
             break;
         case platform::EventKind::KeyDown:
-            // Every key-down toggles, the keyboard's auto-repeat included.
-            if (event.key == platform::key::P && app.hotkeysEnabled) {
+            feedInput(event);
+            // Every key-down toggles, the keyboard's auto-repeat included; a key pressed
+            // with Alt is a system key, which the hot keys never see.
+            if (event.key == platform::key::P && !event.system && app.hotkeysEnabled) {
                 app.paused = !app.paused;
                 onActivate(app);
-            } else if (event.key == platform::key::F12 && !event.repeat && !quitMessage) {
+            } else if (event.key == platform::key::F12 && !event.repeat && !event.system && !quitMessage) {
                 takeScreenshot(app);
             }
             break;
@@ -101,7 +105,20 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             app.config.windowWidth = event.width;
             app.config.windowHeight = event.height;
             break;
+        case platform::EventKind::PadButtonDown:
+            feedInput(event);
+            // A pad's Start does what P does.
+            if (event.control == platform::PadStart && app.hotkeysEnabled) {
+                app.paused = !app.paused;
+                onActivate(app);
+            }
+            break;
         case platform::EventKind::KeyUp:
+        case platform::EventKind::PadAdded:
+        case platform::EventKind::PadRemoved:
+        case platform::EventKind::PadButtonUp:
+        case platform::EventKind::PadAxis:
+            feedInput(event);
             break;
     }
 }
@@ -147,6 +164,8 @@ void frameTick(GameApp& app) {
         return;
     }
     app.step();
+    // What was latched for this frame is gone now, whether the scene read it or not.
+    endInputFrame();
     if (app.sceneId == SceneQuit || app.sceneId == SceneQuitAlso) {
         if (frameObserver) frameObserver->frameDone(app);
         shutDown(app, nullptr);
@@ -155,6 +174,20 @@ void frameTick(GameApp& app) {
     present();
     app.frameCount += 1;
     if (frameObserver) frameObserver->frameDone(app);
+}
+
+// Sleeps until the next frame is due instead of polling the clock. The frame rule counts
+// whole milliseconds, so the wait ends at the start of the millisecond in which the frame
+// is due: every frame then comes exactly 40 counted milliseconds after the last.
+static void waitForNextFrame(GameApp& app, platform::Clock& clock, platform::Window& window) {
+    const uint64_t nowUs = clock.microseconds();
+    const uint32_t now = static_cast<uint32_t>(nowUs / 1000);
+    if (now < app.lastFrameTime) return;  // the counter wrapped: the next tick runs at once
+    const uint32_t elapsed = now - app.lastFrameTime;
+    const uint32_t interval = static_cast<uint32_t>(app.frameInterval);
+    if (elapsed >= interval) return;
+    const int64_t dueInUs = static_cast<int64_t>(interval - elapsed) * 1000 - static_cast<int64_t>(nowUs % 1000);
+    window.waitEvent(dueInUs);
 }
 
 bool startUp(GameApp& app, const RunOptions& options) {
@@ -199,16 +232,14 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
         if (quitMessage) break;
         if (app.paused) {
             // Paused, the loop only wakes early to take a notice out of the title.
-            window.waitEvent(windowTitle.untilChange(clock.milliseconds()));
+            const int untilMs = windowTitle.untilChange(clock.milliseconds());
+            window.waitEvent(untilMs < 0 ? -1 : static_cast<int64_t>(untilMs) * 1000);
             refreshTitle(app);
             continue;
         }
         frameTick(app);
         if (quitMessage || app.paused) continue;
-        // Sleep until the next frame is due instead of polling the clock.
-        uint32_t elapsed = clock.milliseconds() - app.lastFrameTime;
-        if (elapsed < static_cast<uint32_t>(app.frameInterval))
-            window.waitEvent(static_cast<int>(static_cast<uint32_t>(app.frameInterval) - elapsed));
+        waitForNextFrame(app, clock, window);
     }
     frameObserver = nullptr;
     return 0;

@@ -2,36 +2,42 @@
 
 #include <cstring>
 
+#include "input/keyboard_model.h"
+#include "input/pad_model.h"
 #include "platform/key_codes.h"
 
 namespace {
 
 const int KeyDownBit = 0x80;
 const unsigned TypedCharLimit = 10;
-const size_t KeyEventCapacity = 160;
+const size_t KeyEventCapacity = KeyboardModel::BufferSize;
 
 // The one picture of the input that every scene shares.
 struct InputState {
     platform::Platform* platform = nullptr;
-    bool keyboardOpen = false;
+    bool inputOpen = false;
+    KeyboardModel keyboard;
+    PadModel padModel;
     InputFrame current{};
     InputFrame previous{};
-    int joystickNumber = -1;
+    // Every player's pad this frame and the last; PLAYER 1's is also in the records above.
+    PadReading padNow[PadModel::Players], padBefore[PadModel::Players];
+    bool padAttached[PadModel::Players] = {}, padAttachedBefore[PadModel::Players] = {};
     uint32_t joyLeft = 0, joyRight = 0, joyUp = 0, joyDown = 0;
 };
 
 InputState state;
 
-platform::Keyboard* keyboard() {
-    return state.keyboardOpen && state.platform ? &state.platform->keyboard() : nullptr;
+KeyboardModel* keyboard() {
+    return state.keyboard.isOpen() ? &state.keyboard : nullptr;
 }
 
+// The joystick is the pad given to PLAYER 1.
 bool hasJoystick() {
-    return state.joystickNumber >= 0;
+    return state.padModel.attached(0);
 }
 
-int directionOf(const InputFrame& frame) {
-    uint32_t x = frame.joyX, y = frame.joyY;
+int directionOf(uint32_t x, uint32_t y) {
     if (x > state.joyRight) {
         if (y > state.joyDown) return 28;
         if (y < state.joyUp) return 4;
@@ -47,10 +53,18 @@ int directionOf(const InputFrame& frame) {
     return -1;
 }
 
-int horizontalOf(const InputFrame& frame) {
-    if (frame.joyX > state.joyRight) return 0;
-    if (frame.joyX < state.joyLeft) return 16;
+int directionOf(const InputFrame& frame) {
+    return directionOf(frame.joyX, frame.joyY);
+}
+
+int horizontalOf(uint32_t x) {
+    if (x > state.joyRight) return 0;
+    if (x < state.joyLeft) return 16;
     return -1;
+}
+
+bool validPlayer(int player) {
+    return player >= 0 && player < PadModel::Players;
 }
 
 const InputFrame& frameOf(int which) {
@@ -63,73 +77,96 @@ bool initInput(platform::Platform& platform) {
     state.platform = &platform;
     std::memset(&state.current, 0, sizeof state.current);
     std::memset(&state.previous, 0, sizeof state.previous);
+    state.padModel.clear();
+    state.padModel.setAcquired(true);
+    state.inputOpen = platform.openInput();
     openJoystick(0);  // the game runs without one
     return openKeyboard();
 }
 
 bool openJoystick(int number) {
-    state.joystickNumber = -1;
-    if (!state.platform || number < 0) return false;
-    platform::Joystick& joystick = state.platform->joystick();
-    if (joystick.deviceCount() == 0) return false;
-    platform::JoystickPosition position;
-    if (!joystick.readPositionEx(static_cast<unsigned>(number), position)) return false;
-    platform::JoystickCaps caps;
-    if (!joystick.capabilities(static_cast<unsigned>(number), caps)) return false;
-    // The outer tenth of each axis counts as deflected.
-    uint32_t dx = (caps.xMax - caps.xMin) / 10;
-    uint32_t dy = (caps.yMax - caps.yMin) / 10;
-    state.joyLeft = caps.xMin + dx;
-    state.joyRight = caps.xMax - dx;
-    state.joyUp = caps.yMin + dy;
-    state.joyDown = caps.yMax - dy;
-    state.joystickNumber = number;
-    return true;
+    // Every pad reports the same range; the outer tenth of each axis counts as deflected.
+    const uint32_t min = 0, max = platform::PadAxisMax;
+    uint32_t d = (max - min) / 10;
+    state.joyLeft = state.joyUp = min + d;
+    state.joyRight = state.joyDown = max - d;
+    return state.padModel.attached(number);
 }
 
 bool openKeyboard() {
-    state.keyboardOpen = false;
-    if (!state.platform) return false;
-    platform::Keyboard& device = state.platform->keyboard();
-    if (!device.open()) return false;
-    state.keyboardOpen = true;
-    device.acquire();
+    state.keyboard.close();
+    if (!state.platform || !state.inputOpen) return false;
+    state.keyboard.open();
+    state.keyboard.acquire();
     return true;
 }
 
 void shutdownInput() {
-    if (platform::Keyboard* device = keyboard()) device->close();
-    state.keyboardOpen = false;
+    state.keyboard.close();
+    state.padModel.clear();
+    if (state.platform && state.inputOpen) state.platform->closeInput();
+    state.inputOpen = false;
 }
 
+// The pads follow the keyboard: released together, taken again together.
 void acquireKeyboard() {
-    if (platform::Keyboard* device = keyboard()) device->acquire();
+    if (KeyboardModel* device = keyboard()) device->acquire();
+    state.padModel.setAcquired(true);
 }
 
 void unacquireKeyboard() {
-    if (platform::Keyboard* device = keyboard()) device->unacquire();
+    if (KeyboardModel* device = keyboard()) device->unacquire();
+    state.padModel.setAcquired(false);
+}
+
+void feedInput(const platform::Event& event) {
+    using platform::EventKind;
+    switch (event.kind) {
+        case EventKind::KeyDown:
+            if (!event.repeat) state.keyboard.keyChanged(event.key, true, event.typed);
+            break;
+        case EventKind::KeyUp: state.keyboard.keyChanged(event.key, false, 0); break;
+        case EventKind::FocusLost:
+            state.keyboard.releaseAll();
+            state.padModel.releaseAll();
+            break;
+        case EventKind::PadAdded: state.padModel.added(event.pad); break;
+        case EventKind::PadRemoved: state.padModel.removed(event.pad); break;
+        case EventKind::PadButtonDown: state.padModel.control(event.pad, event.control, true); break;
+        case EventKind::PadButtonUp: state.padModel.control(event.pad, event.control, false); break;
+        case EventKind::PadAxis: state.padModel.axis(event.pad, event.control, event.value); break;
+        default: break;
+    }
+}
+
+void endInputFrame() {
+    state.keyboard.endFrame();
+    state.padModel.endFrame();
+}
+
+bool isKeyboardAcquired() {
+    return state.keyboard.isAcquired();
 }
 
 void pollInput() {
     state.previous = state.current;
     std::memset(&state.current, 0, sizeof state.current);
-    if (hasJoystick()) {
-        platform::JoystickPosition position;
-        // A failed read leaves the zeroed record: x = y = 0, no buttons.
-        if (state.platform->joystick().readPosition(static_cast<unsigned>(state.joystickNumber),
-                                                    position)) {
-            state.current.joyX = position.x;
-            state.current.joyY = position.y;
-            state.current.joyZ = position.z;
-            state.current.joyButtons = position.buttons;
-        }
+    for (int p = 0; p < PadModel::Players; ++p) {
+        state.padBefore[p] = state.padNow[p];
+        state.padAttachedBefore[p] = state.padAttached[p];
+        state.padAttached[p] = state.padModel.read(p, state.padNow[p]);
     }
-    if (platform::Keyboard* device = keyboard()) {
-        platform::ReadResult result = device->readState(state.current.keys);
-        if (result != platform::ReadResult::Ok) {
-            if (result == platform::ReadResult::InputLost ||
-                result == platform::ReadResult::NotAcquired)
-                device->acquire();
+    if (state.padAttached[0]) {
+        state.current.joyX = state.padNow[0].x;
+        state.current.joyY = state.padNow[0].y;
+        // Buttons 1 to 4 are A, B, X and Y.
+        state.current.joyButtons = state.padNow[0].buttons & 0xF;
+    }
+    if (KeyboardModel* device = keyboard()) {
+        ReadResult result = device->readState(state.current.keys);
+        if (result != ReadResult::Ok) {
+            if (result == ReadResult::InputLost || result == ReadResult::NotAcquired)
+                acquireKeyboard();
             std::memset(state.current.keys, 0, sizeof state.current.keys);
         }
     }
@@ -163,7 +200,7 @@ bool isJoyDirectionEntered(int d) {
 
 int joyHorizontal(int which) {
     if (!hasJoystick()) return -1;
-    return horizontalOf(frameOf(which));
+    return horizontalOf(frameOf(which).joyX);
 }
 
 int arrowHorizontal() {
@@ -177,29 +214,73 @@ int arrowHorizontal() {
 
 bool isConfirmPressed() {
     return isKeyPressed(platform::key::NumpadEnter) || isKeyPressed(platform::key::Return) ||
-           isKeyPressed(platform::key::Space) || isJoyButtonPressed(0) || isJoyButtonPressed(1);
+           isKeyPressed(platform::key::Space) || isJoyButtonPressed(0) || isJoyButtonPressed(1) ||
+           isAnyPadControlPressed(platform::PadA) || isAnyPadControlPressed(platform::PadB);
+}
+
+bool isBackPressed() {
+    return isKeyPressed(platform::key::Escape) || isAnyPadControlPressed(platform::PadBack);
+}
+
+bool isPadAttached(int player) {
+    return validPlayer(player) && state.padAttached[player];
+}
+
+int padHorizontal(int player) {
+    if (!isPadAttached(player)) return -1;
+    return horizontalOf(state.padNow[player].x);
+}
+
+bool isAnyPadDirectionEntered(int d) {
+    for (int p = 0; p < PadModel::Players; ++p) {
+        if (!state.padAttached[p]) continue;
+        const PadReading& now = state.padNow[p];
+        const PadReading& before = state.padBefore[p];
+        if (directionOf(before.x, before.y) != d && directionOf(now.x, now.y) == d) return true;
+    }
+    return false;
+}
+
+bool isAnyPadControlPressed(int control) {
+    if (control < 0 || control >= platform::PadControlCount) return false;
+    const uint32_t mask = 1u << control;
+    for (int p = 0; p < PadModel::Players; ++p)
+        if (state.padAttached[p] && (state.padNow[p].buttons & mask) && !(state.padBefore[p].buttons & mask))
+            return true;
+    return false;
 }
 
 void readTypedChars(GameString& text) {
-    platform::Keyboard* device = keyboard();
+    KeyboardModel* device = keyboard();
     if (!device) return;
     size_t count = 0;
-    platform::ReadResult result = device->pendingEvents(count);
-    if (result == platform::ReadResult::InputLost) {
-        device->acquire();
+    ReadResult result = device->pendingEvents(count);
+    if (result == ReadResult::InputLost) {
+        acquireKeyboard();
         return;
     }
-    if (result != platform::ReadResult::Ok) return;
-    platform::KeyEvent events[KeyEventCapacity];
+    if (result != ReadResult::Ok) return;
+    KeyEvent events[KeyEventCapacity];
     if (count > KeyEventCapacity) count = KeyEventCapacity;
-    if (device->readEvents(events, count) != platform::ReadResult::Ok) return;
+    if (device->readEvents(events, count) != ReadResult::Ok) return;
     for (size_t i = 0; i < count && i < KeyEventCapacity; ++i) {
         if (!(events[i].data & KeyDownBit)) continue;
-        char c = scanCodeToChar(events[i].code);
+        char c = typedCharOf(events[i].code, events[i].typed);
         if (c == 0) continue;
         text.append(c);
         if (text.length() >= TypedCharLimit) break;  // the rest of this frame's typing is lost
     }
+}
+
+char typedCharOf(int code, char layoutChar) {
+    const char byPlace = scanCodeToChar(code);
+    if (layoutChar == 0) return byPlace;
+    char c = layoutChar;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ') return c;
+    // A symbol: on some layouts the digit row gives its digits only with Shift.
+    if (code >= platform::key::Digit1 && code <= platform::key::Digit0) return byPlace;
+    return 0;
 }
 
 void flushTypedChars() {

@@ -261,12 +261,12 @@ void MatchScene::steerHumans() {
     for (int i = 0; i < 4; ++i) {
         Painter& p = *painters[i];
         if (p.kind() != HUMAN) continue;
-        // The player's keys (the settings file's); painter 0 takes the stick when neither or
-        // both of its keys are held.
+        // The player's keys (the settings file's). Neither key or both: PLAYER 1's stick
+        // steers, and the pad of each of the others.
         const TurnKeys& keys = app->config.keys[i];
         bool left = anyHeld(keys.left), right = anyHeld(keys.right);
-        if (i == 0 && left == right) {
-            int d = joyHorizontal(1);
+        if (left == right) {
+            int d = i == 0 ? joyHorizontal(1) : padHorizontal(i);
             left = d == 16;
             right = d == 0;
         }
@@ -276,7 +276,7 @@ void MatchScene::steerHumans() {
 }
 
 void MatchScene::endPlayFrame() {
-    if (isKeyPressed(platform::key::Escape)) {
+    if (isBackPressed()) {
         app->playSound(QuitSound);
         quitRequested_ = true;
         setPhase(PhaseClosing);

@@ -9,7 +9,6 @@
 #include "input/input.h"
 #include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
-#include "platform/key_codes.h"
 
 namespace {
 const int ConfirmSound = 176;
@@ -62,7 +61,7 @@ void RankingScene::step() {
         if (isConfirmPressed()) {
             app->playSound(ConfirmSound);
             close();
-        } else if (isKeyPressed(platform::key::Escape)) {
+        } else if (isBackPressed()) {
             app->playSound(ConfirmSound);
             cursor_ = EntryBack;
             close();

@@ -7,7 +7,6 @@
 #include "menus/match_settings.h"
 #include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
-#include "platform/key_codes.h"
 
 namespace {
 const int ConfirmSound = 176;
@@ -81,7 +80,7 @@ void ResultsScene::step() {
     switch (phase_) {
         case MenuActive:
             pollInput();
-            if (isConfirmPressed() || isKeyPressed(platform::key::Escape)) {
+            if (isConfirmPressed() || isBackPressed()) {
                 app->playSound(ConfirmSound);
                 phaseCounter_ = 0;
                 phase_ = MenuFadingOut;

@@ -11,11 +11,11 @@ const int CursorSound = 180;
 }
 
 int moveMenuCursor(GameApp* app, int cursor, int lastEntry) {
-    if (isKeyPressed(platform::key::Up) || isJoyDirectionEntered(8)) {
+    if (isKeyPressed(platform::key::Up) || isAnyPadDirectionEntered(8)) {
         app->playSound(CursorSound);
         return cursor == 0 ? lastEntry : cursor - 1;
     }
-    if (isKeyPressed(platform::key::Down) || isJoyDirectionEntered(24)) {
+    if (isKeyPressed(platform::key::Down) || isAnyPadDirectionEntered(24)) {
         app->playSound(CursorSound);
         return cursor == lastEntry ? 0 : cursor + 1;
     }

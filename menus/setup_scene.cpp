@@ -7,7 +7,6 @@
 #include "menus/match_settings.h"
 #include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
-#include "platform/key_codes.h"
 
 namespace {
 const int ConfirmSound = 176;
@@ -66,7 +65,7 @@ void SetupScene::step() {
             } else {
                 startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
             }
-        } else if (isKeyPressed(platform::key::Escape)) {
+        } else if (isBackPressed()) {
             app->playSound(ConfirmSound);
             cursor_ = RowBack;
             startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);

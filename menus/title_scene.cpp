@@ -7,7 +7,6 @@
 #include "menus/match_settings.h"
 #include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
-#include "platform/key_codes.h"
 
 namespace {
 const int ConfirmSound = 176;
@@ -64,7 +63,7 @@ void TitleScene::step() {
         if (isConfirmPressed()) {
             app->playSound(ConfirmSound);
             chosen = true;
-        } else if (isKeyPressed(platform::key::Escape)) {
+        } else if (isBackPressed()) {
             app->playSound(ConfirmSound);
             cursor_ = TitleExit;
             chosen = true;

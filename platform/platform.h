@@ -16,6 +16,9 @@ public:
     virtual ~Clock() = default;
     // Milliseconds since some fixed point; wraps at 2^32 like any 32-bit tick counter.
     virtual uint32_t milliseconds() = 0;
+    // The same clock in microseconds: milliseconds() is always this divided by 1000, cut
+    // to 32 bits, so the loop can tell how far into the current millisecond it is.
+    virtual uint64_t microseconds() = 0;
 };
 
 struct Colour {
@@ -26,12 +29,25 @@ enum class EventKind {
     Close,        // the window is closed from outside (window manager, Alt+F4)
     FocusLost,    // the game left the foreground
     FocusGained,  // and came back
-    KeyDown,      // key = game key code; repeat set for the keyboard's auto-repeat
+    KeyDown,      // a key went down, or the keyboard's auto-repeat (repeat set)
     KeyUp,
+    PadAdded,     // a pad was plugged in (or was there at start-up)
+    PadRemoved,
+    PadButtonDown,
+    PadButtonUp,
+    PadAxis,      // a stick axis moved
     Expose,       // the window must be drawn again
     TuneEnded,    // the sequencer's tune played to its own end (never after stop or close)
     Resized,      // the player resized the window (not full screen): width and height
 };
+
+// A pad's controls as the backends name them: a game controller's buttons by their place
+// (A is the bottom face button), or a plain joystick's first four buttons and its hat.
+enum PadControl { PadA, PadB, PadX, PadY, PadBack, PadStart, PadUp, PadDown, PadLeft, PadRight, PadControlCount };
+enum PadAxisId { PadAxisX, PadAxisY };
+// Stick positions run from 0 (left, up) to PadAxisMax (right, down).
+constexpr int PadAxisMax = 65535;
+constexpr int PadAxisCentre = 32767;
 
 // How the 640x480 picture fills a window or screen larger than itself.
 enum class ScaleMode {
@@ -40,10 +56,18 @@ enum class ScaleMode {
     Nearest,  // sharp pixels straight to fit: some pixels one screen pixel wider than others
 };
 
+// What the player did, as the backend saw it. The rules of what a frame reads from it
+// (key state, short taps, typing, pads) are the game's own, above every backend.
 struct Event {
     EventKind kind = EventKind::Close;
-    int key = 0;
-    bool repeat = false;
+    int key = 0;          // KeyDown, KeyUp: the game key code (the key's place)
+    bool repeat = false;  // KeyDown: the keyboard's auto-repeat, no change of state
+    bool system = false;  // KeyDown: pressed with Alt held
+    char typed = 0;       // KeyDown: the printable character the player's layout puts on the
+                          // key, 0 when there is none or the backend does not know the layout
+    int pad = 0;          // Pad*: the pad, numbered by the backend while it is plugged in
+    int control = 0;      // PadButtonDown, PadButtonUp: a PadControl; PadAxis: a PadAxisId
+    int value = 0;        // PadAxis: the position, 0 to PadAxisMax
     int width = 0, height = 0;  // Resized: the window's new size
 };
 
@@ -74,49 +98,11 @@ public:
     virtual void hide() = 0;
     virtual void showCursor(bool show) = 0;
     virtual bool pollEvent(Event& event) = 0;
-    // Sleeps until an event is waiting or timeoutMs have passed; -1 waits for ever.
-    virtual void waitEvent(int timeoutMs) = 0;
+    // Sleeps until an event is waiting or timeoutUs microseconds have passed; -1 waits
+    // for ever. It may wake a little early, never more than a fraction of a millisecond late.
+    virtual void waitEvent(int64_t timeoutUs) = 0;
     // A modal message; also written to standard error, so it is seen without a display.
     virtual void showMessage(const char* caption, const char* text) = 0;
-};
-
-enum class ReadResult { Ok, InputLost, NotAcquired, Failed };
-
-struct KeyEvent {
-    uint8_t code = 0;  // game key code
-    uint8_t data = 0;  // bit 7 set: the key went down
-};
-
-// The keyboard: its state as 256 bytes (bit 7 = down) and a buffer of physical presses
-// and releases (no auto-repeat), 160 events at most; the oldest are kept when it is full.
-class Keyboard {
-public:
-    virtual ~Keyboard() = default;
-    virtual bool open() = 0;
-    virtual void close() = 0;
-    virtual void acquire() = 0;
-    virtual void unacquire() = 0;
-    virtual ReadResult readState(uint8_t (&keys)[256]) = 0;
-    virtual ReadResult pendingEvents(size_t& count) = 0;
-    // Takes up to `count` events; `count` becomes the number taken.
-    virtual ReadResult readEvents(KeyEvent* out, size_t& count) = 0;
-};
-
-struct JoystickPosition {
-    uint32_t x = 0, y = 0, z = 0, buttons = 0;  // buttons: bit 0 = button 1
-};
-struct JoystickCaps {
-    uint32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-    unsigned buttons = 0;
-};
-
-class Joystick {
-public:
-    virtual ~Joystick() = default;
-    virtual unsigned deviceCount() = 0;
-    virtual bool readPositionEx(unsigned number, JoystickPosition& out) = 0;
-    virtual bool capabilities(unsigned number, JoystickCaps& out) = 0;
-    virtual bool readPosition(unsigned number, JoystickPosition& out) = 0;
 };
 
 // The sound device: voices hold 8-bit unsigned mono samples at 22050 per second,
@@ -153,8 +139,10 @@ public:
     virtual ~Platform() = default;
     virtual Clock& clock() = 0;
     virtual Window& window() = 0;
-    virtual Keyboard& keyboard() = 0;
-    virtual Joystick& joystick() = 0;
+    // The keyboard and pads: from now on their events come through the window's queue
+    // (pads already plugged in as PadAdded). False when there is no keyboard to be had.
+    virtual bool openInput() = 0;
+    virtual void closeInput() = 0;
     virtual SoundDevice& sound() = 0;
     virtual Sequencer& sequencer() = 0;
     // Only one copy of the game runs: false when another holds the instance lock.

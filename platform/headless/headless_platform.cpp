@@ -9,9 +9,9 @@ namespace platform {
 
 namespace {
 
-constexpr size_t KeyBufferSize = 160;
-constexpr uint32_t JoyCentre = 32767;
-constexpr unsigned JoyButtons = 4;
+bool validPad(int pad) {
+    return pad >= 1 && pad <= HeadlessMaxPads;
+}
 
 struct Voice {
     int tag = 0;
@@ -32,7 +32,7 @@ bool fileExists(const std::string& path) {
 
 struct HeadlessPlatform::State {
     HeadlessOptions options;
-    uint32_t clock = 0;
+    uint64_t clockUs = 0;
 
     // window
     std::deque<Event> events;
@@ -49,13 +49,11 @@ struct HeadlessPlatform::State {
     int windowWidth = 0, windowHeight = 0;
     ScaleMode scale = ScaleMode::Crisp;
 
-    // keyboard
-    bool keyboardOpen = false, acquired = false;
-    uint8_t keys[256] = {};
-    std::deque<KeyEvent> keyEvents;
-
-    // joystick
-    JoystickPosition joy;
+    // input
+    bool inputOpen = false;
+    uint8_t keys[256] = {};  // only to tell a press from the keyboard's auto-repeat
+    JoystickPosition pads[HeadlessMaxPads + 1];  // by pad number, from 1
+    bool plugged[HeadlessMaxPads + 1] = {};
 
     // sound
     bool soundOpen = false;
@@ -94,7 +92,8 @@ using State = HeadlessPlatform::State;
 class HeadlessClock : public Clock {
 public:
     explicit HeadlessClock(State& s) : s_(s) {}
-    uint32_t milliseconds() override { return s_.clock; }
+    uint32_t milliseconds() override { return static_cast<uint32_t>(s_.clockUs / 1000); }
+    uint64_t microseconds() override { return s_.clockUs; }
 
 private:
     State& s_;
@@ -164,15 +163,15 @@ public:
         s_.events.pop_front();
         return true;
     }
-    void waitEvent(int timeoutMs) override {
+    void waitEvent(int64_t timeoutUs) override {
         if (!s_.events.empty()) return;  // something is waiting already: no sleep at all
-        if (s_.waitHook) s_.waitHook(timeoutMs);
-        if (timeoutMs < 0) {
+        if (s_.waitHook) s_.waitHook(timeoutUs < 0 ? -1 : static_cast<int>((timeoutUs + 999) / 1000));
+        if (timeoutUs < 0) {
             // Nothing more will ever come: end the run as a closed window would.
-            if (s_.events.empty()) s_.events.push_back(Event{EventKind::Close, 0, false});
+            if (s_.events.empty()) s_.events.push_back(Event{EventKind::Close});
             return;
         }
-        s_.clock += static_cast<uint32_t>(timeoutMs);
+        s_.clockUs += static_cast<uint64_t>(timeoutUs);
     }
     void showMessage(const char* caption, const char* text) override {
         std::fprintf(stderr, "message box: %s: %s\n", caption, text);
@@ -180,77 +179,6 @@ public:
     }
 
 private:
-    State& s_;
-};
-
-class HeadlessKeyboard : public Keyboard {
-public:
-    explicit HeadlessKeyboard(State& s) : s_(s) {}
-    bool open() override {
-        if (s_.options.fail == FailStep::Input) return false;
-        s_.keyboardOpen = true;
-        return true;
-    }
-    void close() override {
-        s_.keyboardOpen = false;
-        s_.acquired = false;
-        s_.keyEvents.clear();
-    }
-    void acquire() override {
-        if (s_.keyboardOpen) s_.acquired = true;
-    }
-    void unacquire() override {
-        // A released keyboard forgets what it had buffered, like the real one.
-        s_.acquired = false;
-        s_.keyEvents.clear();
-    }
-    ReadResult readState(uint8_t (&keys)[256]) override {
-        if (!s_.keyboardOpen) return ReadResult::Failed;
-        if (!s_.acquired) return ReadResult::NotAcquired;
-        std::memcpy(keys, s_.keys, sizeof s_.keys);
-        return ReadResult::Ok;
-    }
-    ReadResult pendingEvents(size_t& count) override {
-        if (!s_.keyboardOpen) return ReadResult::Failed;
-        if (!s_.acquired) return ReadResult::NotAcquired;
-        count = s_.keyEvents.size();
-        return ReadResult::Ok;
-    }
-    ReadResult readEvents(KeyEvent* out, size_t& count) override {
-        if (!s_.keyboardOpen) return ReadResult::Failed;
-        if (!s_.acquired) return ReadResult::NotAcquired;
-        size_t n = 0;
-        while (n < count && !s_.keyEvents.empty()) {
-            out[n++] = s_.keyEvents.front();
-            s_.keyEvents.pop_front();
-        }
-        count = n;
-        return ReadResult::Ok;
-    }
-
-private:
-    State& s_;
-};
-
-class HeadlessJoystick : public Joystick {
-public:
-    explicit HeadlessJoystick(State& s) : s_(s) {}
-    unsigned deviceCount() override { return s_.options.joystick ? 1 : 0; }
-    bool readPositionEx(unsigned number, JoystickPosition& out) override { return read(number, out); }
-    bool capabilities(unsigned number, JoystickCaps& out) override {
-        if (!present(number)) return false;
-        out = JoystickCaps{0, 65535, 0, 65535, JoyButtons};
-        return true;
-    }
-    bool readPosition(unsigned number, JoystickPosition& out) override { return read(number, out); }
-
-private:
-    bool present(unsigned number) const { return s_.options.joystick && number == 0; }
-    bool read(unsigned number, JoystickPosition& out) {
-        if (!present(number)) return false;
-        out = s_.joy;
-        return true;
-    }
     State& s_;
 };
 
@@ -323,20 +251,16 @@ private:
 }  // namespace
 
 struct HeadlessPlatform::Devices {
-    explicit Devices(State& s) : clock(s), window(s), keyboard(s), joystick(s), sound(s), sequencer(s) {}
+    explicit Devices(State& s) : clock(s), window(s), sound(s), sequencer(s) {}
     HeadlessClock clock;
     HeadlessWindow window;
-    HeadlessKeyboard keyboard;
-    HeadlessJoystick joystick;
     HeadlessSound sound;
     HeadlessSequencer sequencer;
 };
 
 HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) : state_(std::make_unique<State>()) {
     state_->options = options;
-    state_->clock = options.clockStart;
-    state_->joy.x = JoyCentre;
-    state_->joy.y = JoyCentre;
+    state_->clockUs = static_cast<uint64_t>(options.clockStart) * 1000;
     devices_ = std::make_unique<Devices>(*state_);
 }
 
@@ -344,8 +268,16 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 
 Clock& HeadlessPlatform::clock() { return devices_->clock; }
 Window& HeadlessPlatform::window() { return devices_->window; }
-Keyboard& HeadlessPlatform::keyboard() { return devices_->keyboard; }
-Joystick& HeadlessPlatform::joystick() { return devices_->joystick; }
+
+bool HeadlessPlatform::openInput() {
+    if (state_->options.fail == FailStep::Input) return false;
+    state_->inputOpen = true;
+    // The pads of --joystick and --pads are plugged in from the start.
+    for (int pad = 1; pad <= state_->options.pads && pad <= HeadlessMaxPads; ++pad) plugPad(pad);
+    return true;
+}
+
+void HeadlessPlatform::closeInput() { state_->inputOpen = false; }
 SoundDevice& HeadlessPlatform::sound() { return devices_->sound; }
 Sequencer& HeadlessPlatform::sequencer() { return devices_->sequencer; }
 
@@ -353,19 +285,14 @@ void HeadlessPlatform::keyDown(int code) {
     uint8_t c = static_cast<uint8_t>(code);
     bool wasDown = state_->keys[c] & 0x80;
     state_->keys[c] = 0x80;
-    // The buffer holds physical changes only, and only while the game holds the keyboard.
-    if (!wasDown && state_->acquired && state_->keyEvents.size() < KeyBufferSize)
-        state_->keyEvents.push_back(KeyEvent{c, 0x80});
+    // A key already down only repeats.
     postEvent(Event{EventKind::KeyDown, c, wasDown});
 }
 
 void HeadlessPlatform::keyUp(int code) {
     uint8_t c = static_cast<uint8_t>(code);
-    bool wasDown = state_->keys[c] & 0x80;
     state_->keys[c] = 0;
-    if (wasDown && state_->acquired && state_->keyEvents.size() < KeyBufferSize)
-        state_->keyEvents.push_back(KeyEvent{c, 0x00});
-    postEvent(Event{EventKind::KeyUp, c, false});
+    postEvent(Event{EventKind::KeyUp, c});
 }
 
 void HeadlessPlatform::keyRepeat(int code) {
@@ -373,19 +300,67 @@ void HeadlessPlatform::keyRepeat(int code) {
 }
 
 void HeadlessPlatform::setJoystick(uint32_t x, uint32_t y, uint32_t buttons) {
-    state_->joy.x = x;
-    state_->joy.y = y;
-    state_->joy.buttons = buttons;
+    setPad(1, x, y, buttons);
+}
+
+void HeadlessPlatform::setPad(int pad, uint32_t x, uint32_t y, uint32_t buttons) {
+    if (!validPad(pad)) return;
+    JoystickPosition& joy = state_->pads[pad];
+    const uint32_t changed = joy.buttons ^ buttons;
+    joy.x = x;
+    joy.y = y;
+    joy.buttons = buttons;
+    // A pad not plugged in tells the game nothing.
+    if (!state_->plugged[pad]) return;
+    postPadPosition(pad);
+    for (int c = 0; c < PadControlCount; ++c) {
+        if (!(changed & (1u << c))) continue;
+        Event e{buttons & (1u << c) ? EventKind::PadButtonDown : EventKind::PadButtonUp};
+        e.pad = pad;
+        e.control = c;
+        postEvent(e);
+    }
+}
+
+void HeadlessPlatform::plugPad(int pad) {
+    if (!validPad(pad) || state_->plugged[pad]) return;
+    state_->plugged[pad] = true;
+    state_->pads[pad] = JoystickPosition{PadAxisCentre, PadAxisCentre, 0};
+    Event e{EventKind::PadAdded};
+    e.pad = pad;
+    postEvent(e);
+    postPadPosition(pad);
+}
+
+void HeadlessPlatform::unplugPad(int pad) {
+    if (!validPad(pad) || !state_->plugged[pad]) return;
+    state_->plugged[pad] = false;
+    Event e{EventKind::PadRemoved};
+    e.pad = pad;
+    postEvent(e);
+}
+
+void HeadlessPlatform::postPadPosition(int pad) {
+    const uint32_t axes[2] = {state_->pads[pad].x, state_->pads[pad].y};
+    for (int a = 0; a < 2; ++a) {
+        Event e{EventKind::PadAxis};
+        e.pad = pad;
+        e.control = PadAxisX + a;
+        e.value = axes[a] > static_cast<uint32_t>(PadAxisMax) ? PadAxisMax : static_cast<int>(axes[a]);
+        postEvent(e);
+    }
 }
 
 void HeadlessPlatform::focus(bool gained) {
-    postEvent(Event{gained ? EventKind::FocusGained : EventKind::FocusLost, 0, false});
+    // Losing the focus lets go of every key, as it does on a desktop.
+    if (!gained) std::memset(state_->keys, 0, sizeof state_->keys);
+    postEvent(Event{gained ? EventKind::FocusGained : EventKind::FocusLost});
 }
 
-void HeadlessPlatform::close() { postEvent(Event{EventKind::Close, 0, false}); }
+void HeadlessPlatform::close() { postEvent(Event{EventKind::Close}); }
 
 void HeadlessPlatform::resize(int width, int height) {
-    Event event{EventKind::Resized, 0, false};
+    Event event{EventKind::Resized};
     event.width = width;
     event.height = height;
     postEvent(event);
@@ -394,12 +369,13 @@ void HeadlessPlatform::resize(int width, int height) {
 bool HeadlessPlatform::endTune() {
     if (!state_->tunePlaying) return false;
     state_->tunePlaying = false;
-    postEvent(Event{EventKind::TuneEnded, 0, false});
+    postEvent(Event{EventKind::TuneEnded});
     return true;
 }
 
-void HeadlessPlatform::advanceClock(uint32_t ms) { state_->clock += ms; }
+void HeadlessPlatform::advanceClock(uint32_t ms) { state_->clockUs += static_cast<uint64_t>(ms) * 1000; }
 void HeadlessPlatform::postEvent(const Event& event) { state_->events.push_back(event); }
+bool HeadlessPlatform::eventsWaiting() const { return !state_->events.empty(); }
 void HeadlessPlatform::setWaitHook(std::function<void(int)> hook) { state_->waitHook = std::move(hook); }
 
 std::vector<int> HeadlessPlatform::takeSounds() {
@@ -419,10 +395,9 @@ int HeadlessPlatform::presentCount() const { return state_->presents; }
 const Colour* HeadlessPlatform::palette() const { return state_->palette; }
 bool HeadlessPlatform::paletteSet() const { return state_->paletteSet; }
 const std::vector<std::string>& HeadlessPlatform::messages() const { return state_->messages; }
-bool HeadlessPlatform::keyboardAcquired() const { return state_->acquired; }
 bool HeadlessPlatform::windowHidden() const { return state_->hidden; }
 bool HeadlessPlatform::cursorShown() const { return state_->cursorShown; }
-uint32_t HeadlessPlatform::now() const { return state_->clock; }
+uint32_t HeadlessPlatform::now() const { return static_cast<uint32_t>(state_->clockUs / 1000); }
 const std::vector<std::string>& HeadlessPlatform::titles() const { return state_->titles; }
 std::string HeadlessPlatform::title() const { return state_->title; }
 bool HeadlessPlatform::fullScreen() const { return state_->fullScreen; }

@@ -19,10 +19,18 @@ enum class FailStep { None, Display, Surfaces, Palette, Input, Restore };
 // "display", "surfaces", "palette", "input", "restore"; false for anything else.
 bool parseFailStep(const std::string& name, FailStep& out);
 
+// A scripted pad: its stick, 0 to 65535 on both axes, and its controls, bit n for control
+// n (platform::PadControl: 1 A, 2 B, 4 X, 8 Y, 16 Back, 32 Start, 64 up, 128 down, 256 left,
+// 512 right on the d-pad).
+struct JoystickPosition {
+    uint32_t x = 0, y = 0, buttons = 0;
+};
+constexpr int HeadlessMaxPads = 8;
+
 struct HeadlessOptions {
     bool noSoundDevice = false;
     bool noSoundFont = false;  // the sequencer has nothing to play tunes with
-    bool joystick = false;
+    int pads = 0;  // pads 1 to `pads` are plugged in from the start (--joystick is one)
     FailStep fail = FailStep::None;
     uint32_t clockStart = 0;
 };
@@ -46,24 +54,29 @@ public:
 
     Clock& clock() override;
     Window& window() override;
-    Keyboard& keyboard() override;
-    Joystick& joystick() override;
+    bool openInput() override;
+    void closeInput() override;
     SoundDevice& sound() override;
     Sequencer& sequencer() override;
     bool acquireSingleInstance() override { return true; }  // tests run side by side
 
-    // What a player does. Key changes also post the window's key messages, as a real
-    // keyboard would.
+    // What a player does, posted as the window's events, as a real keyboard and pad would.
+    // The stick and its buttons tell the game something only with a stick plugged in.
     void keyDown(int code);
     void keyUp(int code);
     void keyRepeat(int code);  // a key-down message only: no state change, nothing buffered
-    void setJoystick(uint32_t x, uint32_t y, uint32_t buttons);
+    void setJoystick(uint32_t x, uint32_t y, uint32_t buttons);  // pad 1
+    // Pads 1 to HeadlessMaxPads. A pad plugged in is centred, nothing pressed.
+    void setPad(int pad, uint32_t x, uint32_t y, uint32_t buttons);
+    void plugPad(int pad);
+    void unplugPad(int pad);
     void focus(bool gained);
     void close();
     void resize(int width, int height);  // the player drags the window's edge
     // The playing tune reaches its end: posts TuneEnded. False when nothing was playing.
     bool endTune();
     void advanceClock(uint32_t ms);
+    bool eventsWaiting() const;
     void postEvent(const Event& event);
 
     // Called when the game goes to sleep in waitEvent with no event waiting, before the
@@ -80,7 +93,6 @@ public:
     const Colour* palette() const;          // the last palette set, 256 entries
     bool paletteSet() const;
     const std::vector<std::string>& messages() const;  // "CAPTION: TEXT" of each message box
-    bool keyboardAcquired() const;
     bool windowHidden() const;
     bool cursorShown() const;
     uint32_t now() const;
@@ -96,6 +108,7 @@ public:
     struct State;
 
 private:
+    void postPadPosition(int pad);
     struct Devices;
     std::unique_ptr<State> state_;
     std::unique_ptr<Devices> devices_;

@@ -64,6 +64,10 @@ bool readNumber(const std::string& word, uint32_t& out) {
     return true;
 }
 
+bool readPadNumber(const std::string& word, uint32_t& out) {
+    return readNumber(word, out) && out >= 1 && out <= 8;
+}
+
 }  // namespace
 
 int scriptKeyCode(const std::string& name) {
@@ -151,10 +155,21 @@ bool InputScript::parse(const std::string& text, std::string& error) {
                 events_.push_back(e);
             }
         } else if (what == "joy") {
-            if (!want(5) || !readNumber(words[2], e.x) || !readNumber(words[3], e.y) ||
-                !readNumber(words[4], e.buttons))
-                return fail("joy X Y BUTTONS, three numbers");
+            // joy X Y BUTTONS moves pad 1; joy PAD X Y BUTTONS names the pad.
+            const size_t first = words.size() == 6 ? 3 : 2;
+            uint32_t pad = 1;
+            if ((!want(5) && !want(6)) || (want(6) && !readPadNumber(words[2], pad)) ||
+                !readNumber(words[first], e.x) || !readNumber(words[first + 1], e.y) ||
+                !readNumber(words[first + 2], e.buttons))
+                return fail("joy [PAD] X Y BUTTONS: numbers, PAD 1 to 8");
+            e.pad = static_cast<int>(pad);
             e.action = ScriptAction::Joystick;
+            events_.push_back(e);
+        } else if (what == "plug" || what == "unplug") {
+            uint32_t pad = 0;
+            if (!want(3) || !readPadNumber(words[2], pad)) return fail(what + " PAD, a pad from 1 to 8");
+            e.pad = static_cast<int>(pad);
+            e.action = what == "plug" ? ScriptAction::PadPlug : ScriptAction::PadUnplug;
             events_.push_back(e);
         } else if (what == "focus") {
             if (!want(3) || (words[2] != "lost" && words[2] != "gained")) return fail("focus lost|gained");

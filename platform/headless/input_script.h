@@ -8,12 +8,13 @@
 
 namespace platform {
 
-enum class ScriptAction { KeyDown, KeyUp, KeyRepeat, Joystick, FocusLost, FocusGained, Close };
+enum class ScriptAction { KeyDown, KeyUp, KeyRepeat, Joystick, PadPlug, PadUnplug, FocusLost, FocusGained, Close };
 
 struct ScriptEvent {
     uint32_t frame = 0;
     ScriptAction action = ScriptAction::Close;
     int key = 0;
+    int pad = 1;                         // Joystick, PadPlug, PadUnplug: pads 1 to 8
     uint32_t x = 0, y = 0, buttons = 0;  // Joystick
 };
 

@@ -2,9 +2,8 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/sdl_joystick.h"
-#include "platform/sdl/sdl_keyboard.h"
 #include "platform/sdl/sdl_mixer_session.h"
+#include "platform/sdl/sdl_pads.h"
 #include "platform/sdl/sdl_sequencer.h"
 #include "platform/sdl/sdl_sound_device.h"
 #include "platform/sdl/sdl_window.h"
@@ -12,9 +11,19 @@
 
 namespace platform {
 
+// One monotonic clock in microseconds; the millisecond count is cut from it, so the two
+// never disagree about where a millisecond starts.
 class SdlPlatform::TickClock : public Clock {
   public:
-    uint32_t milliseconds() override { return SDL_GetTicks(); }
+    TickClock() : start_(SDL_GetPerformanceCounter()), frequency_(SDL_GetPerformanceFrequency()) {}
+    uint32_t milliseconds() override { return static_cast<uint32_t>(microseconds() / 1000); }
+    uint64_t microseconds() override {
+        const uint64_t ticks = SDL_GetPerformanceCounter() - start_;
+        return ticks / frequency_ * 1000000 + ticks % frequency_ * 1000000 / frequency_;
+    }
+
+  private:
+    uint64_t start_, frequency_;
 };
 
 SdlPlatform::SdlPlatform() {
@@ -22,19 +31,17 @@ SdlPlatform::SdlPlatform() {
     sdl_ = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
     clock_ = std::make_unique<TickClock>();
     mixer_ = std::make_unique<SdlMixerSession>();
-    keyboard_ = std::make_unique<SdlKeyboard>();
-    joystick_ = std::make_unique<SdlJoystick>();
+    pads_ = std::make_unique<SdlPads>();
     sound_ = std::make_unique<SdlSoundDevice>(*mixer_);
     sequencer_ = std::make_unique<SdlSequencer>(*mixer_);
-    window_ = std::make_unique<SdlWindow>(*keyboard_, *sequencer_);
+    window_ = std::make_unique<SdlWindow>(*pads_, *sequencer_);
 }
 
 SdlPlatform::~SdlPlatform() {
     window_.reset();
     sequencer_.reset();
     sound_.reset();
-    joystick_.reset();
-    keyboard_.reset();
+    pads_.reset();
     mixer_.reset();
     if (sdl_) SDL_Quit();
 }
@@ -45,11 +52,13 @@ Clock& SdlPlatform::clock() {
 Window& SdlPlatform::window() {
     return *window_;
 }
-Keyboard& SdlPlatform::keyboard() {
-    return *keyboard_;
+bool SdlPlatform::openInput() {
+    // The keyboard comes with the window; without pads the game still runs.
+    pads_->open();
+    return true;
 }
-Joystick& SdlPlatform::joystick() {
-    return *joystick_;
+void SdlPlatform::closeInput() {
+    pads_->close();
 }
 SoundDevice& SdlPlatform::sound() {
     return *sound_;

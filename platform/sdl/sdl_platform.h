@@ -8,8 +8,7 @@
 
 namespace platform {
 
-class SdlKeyboard;
-class SdlJoystick;
+class SdlPads;
 class SdlMixerSession;
 class SdlSoundDevice;
 class SdlSequencer;
@@ -24,8 +23,8 @@ class SdlPlatform : public Platform {
 
     Clock& clock() override;
     Window& window() override;
-    Keyboard& keyboard() override;
-    Joystick& joystick() override;
+    bool openInput() override;
+    void closeInput() override;
     SoundDevice& sound() override;
     Sequencer& sequencer() override;
     bool acquireSingleInstance() override;
@@ -34,8 +33,7 @@ class SdlPlatform : public Platform {
     class TickClock;
     std::unique_ptr<TickClock> clock_;
     std::unique_ptr<SdlMixerSession> mixer_;
-    std::unique_ptr<SdlKeyboard> keyboard_;
-    std::unique_ptr<SdlJoystick> joystick_;
+    std::unique_ptr<SdlPads> pads_;
     std::unique_ptr<SdlSoundDevice> sound_;
     std::unique_ptr<SdlSequencer> sequencer_;
     std::unique_ptr<SdlWindow> window_;

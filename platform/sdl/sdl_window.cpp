@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <cstdio>
 #include <string>
@@ -10,7 +11,7 @@
 #include "platform/resources.h"
 #include "platform/sdl/icon_image.h"
 #include "platform/sdl/sdl_key_map.h"
-#include "platform/sdl/sdl_keyboard.h"
+#include "platform/sdl/sdl_pads.h"
 #include "platform/sdl/sdl_sequencer.h"
 
 namespace platform {
@@ -19,8 +20,7 @@ const int IconId = 101;
 const int IconSize = 48;
 }  // namespace
 
-SdlWindow::SdlWindow(SdlKeyboard& keyboard, SdlSequencer& sequencer)
-    : keyboard_(keyboard), sequencer_(sequencer) {}
+SdlWindow::SdlWindow(SdlPads& pads, SdlSequencer& sequencer) : pads_(pads), sequencer_(sequencer) {}
 
 SdlWindow::~SdlWindow() {
     closeFrame();
@@ -249,99 +249,102 @@ void SdlWindow::toggleFullScreen() {
     }
 }
 
-bool SdlWindow::translate(const SDL_Event& in, Event& out) {
+void SdlWindow::translate(const SDL_Event& in) {
+    Event out;
     switch (in.type) {
         case SDL_QUIT:
-            if (closeReported_) return false;
+            if (closeReported_) return;
             closeReported_ = true;
             out.kind = EventKind::Close;
-            return true;
+            break;
         case SDL_WINDOWEVENT:
             switch (in.window.event) {
                 case SDL_WINDOWEVENT_CLOSE:
-                    if (closeReported_) return false;
+                    if (closeReported_) return;
                     closeReported_ = true;
                     out.kind = EventKind::Close;
-                    return true;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    keyboard_.focusLost();
-                    out.kind = EventKind::FocusLost;
-                    return true;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    out.kind = EventKind::FocusGained;
-                    return true;
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = EventKind::FocusLost; break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = EventKind::FocusGained; break;
                 case SDL_WINDOWEVENT_RESIZED:
                     // Only a window's own size is the player's; full screen is the desktop's.
-                    if (fullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return false;
+                    if (fullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
                     // Alt+Enter comes back to this size too.
                     windowWidth_ = in.window.data1;
                     windowHeight_ = in.window.data2;
                     out.kind = EventKind::Resized;
                     out.width = in.window.data1;
                     out.height = in.window.data2;
-                    return true;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESTORED:
-                    out.kind = EventKind::Expose;
-                    return true;
-                default:
-                    return false;
+                case SDL_WINDOWEVENT_RESTORED: out.kind = EventKind::Expose; break;
+                default: return;
             }
+            break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
-            bool down = in.type == SDL_KEYDOWN;
-            SDL_Scancode scancode = in.key.keysym.scancode;
-            if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) {
-                if (down && (in.key.keysym.mod & KMOD_ALT)) {
+            const bool down = in.type == SDL_KEYDOWN;
+            const SDL_Keysym& keysym = in.key.keysym;
+            // Alt+Enter is the window's own: full screen and back. The game never sees it.
+            if (keysym.scancode == SDL_SCANCODE_RETURN || keysym.scancode == SDL_SCANCODE_KP_ENTER) {
+                if (down && (keysym.mod & KMOD_ALT)) {
                     if (!in.key.repeat) toggleFullScreen();
                     swallowReturnUp_ = true;
-                    return false;
+                    return;
                 }
                 if (!down && swallowReturnUp_) {
                     swallowReturnUp_ = false;
-                    return false;
+                    return;
                 }
             }
-            int code = gameKeyOf(scancode);
-            if (code == 0) return false;
-            if (!in.key.repeat) keyboard_.keyChanged(code, down);
-            // A key pressed with Alt is a system key: the keyboard sees it, the loop's hot
-            // keys (P) do not.
-            if (down && (in.key.keysym.mod & KMOD_ALT)) return false;
+            out.key = gameKeyOf(keysym.scancode);
+            if (out.key == 0) return;
             out.kind = down ? EventKind::KeyDown : EventKind::KeyUp;
-            out.key = code;
             out.repeat = in.key.repeat != 0;
-            return true;
+            out.system = down && (keysym.mod & KMOD_ALT);
+            // What the player's layout prints on the key (SDL's key codes are the unshifted
+            // characters of the layout).
+            if (down && keysym.sym >= 0x20 && keysym.sym < 0x7F) out.typed = static_cast<char>(keysym.sym);
+            break;
         }
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
             lost_ = true;
-            return false;
+            return;
         default:
-            if (sequencer_.takeEndEvent(in)) {
-                out.kind = EventKind::TuneEnded;
-                return true;
-            }
-            return false;
+            if (pads_.translate(in, pending_)) return;
+            if (!sequencer_.takeEndEvent(in)) return;
+            out.kind = EventKind::TuneEnded;
+            break;
     }
+    pending_.push_back(out);
 }
 
 bool SdlWindow::pollEvent(Event& event) {
-    event = Event();
     SDL_Event in;
-    while (SDL_PollEvent(&in))
-        if (translate(in, event)) return true;
-    return false;
+    while (pending_.empty() && SDL_PollEvent(&in)) translate(in);
+    if (pending_.empty()) return false;
+    event = pending_.front();
+    pending_.pop_front();
+    return true;
 }
 
-void SdlWindow::waitEvent(int timeoutMs) {
+void SdlWindow::waitEvent(int64_t timeoutUs) {
     // The end of a tune is an event too, so it wakes this wait.
-    if (timeoutMs == 0) return;
-    if (timeoutMs < 0)
+    if (timeoutUs == 0 || !pending_.empty()) return;
+    if (timeoutUs < 0) {
         SDL_WaitEvent(nullptr);
-    else
-        SDL_WaitEventTimeout(nullptr, timeoutMs);
+        return;
+    }
+    // SDL's wait counts whole milliseconds and may end up to one early; what remains under
+    // a millisecond is slept off exactly, so the frame starts when it is due.
+    if (timeoutUs >= 1000) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutUs / 1000));
+        return;
+    }
+    struct timespec rest = {0, static_cast<long>(timeoutUs) * 1000};
+    nanosleep(&rest, nullptr);
 }
 
 void SdlWindow::showMessage(const char* caption, const char* text) {

@@ -6,16 +6,18 @@
 // reaches the game as an event, so it can keep the size.
 #include <SDL.h>
 
+#include <deque>
+
 #include "platform/platform.h"
 
 namespace platform {
 
-class SdlKeyboard;
+class SdlPads;
 class SdlSequencer;
 
 class SdlWindow : public Window {
   public:
-    SdlWindow(SdlKeyboard& keyboard, SdlSequencer& sequencer);
+    SdlWindow(SdlPads& pads, SdlSequencer& sequencer);
     ~SdlWindow() override;
 
     bool registerClass() override;
@@ -34,18 +36,19 @@ class SdlWindow : public Window {
     void hide() override;
     void showCursor(bool show) override;
     bool pollEvent(Event& event) override;
-    void waitEvent(int timeoutMs) override;
+    void waitEvent(int64_t timeoutUs) override;
     void showMessage(const char* caption, const char* text) override;
 
   private:
-    bool translate(const SDL_Event& in, Event& out);
+    // What the game is told of an SDL event goes to pending_.
+    void translate(const SDL_Event& in);
     bool createTexture();
     void toggleFullScreen();
     void showWindowed();
     void setIcon();
     void mapPalette();
 
-    SdlKeyboard& keyboard_;
+    SdlPads& pads_;
     SdlSequencer& sequencer_;
     bool video_ = false;
     SDL_Window* window_ = nullptr;
@@ -61,6 +64,7 @@ class SdlWindow : public Window {
     bool cursorShown_ = true;
     bool closeReported_ = false;
     bool swallowReturnUp_ = false;
+    std::deque<Event> pending_;
     Colour colours_[256] = {};
     uint32_t palette_[256] = {};
 };

@@ -2,6 +2,7 @@
 // (timeout -1) and runs no frame; focus always decides over P.
 #include <gtest/gtest.h>
 
+#include "input/input.h"
 #include "platform/key_codes.h"
 #include "tests/app/loop_run.h"
 
@@ -61,7 +62,7 @@ TEST(Pause, PAndFocus) {
                 seen = true;
                 firstWaitAfter = timeout;
                 EXPECT_EQ(r.app->paused != 0, c.paused);
-                EXPECT_EQ(r.platform.keyboardAcquired(), !c.paused);
+                EXPECT_EQ(isKeyboardAcquired(), !c.paused);
             }
         };
         EXPECT_EQ(r.run(), 0);

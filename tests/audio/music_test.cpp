@@ -52,8 +52,8 @@ class MusicPlatform : public platform::Platform {
     platform::HeadlessPlatform rest;
     platform::Clock& clock() override { return rest.clock(); }
     platform::Window& window() override { return rest.window(); }
-    platform::Keyboard& keyboard() override { return rest.keyboard(); }
-    platform::Joystick& joystick() override { return rest.joystick(); }
+    bool openInput() override { return rest.openInput(); }
+    void closeInput() override { rest.closeInput(); }
     platform::SoundDevice& sound() override { return rest.sound(); }
     platform::Sequencer& sequencer() override { return tunes; }
     bool acquireSingleInstance() override { return true; }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts the real game in Xvfb, waits for the logo and the title, walks to the setup screen
-# and back, leaves through EXIT, and checks the exit code, the sound it played and the
-# ranking file it wrote. Each screen is recognised by comparing a screenshot, with a
+# Starts the real game in Xvfb, waits for the logo (pressing keys that must do nothing) and
+# the title, walks to the setup screen and back, leaves through EXIT, and checks the exit
+# code, the sound it played and the ranking file it wrote. Each screen is recognised by comparing a screenshot, with a
 # tolerance, with the same screen drawn by daubrix-headless; screenshots and references
 # stay in the output folder for a look on failure.
 #   e2e_test.sh DAUBRIX DAUBRIX_HEADLESS OUT_DIR
@@ -19,45 +19,13 @@ fi
 mkdir -p "$out/data" "$out/runtime" "$out/refdata"
 chmod 700 "$out/runtime"
 
-fail() { echo "e2e: $*" >&2; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-shot() { import -window root "$out/$1.png" 2>/dev/null || fail "no screenshot $1"; }
-# Root-mean-square difference of two pictures, 0 (same) to 1.
-distance() { compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'; }
-share_of_white() {
-    convert "$1" -fuzz 8% -fill black +opaque white -fill white -opaque white \
-        -colorspace gray -format "%[fx:mean]" info:
-}
+. "$(dirname "$0")/e2e_lib.sh"
 # Where each screen is told apart: the part of it that stands still. The logo at its own
 # size; the title's lettering and credit line (the characters never rise into it); the
 # setup screen's row of portraits.
 region_logo=134x149+253+166
 region_title=230x200+205+0
 region_setup=640x140+0+0
-# How far a screenshot's region is from the reference's, 0 (same) to 1.
-region_distance() {
-    local region_var=region_$2
-    local region=${!region_var}
-    convert "$1" -crop "$region" +repage "$out/crop-a.png"
-    convert "$out/ref-$2.png" -crop "$region" +repage "$out/crop-b.png"
-    distance "$out/crop-a.png" "$out/crop-b.png"
-}
-# Takes screenshots until one shows the screen named (its still part within a small
-# tolerance of the reference: the scrolling paper shows through), for at most $3 seconds.
-wait_for() {
-    local name=$1 file=$2 limit=$3 i d
-    for i in $(seq 1 $((limit * 4))); do
-        kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for the $name: $(cat "$out/stderr.txt")"
-        shot "$file"
-        d=$(region_distance "$out/$file.png" "$name")
-        echo "e2e: $file against the $name: $d" >>"$out/distances.txt"
-        above 0.08 "${d:-1}" && return 0
-        sleep 0.25
-    done
-    fail "no $name screen within $limit s (see $out/$file.png, $out/distances.txt)"
-}
-key() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.3; }
-
 # The references: the logo at its own size, the title once the characters have risen, the
 # setup screen after BATTLE MODE.
 printf '470 tap RETURN\n' >"$out/ref-script.txt"
@@ -77,6 +45,10 @@ pid=$!
 wait_for logo logo 20
 white=$(share_of_white "$out/logo.png")
 above "$white" 0.6 || fail "the logo screen is not white enough ($white)"
+# Keys during the logo do nothing, then or later: Escape would have put the title's cursor
+# on EXIT and quit, Return would have opened the setup screen by itself.
+key Escape
+key Return
 
 wait_for title title1 20
 sleep 1

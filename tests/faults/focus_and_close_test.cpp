@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "input/input.h"
 #include "tests/faults/fault_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::vector<std::string> runFrom(const Place& p, bool pause) {
         game.platform().focus(false);
         for (int i = 0; i < 50; ++i) game.frame();
         EXPECT_EQ(game.app().paused, 1);
-        EXPECT_FALSE(game.platform().keyboardAcquired());
+        EXPECT_FALSE(isKeyboardAcquired());
         EXPECT_EQ(faults::snapshot(game), before)
             << "frames ran while the window was in the background";
         EXPECT_TRUE(game.sounds().empty());
@@ -47,7 +48,7 @@ std::vector<std::string> runFrom(const Place& p, bool pause) {
         seen.push_back(faults::snapshot(game));
     }
     EXPECT_EQ(game.app().paused, 0);
-    EXPECT_TRUE(game.platform().keyboardAcquired());
+    EXPECT_TRUE(isKeyboardAcquired());
     return seen;
 }
 

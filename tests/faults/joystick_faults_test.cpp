@@ -12,7 +12,7 @@ namespace {
 
 platform::HeadlessOptions withJoystick(bool plugged) {
     platform::HeadlessOptions o;
-    o.joystick = plugged;
+    o.pads = plugged ? 1 : 0;
     return o;
 }
 

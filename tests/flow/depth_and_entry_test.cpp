@@ -61,6 +61,7 @@ protected:
             game.platform().keyDown(key);
             game.platform().keyUp(key);
         }
+        game.deliverEvents();
     }
     void typeAndStep(const std::vector<int>& keys) {
         type(keys);

@@ -220,7 +220,7 @@ TEST(MatchFlow, KeysFromTheSettingsFileSteer) {
         {"one key wins over the stick", {k::D}, 0, {-4, 0, 0, 0}},
     };
     platform::HeadlessOptions options;
-    options.joystick = true;
+    options.pads = 1;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestGame game(1, options);
@@ -244,7 +244,7 @@ TEST(MatchFlow, KeysFromTheSettingsFileSteer) {
 
 TEST(MatchFlow, TheStickSteersPinkWhenBothArrowsAreHeld) {
     platform::HeadlessOptions options;
-    options.joystick = true;
+    options.pads = 1;
     MatchSetup s;
     s.kinds = {{HUMAN, DISABLED, DISABLED, DISABLED}};
     TestGame game(1, options);

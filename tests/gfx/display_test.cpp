@@ -54,7 +54,7 @@ public:
     void hide() override {}
     void showCursor(bool) override {}
     bool pollEvent(platform::Event&) override { return false; }
-    void waitEvent(int) override {}
+    void waitEvent(int64_t) override {}
     void showMessage(const char*, const char*) override {}
 };
 

@@ -1,144 +1,117 @@
-// The input queries over a fake keyboard and joystick.
+// The input queries, fed the events a backend reports, frame by frame as the loop runs
+// them: events, then the scene's reads, then the frame's end.
 #include "input/input.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
-#include <deque>
-#include <string>
 
 #include "platform/headless/headless_platform.h"
 #include "platform/key_codes.h"
 
 namespace k = platform::key;
+using platform::EventKind;
 
 namespace {
 
-class FakeKeyboard : public platform::Keyboard {
-  public:
-    bool opens = true;
-    bool acquired = false;
-    int acquires = 0;
-    // What the next reads answer with instead of Ok (once each).
-    std::deque<platform::ReadResult> stateFaults, eventFaults;
-    uint8_t keys[256] = {};
-    std::deque<platform::KeyEvent> events;
+platform::Event key(EventKind kind, int code, char typed = 0) {
+    platform::Event e;
+    e.kind = kind;
+    e.key = code;
+    e.typed = typed;
+    return e;
+}
 
-    bool open() override { return opens; }
-    void close() override { acquired = false; }
-    void acquire() override {
-        ++acquires;
-        acquired = true;
-    }
-    void unacquire() override { acquired = false; }
-    platform::ReadResult readState(uint8_t (&out)[256]) override {
-        if (platform::ReadResult r = fault(stateFaults); r != platform::ReadResult::Ok) {
-            std::memset(out, 0xAA, sizeof out);  // whatever a failed read leaves behind
-            return r;
-        }
-        std::memcpy(out, keys, sizeof keys);
-        return platform::ReadResult::Ok;
-    }
-    platform::ReadResult pendingEvents(size_t& count) override {
-        if (platform::ReadResult r = fault(eventFaults); r != platform::ReadResult::Ok) return r;
-        count = events.size();
-        return platform::ReadResult::Ok;
-    }
-    platform::ReadResult readEvents(platform::KeyEvent* out, size_t& count) override {
-        size_t n = 0;
-        while (n < count && !events.empty()) {
-            out[n++] = events.front();
-            events.pop_front();
-        }
-        count = n;
-        return platform::ReadResult::Ok;
-    }
-
-    void type(int code) {
-        events.push_back({static_cast<uint8_t>(code), 0x80});
-        events.push_back({static_cast<uint8_t>(code), 0x00});
-    }
-
-  private:
-    static platform::ReadResult fault(std::deque<platform::ReadResult>& faults) {
-        if (faults.empty()) return platform::ReadResult::Ok;
-        platform::ReadResult r = faults.front();
-        faults.pop_front();
-        return r;
-    }
-};
-
-class FakeJoystick : public platform::Joystick {
-  public:
-    unsigned count = 1;
-    bool answers = true;
-    platform::JoystickCaps caps{0, 1000, 0, 1000, 4};
-    platform::JoystickPosition position{500, 500, 0, 0};
-
-    unsigned deviceCount() override { return count; }
-    bool readPositionEx(unsigned number, platform::JoystickPosition& out) override {
-        return readPosition(number, out);
-    }
-    bool capabilities(unsigned number, platform::JoystickCaps& out) override {
-        if (number >= count) return false;
-        out = caps;
-        return true;
-    }
-    bool readPosition(unsigned number, platform::JoystickPosition& out) override {
-        if (number >= count || !answers) return false;
-        out = position;
-        return true;
-    }
-};
-
-// The headless machine with our keyboard and joystick in place of its own.
-class FakePlatform : public platform::Platform {
-  public:
-    FakeKeyboard keys;
-    FakeJoystick stick;
-    platform::Clock& clock() override { return rest.clock(); }
-    platform::Window& window() override { return rest.window(); }
-    platform::Keyboard& keyboard() override { return keys; }
-    platform::Joystick& joystick() override { return stick; }
-    platform::SoundDevice& sound() override { return rest.sound(); }
-    platform::Sequencer& sequencer() override { return rest.sequencer(); }
-    bool acquireSingleInstance() override { return true; }
-
-  private:
-    platform::HeadlessPlatform rest;
-};
+platform::Event pad(EventKind kind, int id, int control = 0, int value = 0) {
+    platform::Event e;
+    e.kind = kind;
+    e.pad = id;
+    e.control = control;
+    e.value = value;
+    return e;
+}
 
 class InputTest : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(initInput(machine)); }
+    void SetUp() override {
+        ASSERT_TRUE(initInput(machine));
+        feedInput(pad(EventKind::PadAdded, 7));
+    }
     void TearDown() override { shutdownInput(); }
 
-    void hold(int code) { machine.keys.keys[code] = 0x80; }
-    void letGo(int code) { machine.keys.keys[code] = 0; }
-    void stickAt(uint32_t x, uint32_t y, uint32_t buttons = 0) {
-        machine.stick.position = {x, y, 0, buttons};
+    void hold(int code) { feedInput(key(EventKind::KeyDown, code)); }
+    void letGo(int code) { feedInput(key(EventKind::KeyUp, code)); }
+    void tap(int code) {
+        hold(code);
+        letGo(code);
     }
+    void type(int code, char layout = 0) {
+        feedInput(key(EventKind::KeyDown, code, layout));
+        letGo(code);
+    }
+    void stickAt(uint32_t x, uint32_t y) {
+        feedInput(pad(EventKind::PadAxis, 7, platform::PadAxisX, static_cast<int>(x)));
+        feedInput(pad(EventKind::PadAxis, 7, platform::PadAxisY, static_cast<int>(y)));
+    }
+    void button(int control, bool down) {
+        feedInput(pad(down ? EventKind::PadButtonDown : EventKind::PadButtonUp, 7, control));
+    }
+    // One frame of a scene that reads input, and of one that does not.
+    void frame() {
+        pollInput();
+        endInputFrame();
+    }
+    void frameWithoutReading() { endInputFrame(); }
 
-    FakePlatform machine;
+    platform::HeadlessPlatform machine;
 };
 
 TEST_F(InputTest, HeldKeyIsPressedOnlyInItsFirstFrame) {
     hold(k::Space);
     bool pressed[4], down[4];
-    for (int frame = 0; frame < 4; ++frame) {
+    for (int f = 0; f < 4; ++f) {
         pollInput();
-        pressed[frame] = isKeyPressed(k::Space);
-        down[frame] = isKeyDown(k::Space) == 0x80;
+        pressed[f] = isKeyPressed(k::Space);
+        down[f] = isKeyDown(k::Space) == 0x80;
+        endInputFrame();
     }
     EXPECT_TRUE(pressed[0]);
     EXPECT_FALSE(pressed[1] || pressed[2] || pressed[3]);
     EXPECT_TRUE(down[0] && down[1] && down[2] && down[3]);
     letGo(k::Space);
-    pollInput();
+    frame();
     EXPECT_EQ(isKeyDown(k::Space), 0);
     hold(k::Space);
-    pollInput();
+    frame();
     EXPECT_TRUE(isKeyPressed(k::Space));
+}
+
+// A tap shorter than a frame reads as down in the next frame and in no later one; a tap
+// made while no scene reads (a wipe, a countdown, a tally) is gone when reading resumes.
+TEST_F(InputTest, ShortTapsReachOnlyTheNextFrame) {
+    struct Case {
+        const char* name;
+        int quietFrames;  // frames that end without a read between the tap and the read
+        bool seen;
+    } cases[] = {{"read in the next frame", 0, true}, {"one frame without a read", 1, false}, {"many", 200, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame();
+        tap(k::Escape);
+        for (int i = 0; i < c.quietFrames; ++i) frameWithoutReading();
+        pollInput();
+        EXPECT_EQ(isKeyPressed(k::Escape), c.seen);
+        EXPECT_EQ(isKeyDown(k::Escape) != 0, c.seen);
+        endInputFrame();
+        pollInput();
+        EXPECT_FALSE(isKeyDown(k::Escape)) << "and never again";
+        endInputFrame();
+    }
+}
+
+TEST_F(InputTest, AKeyHeldThroughFramesWithoutReadsStillReadsHeld) {
+    hold(k::Z);
+    for (int i = 0; i < 50; ++i) frameWithoutReading();
+    pollInput();
+    EXPECT_EQ(isKeyDown(k::Z), 0x80);
 }
 
 TEST_F(InputTest, OutOfRangeKeyCodesReadUp) {
@@ -158,39 +131,49 @@ TEST_F(InputTest, ArrowHorizontal) {
     for (const Case& c : cases) {
         c.left ? hold(k::Left) : letGo(k::Left);
         c.right ? hold(k::Right) : letGo(k::Right);
+        frame();
         pollInput();
         EXPECT_EQ(arrowHorizontal(), c.expected) << "left " << c.left << " right " << c.right;
+        endInputFrame();
     }
 }
 
-// Caps 0..1000: the thresholds are 100 and 900 on both axes, compared strictly.
+// Every pad runs 0..65535: the thresholds are 6553 and 58982 on both axes, compared strictly.
 TEST_F(InputTest, StickDirectionsAndThresholds) {
+    const uint32_t lo = 6553, hi = 58982, mid = 32767;
     struct Case {
         uint32_t x, y;
         int direction, horizontal;
     } cases[] = {
-        {500, 500, -1, -1}, {901, 500, 0, 0},   {99, 500, 16, 16},  {500, 99, 8, -1},
-        {500, 901, 24, -1}, {901, 99, 4, 0},    {99, 99, 12, 16},   {99, 901, 20, 16},
-        {901, 901, 28, 0},  {900, 500, -1, -1}, {100, 500, -1, -1}, {500, 100, -1, -1},
-        {500, 900, -1, -1}, {900, 900, -1, -1}, {0, 0, 12, 16},
+        {mid, mid, -1, -1},    {hi + 1, mid, 0, 0},   {lo - 1, mid, 16, 16}, {mid, lo - 1, 8, -1},
+        {mid, hi + 1, 24, -1}, {hi + 1, lo - 1, 4, 0}, {lo - 1, lo - 1, 12, 16}, {lo - 1, hi + 1, 20, 16},
+        {hi + 1, hi + 1, 28, 0}, {hi, mid, -1, -1},   {lo, mid, -1, -1},     {mid, lo, -1, -1},
+        {mid, hi, -1, -1},     {hi, hi, -1, -1},      {0, 0, 12, 16},        {65535, 65535, 28, 0},
     };
     for (const Case& c : cases) {
         stickAt(c.x, c.y);
         pollInput();
         EXPECT_EQ(joyDirection(1), c.direction) << c.x << "," << c.y;
         EXPECT_EQ(joyHorizontal(1), c.horizontal) << c.x << "," << c.y;
+        endInputFrame();
     }
 }
 
 TEST_F(InputTest, DirectionEnteredOnlyWhenItChanges) {
-    stickAt(500, 99);  // up
-    pollInput();
-    EXPECT_TRUE(isJoyDirectionEntered(8));
+    stickAt(32767, 0);  // up
+    frame();
     pollInput();
     EXPECT_FALSE(isJoyDirectionEntered(8));
     EXPECT_EQ(joyDirection(0), 8);
+    endInputFrame();
+    stickAt(32767, 32767);
+    frame();
+    stickAt(32767, 0);
+    pollInput();
+    EXPECT_TRUE(isJoyDirectionEntered(8));
+    endInputFrame();
     // A diagonal is not up: a menu asking for 8 does not move.
-    stickAt(901, 99);
+    stickAt(65535, 0);
     pollInput();
     EXPECT_FALSE(isJoyDirectionEntered(8));
     EXPECT_TRUE(isJoyDirectionEntered(4));
@@ -198,79 +181,145 @@ TEST_F(InputTest, DirectionEnteredOnlyWhenItChanges) {
     EXPECT_EQ(joyHorizontal(0), -1);
 }
 
+// The d-pad is the stick pushed all the way, and wins over it; a short press counts once.
+TEST_F(InputTest, DpadWinsOverTheStick) {
+    stickAt(65535, 32767);  // right
+    button(platform::PadLeft, true);
+    pollInput();
+    EXPECT_EQ(joyHorizontal(1), 16);
+    endInputFrame();
+    button(platform::PadLeft, false);
+    pollInput();
+    EXPECT_EQ(joyHorizontal(1), 0) << "let go, the stick steers again";
+    endInputFrame();
+    stickAt(32767, 32767);
+    frame();
+    button(platform::PadDown, true);
+    button(platform::PadDown, false);
+    pollInput();
+    EXPECT_TRUE(isJoyDirectionEntered(24)) << "a press shorter than a frame";
+    endInputFrame();
+    pollInput();
+    EXPECT_EQ(joyDirection(1), -1);
+}
+
 TEST_F(InputTest, ButtonsPressOnTheirFirstFrame) {
-    stickAt(500, 500, 0b0101);
+    button(platform::PadA, true);
+    button(platform::PadX, true);
     pollInput();
     bool first[] = {isJoyButtonPressed(0), isJoyButtonPressed(1), isJoyButtonPressed(2),
                     isJoyButtonPressed(3), isJoyButtonPressed(4), isJoyButtonPressed(-1)};
     bool expected[] = {true, false, true, false, false, false};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(first[i], expected[i]) << "button index " << i;
+    endInputFrame();
     pollInput();
     EXPECT_FALSE(isJoyButtonPressed(0));
     EXPECT_FALSE(isJoyButtonPressed(2));
 }
 
+// Buttons follow the keys' rule: a press during frames that read nothing is gone after.
+TEST_F(InputTest, ShortButtonPressesReachOnlyTheNextFrame) {
+    frame();
+    button(platform::PadB, true);
+    button(platform::PadB, false);
+    pollInput();
+    EXPECT_TRUE(isConfirmPressed());
+    endInputFrame();
+    button(platform::PadA, true);
+    button(platform::PadA, false);
+    frameWithoutReading();
+    pollInput();
+    EXPECT_FALSE(isConfirmPressed());
+}
+
 TEST_F(InputTest, ConfirmAnswersKeysAndFirstTwoButtons) {
     struct Case {
         int key;
-        uint32_t buttons;
+        int control;  // -1: none
         bool expected;
     } cases[] = {
-        {k::Return, 0, true}, {k::NumpadEnter, 0, true},
-        {k::Space, 0, true},  {k::Escape, 0, false},
-        {0, 1, true},         {0, 2, true},
-        {0, 4, false},        {0, 8, false},
+        {k::Return, -1, true}, {k::NumpadEnter, -1, true}, {k::Space, -1, true},
+        {k::Escape, -1, false}, {0, platform::PadA, true}, {0, platform::PadB, true},
+        {0, platform::PadX, false}, {0, platform::PadY, false}, {0, platform::PadStart, false},
+        {0, platform::PadBack, false},
     };
     for (const Case& c : cases) {
         if (c.key) hold(c.key);
-        stickAt(500, 500, c.buttons);
+        if (c.control >= 0) button(c.control, true);
         pollInput();
-        EXPECT_EQ(isConfirmPressed(), c.expected) << "key " << c.key << " buttons " << c.buttons;
+        EXPECT_EQ(isConfirmPressed(), c.expected) << "key " << c.key << " control " << c.control;
+        endInputFrame();
         if (c.key) letGo(c.key);
-        stickAt(500, 500, 0);
-        pollInput();
+        if (c.control >= 0) button(c.control, false);
+        frame();
     }
 }
 
-TEST_F(InputTest, JoystickThatStopsAnsweringReadsZero) {
-    stickAt(500, 500, 1);
+TEST_F(InputTest, AnUnpluggedPadIsNoJoystick) {
+    stickAt(0, 0);
+    button(platform::PadA, true);
+    frame();
+    feedInput(pad(EventKind::PadRemoved, 7));
     pollInput();
-    machine.stick.answers = false;
-    pollInput();
-    EXPECT_EQ(joyDirection(1), 12);  // x = y = 0: up and left
+    EXPECT_EQ(joyDirection(1), -1);
+    EXPECT_EQ(joyHorizontal(1), -1);
     EXPECT_FALSE(isJoyButtonPressed(0));
-}
-
-TEST_F(InputTest, LostOrUnacquiredKeyboardReacquiresAndReadsAllUp) {
-    for (platform::ReadResult fault :
-         {platform::ReadResult::InputLost, platform::ReadResult::NotAcquired}) {
-        hold(k::Z);
-        pollInput();
-        ASSERT_EQ(isKeyDown(k::Z), 0x80);
-        int before = machine.keys.acquires;
-        machine.keys.stateFaults.push_back(fault);
-        pollInput();
-        EXPECT_EQ(machine.keys.acquires, before + 1);
-        EXPECT_EQ(isKeyDown(k::Z), 0);
-        pollInput();
-        EXPECT_TRUE(isKeyPressed(k::Z)) << "the key reads as newly down once the device is back";
-        letGo(k::Z);
-        pollInput();
-    }
-}
-
-TEST_F(InputTest, FailedStateReadDoesNotReacquire) {
-    hold(k::X);
-    int before = machine.keys.acquires;
-    machine.keys.stateFaults.push_back(platform::ReadResult::Failed);
+    endInputFrame();
+    // Plugged in again it is the same player's, centred, nothing held.
+    feedInput(pad(EventKind::PadAdded, 9));
     pollInput();
-    EXPECT_EQ(machine.keys.acquires, before);
+    EXPECT_EQ(joyDirection(1), -1);
+    EXPECT_FALSE(isJoyButtonPressed(0));
+    feedInput(pad(EventKind::PadButtonDown, 9, platform::PadA));
+    endInputFrame();
+    pollInput();
+    EXPECT_TRUE(isJoyButtonPressed(0));
+}
+
+// Released (paused) nothing is latched or buffered, though the keys held are followed;
+// lost (the focus went) every key and button is let go.
+TEST_F(InputTest, ReleasedAndLostInput) {
+    hold(k::Z);
+    frame();
+    unacquireKeyboard();
+    tap(k::Down);
+    type(k::A);
+    hold(k::X);
+    button(platform::PadA, true);
+    button(platform::PadA, false);
+    pollInput();
+    EXPECT_EQ(isKeyDown(k::Z), 0) << "a released keyboard reads all up";
+    EXPECT_TRUE(isKeyboardAcquired()) << "and is taken again by the read";
+    endInputFrame();
+    pollInput();
+    EXPECT_EQ(isKeyDown(k::Z), 0x80);
+    EXPECT_EQ(isKeyDown(k::X), 0x80);
+    EXPECT_FALSE(isKeyDown(k::Down)) << "a tap while released is not latched";
+    EXPECT_FALSE(isJoyButtonPressed(0));
+    GameString typed;
+    readTypedChars(typed);
+    EXPECT_STREQ(typed.text(), "") << "nor buffered";
+    endInputFrame();
+
+    button(platform::PadB, true);
+    stickAt(0, 32767);
+    feedInput(key(EventKind::FocusLost, 0));
+    EXPECT_FALSE(isKeyboardAcquired());
+    pollInput();
+    EXPECT_TRUE(isKeyboardAcquired());
+    EXPECT_EQ(isKeyDown(k::Z), 0);
+    endInputFrame();
+    pollInput();
+    EXPECT_EQ(isKeyDown(k::Z), 0) << "held keys were let go with the focus";
     EXPECT_EQ(isKeyDown(k::X), 0);
+    EXPECT_EQ(joyHorizontal(1), -1) << "the stick is centred";
+    EXPECT_EQ(joyDirection(1), -1);
+    EXPECT_FALSE(isJoyButtonPressed(1));
 }
 
 TEST_F(InputTest, TypingStopsAtTenCharactersAFrame) {
     const int word[] = {k::A, k::B, k::C, k::D, k::E, k::F, k::G, k::H, k::I, k::J, k::K};
-    for (int code : word) machine.keys.type(code);
+    for (int code : word) type(code);
     GameString text;
     readTypedChars(text);
     EXPECT_STREQ(text.text(), "ABCDEFGHIJ");
@@ -280,29 +329,44 @@ TEST_F(InputTest, TypingStopsAtTenCharactersAFrame) {
 }
 
 TEST_F(InputTest, TypingSkipsReleasesAndKeysThatTypeNothing) {
-    machine.keys.type(k::Escape);
-    machine.keys.type(k::Digit7);
-    machine.keys.type(k::F1);
-    machine.keys.type(k::Period);
+    type(k::Escape);
+    type(k::Digit7);
+    type(k::F1);
+    type(k::Period);
     GameString text;
     readTypedChars(text);
     EXPECT_STREQ(text.text(), "7.");
 }
 
+TEST_F(InputTest, TypingFollowsThePlayersLayout) {
+    // An AZERTY keyboard: A and Q swap places, M sits right of L, the digit row prints
+    // symbols, the keypad and Backspace have no printable character.
+    type(k::Q, 'a');
+    type(k::Semicolon, 'm');
+    type(k::M, ',');
+    type(k::Digit1, '&');
+    type(k::Digit6, '-');
+    type(k::Numpad2);
+    type(k::Backspace);
+    GameString text;
+    readTypedChars(text);
+    EXPECT_STREQ(text.text(), "AM1-2\b");
+}
+
 TEST_F(InputTest, TypingOnLostInputReacquiresAndGivesNothing) {
-    machine.keys.type(k::Q);
-    int before = machine.keys.acquires;
-    machine.keys.eventFaults.push_back(platform::ReadResult::InputLost);
+    type(k::Q);
+    feedInput(key(EventKind::FocusLost, 0));
     GameString text;
     readTypedChars(text);
     EXPECT_STREQ(text.text(), "");
-    EXPECT_EQ(machine.keys.acquires, before + 1);
+    EXPECT_TRUE(isKeyboardAcquired());
+    type(k::W);
     readTypedChars(text);
-    EXPECT_STREQ(text.text(), "Q");
+    EXPECT_STREQ(text.text(), "W") << "what was typed before the focus went is gone";
 }
 
 TEST_F(InputTest, FlushThrowsAwayWhatWasTyped) {
-    for (int i = 0; i < 40; ++i) machine.keys.type(k::M);
+    for (int i = 0; i < 40; ++i) type(k::M);
     flushTypedChars();
     GameString text;
     readTypedChars(text);
@@ -312,7 +376,7 @@ TEST_F(InputTest, FlushThrowsAwayWhatWasTyped) {
 TEST_F(InputTest, WithoutAKeyboardEverythingReadsUp) {
     shutdownInput();
     hold(k::Return);
-    machine.keys.type(k::A);
+    type(k::A);
     pollInput();
     EXPECT_EQ(isKeyDown(k::Return), 0);
     EXPECT_FALSE(isKeyPressed(k::Return));
@@ -323,34 +387,27 @@ TEST_F(InputTest, WithoutAKeyboardEverythingReadsUp) {
 }
 
 TEST(InputStart, KeyboardThatCannotOpenFailsStartUp) {
-    FakePlatform machine;
-    machine.keys.opens = false;
+    platform::HeadlessOptions options;
+    options.fail = platform::FailStep::Input;
+    platform::HeadlessPlatform machine(options);
     EXPECT_FALSE(initInput(machine));
     shutdownInput();
 }
 
-TEST(InputStart, NoJoystickMeansNoStick) {
-    struct Case {
-        const char* name;
-        unsigned count;
-        bool answers;
-    } cases[] = {{"no device", 0, true}, {"not plugged in", 1, false}};
-    for (const Case& c : cases) {
-        FakePlatform machine;
-        machine.stick.count = c.count;
-        machine.stick.answers = c.answers;
-        machine.stick.position = {0, 0, 0, 3};
-        machine.keys.keys[k::Space] = 0x80;
-        ASSERT_TRUE(initInput(machine)) << c.name;
-        machine.stick.answers = true;
-        pollInput();
-        EXPECT_EQ(joyDirection(1), -1) << c.name;
-        EXPECT_EQ(joyHorizontal(1), -1) << c.name;
-        EXPECT_FALSE(isJoyDirectionEntered(12)) << c.name;
-        EXPECT_FALSE(isJoyButtonPressed(0)) << c.name;
-        EXPECT_TRUE(isConfirmPressed()) << c.name << ": the keys still confirm";
-        shutdownInput();
-    }
+TEST(InputStart, NoPadMeansNoStick) {
+    platform::HeadlessPlatform machine;
+    ASSERT_TRUE(initInput(machine));
+    // Pad events about a pad never plugged in tell nothing.
+    feedInput(pad(EventKind::PadAxis, 3, platform::PadAxisX, 0));
+    feedInput(pad(EventKind::PadButtonDown, 3, platform::PadA));
+    feedInput(key(EventKind::KeyDown, k::Space));
+    pollInput();
+    EXPECT_EQ(joyDirection(1), -1);
+    EXPECT_EQ(joyHorizontal(1), -1);
+    EXPECT_FALSE(isJoyDirectionEntered(12));
+    EXPECT_FALSE(isJoyButtonPressed(0));
+    EXPECT_TRUE(isConfirmPressed()) << "the keys still confirm";
+    shutdownInput();
 }
 
 // Every one of the 256 codes against the typing table row by row: a code that types
@@ -400,6 +457,25 @@ TEST(ScanCodeToChar, Table) {
         {1000, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(scanCodeToChar(c.code), c.expected) << "code " << c.code;
+}
+
+// What a key types under a layout: letters, digits, '-', '.' and blanks as printed (letters
+// in capitals); the digit row falls back to its digits; anything else types nothing;
+// without a layout the place decides.
+TEST(TypedCharOf, Table) {
+    struct Case {
+        int code;
+        char layout, expected;
+    } cases[] = {
+        {k::Q, 'a', 'A'},      {k::A, 'q', 'Q'},        {k::Z, 'w', 'W'},     {k::Y, 'z', 'Z'},
+        {k::Semicolon, 'm', 'M'}, {k::M, ',', 0},       {k::Digit1, '&', '1'}, {k::Digit0, '@', '0'},
+        {k::Digit6, '-', '-'}, {k::Slash, '-', '-'},     {k::Comma, '.', '.'}, {k::Space, ' ', ' '},
+        {k::Digit5, '5', '5'}, {k::Equals, '=', 0},      {k::Minus, ')', 0},   {k::Q, 'Q', 'Q'},
+        {k::Q, 0, 'Q'},        {k::Numpad7, 0, '7'},     {k::Return, 0, 10},   {k::Left, 0, 8},
+        {k::Escape, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typedCharOf(c.code, c.layout), c.expected) << "code " << c.code << " layout " << c.layout;
 }
 
 }  // namespace

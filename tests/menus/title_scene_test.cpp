@@ -99,7 +99,7 @@ TEST(TitleScene, EachItemLeavesAfterTheClosingWipe) {
 
 TEST(TitleScene, TheStickMovesAndItsButtonsConfirm) {
     platform::HeadlessOptions options;
-    options.joystick = true;
+    options.pads = 1;
     TestGame game(1, options);
     openScene(game, SceneTitleStart);
     auto stick = [&](uint32_t x, uint32_t y, uint32_t buttons) {

@@ -14,109 +14,79 @@ using namespace platform;
 
 namespace {
 
-std::vector<KeyEvent> readAll(Keyboard& k) {
-    KeyEvent buf[200];
-    size_t count = 200;
-    EXPECT_EQ(k.readEvents(buf, count), ReadResult::Ok);
-    return std::vector<KeyEvent>(buf, buf + count);
-}
-
 std::vector<Event> drain(Window& w) {
     std::vector<Event> out;
     for (Event e; w.pollEvent(e);) out.push_back(e);
     return out;
 }
 
-struct HeldKeyboard {
-    HeadlessPlatform p;
-    HeldKeyboard() {
-        p.keyboard().open();
-        p.keyboard().acquire();
-    }
-};
+HeadlessOptions withJoystick() {
+    HeadlessOptions o;
+    o.pads = 1;
+    return o;
+}
 
 }  // namespace
 
-TEST(HeadlessKeyboard, PressAndReleaseChangeStateBufferAndMessages) {
-    HeldKeyboard h;
-    h.p.keyDown(key::A);
-    uint8_t keys[256];
-    ASSERT_EQ(h.p.keyboard().readState(keys), ReadResult::Ok);
-    EXPECT_EQ(keys[key::A], 0x80);
-    EXPECT_EQ(keys[key::B], 0);
-    h.p.keyUp(key::A);
-    ASSERT_EQ(h.p.keyboard().readState(keys), ReadResult::Ok);
-    EXPECT_EQ(keys[key::A], 0);
-
-    std::vector<KeyEvent> events = readAll(h.p.keyboard());
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].code, key::A);
-    EXPECT_EQ(events[0].data & 0x80, 0x80);
-    EXPECT_EQ(events[1].data & 0x80, 0);
-
-    std::vector<Event> messages = drain(h.p.window());
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].kind, EventKind::KeyDown);
-    EXPECT_FALSE(messages[0].repeat);
-    EXPECT_EQ(messages[1].kind, EventKind::KeyUp);
-}
-
-TEST(HeadlessKeyboard, RepeatIsOnlyAMessage) {
-    HeldKeyboard h;
-    h.p.keyRepeat(key::P);
-    uint8_t keys[256];
-    ASSERT_EQ(h.p.keyboard().readState(keys), ReadResult::Ok);
-    EXPECT_EQ(keys[key::P], 0);
-    EXPECT_TRUE(readAll(h.p.keyboard()).empty());
-    std::vector<Event> messages = drain(h.p.window());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].kind, EventKind::KeyDown);
-    EXPECT_EQ(messages[0].key, key::P);
-    EXPECT_TRUE(messages[0].repeat);
-}
-
-TEST(HeadlessKeyboard, FullBufferKeepsTheOldest) {
-    HeldKeyboard h;
-    for (int i = 0; i < 100; ++i) {
-        h.p.keyDown(key::Q + i % 10);
-        h.p.keyUp(key::Q + i % 10);
+// What the player does reaches the game as the window's events, exactly as a real
+// keyboard's would; what the game makes of them is the game's own.
+TEST(HeadlessInput, KeysBecomeEventsAndAHeldKeyOnlyRepeats) {
+    HeadlessPlatform p;
+    ASSERT_TRUE(p.openInput());
+    p.keyDown(key::A);
+    p.keyDown(key::A);
+    p.keyRepeat(key::P);
+    p.keyUp(key::A);
+    p.keyDown(key::B);
+    p.focus(false);
+    p.keyDown(key::B);  // the focus let go of it: a fresh press
+    std::vector<Event> events = drain(p.window());
+    struct Want {
+        EventKind kind;
+        int key;
+        bool repeat;
+    } want[] = {{EventKind::KeyDown, key::A, false}, {EventKind::KeyDown, key::A, true},
+                {EventKind::KeyDown, key::P, true},  {EventKind::KeyUp, key::A, false},
+                {EventKind::KeyDown, key::B, false}, {EventKind::FocusLost, 0, false},
+                {EventKind::KeyDown, key::B, false}};
+    ASSERT_EQ(events.size(), sizeof want / sizeof want[0]);
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].kind, want[i].kind) << i;
+        EXPECT_EQ(events[i].key, want[i].key) << i;
+        EXPECT_EQ(events[i].repeat, want[i].repeat) << i;
+        EXPECT_EQ(events[i].typed, 0) << "the script's keyboard knows no layout";
     }
-    size_t pending = 0;
-    ASSERT_EQ(h.p.keyboard().pendingEvents(pending), ReadResult::Ok);
-    EXPECT_EQ(pending, 160u);
-    std::vector<KeyEvent> events = readAll(h.p.keyboard());
-    ASSERT_EQ(events.size(), 160u);
-    EXPECT_EQ(events.front().code, key::Q);
-    EXPECT_EQ(events.back().code, key::Q + 79 % 10);
 }
 
-TEST(HeadlessKeyboard, ReadsTakeAtMostTheCountAsked) {
-    HeldKeyboard h;
-    for (int c : {key::A, key::S, key::D}) h.p.keyDown(c);
-    KeyEvent buf[2];
-    size_t count = 2;
-    ASSERT_EQ(h.p.keyboard().readEvents(buf, count), ReadResult::Ok);
-    EXPECT_EQ(count, 2u);
-    EXPECT_EQ(buf[1].code, key::S);
-    std::vector<KeyEvent> rest = readAll(h.p.keyboard());
-    ASSERT_EQ(rest.size(), 1u);
-    EXPECT_EQ(rest[0].code, key::D);
-}
+TEST(HeadlessInput, TheStickIsPluggedInOnlyWhenAsked) {
+    HeadlessPlatform none;
+    ASSERT_TRUE(none.openInput());
+    none.setJoystick(0, 65535, 3);
+    EXPECT_TRUE(drain(none.window()).empty()) << "without a stick its moves tell nothing";
 
-TEST(HeadlessKeyboard, AReleasedKeyboardReadsNothingAndBuffersNothing) {
-    HeldKeyboard h;
-    h.p.keyDown(key::A);
-    h.p.keyboard().unacquire();
-    h.p.keyDown(key::S);
-    uint8_t keys[256];
-    size_t pending = 0;
-    EXPECT_EQ(h.p.keyboard().readState(keys), ReadResult::NotAcquired);
-    EXPECT_EQ(h.p.keyboard().pendingEvents(pending), ReadResult::NotAcquired);
-    h.p.keyboard().acquire();
-    EXPECT_TRUE(readAll(h.p.keyboard()).empty());
-    // The state still tells the truth about the keys held meanwhile.
-    ASSERT_EQ(h.p.keyboard().readState(keys), ReadResult::Ok);
-    EXPECT_EQ(keys[key::S], 0x80);
+    HeadlessPlatform p(withJoystick());
+    ASSERT_TRUE(p.openInput());
+    std::vector<Event> start = drain(p.window());
+    ASSERT_EQ(start.size(), 3u);
+    EXPECT_EQ(start[0].kind, EventKind::PadAdded);
+    for (int a = 0; a < 2; ++a) {
+        EXPECT_EQ(start[1 + a].kind, EventKind::PadAxis);
+        EXPECT_EQ(start[1 + a].control, PadAxisX + a);
+        EXPECT_EQ(start[1 + a].value, PadAxisCentre) << "centred";
+    }
+    p.setJoystick(0, 65535, 0b0101);
+    p.setJoystick(0, 65535, 0b0110);
+    std::vector<Event> moves = drain(p.window());
+    std::vector<std::pair<EventKind, int>> buttons;
+    for (const Event& e : moves) {
+        EXPECT_EQ(e.pad, start[0].pad);
+        if (e.kind == EventKind::PadAxis) EXPECT_EQ(e.value, e.control == PadAxisX ? 0 : 65535);
+        else buttons.push_back({e.kind, e.control});
+    }
+    EXPECT_EQ(buttons, (std::vector<std::pair<EventKind, int>>{{EventKind::PadButtonDown, PadA},
+                                                               {EventKind::PadButtonDown, PadX},
+                                                               {EventKind::PadButtonUp, PadA},
+                                                               {EventKind::PadButtonDown, PadB}}));
 }
 
 TEST(HeadlessWindow, WaitingMovesTheClockByTheTimeoutAndWraps) {
@@ -124,10 +94,13 @@ TEST(HeadlessWindow, WaitingMovesTheClockByTheTimeoutAndWraps) {
     o.clockStart = 4294967290u;
     HeadlessPlatform p(o);
     EXPECT_EQ(p.clock().milliseconds(), 4294967290u);
-    p.window().waitEvent(16);
+    p.window().waitEvent(16000);
     EXPECT_EQ(p.clock().milliseconds(), 10u);
     p.window().waitEvent(0);
     EXPECT_EQ(p.clock().milliseconds(), 10u);
+    p.window().waitEvent(2500);
+    EXPECT_EQ(p.clock().milliseconds(), 12u);
+    EXPECT_EQ(p.clock().microseconds() % 1000, 500u) << "the fine clock goes on under the millisecond";
 }
 
 TEST(HeadlessWindow, AnEndlessWaitWithNothingToComeCloses) {
@@ -146,7 +119,7 @@ TEST(HeadlessWindow, TheWaitHookDeliversBeforeTheClockMoves) {
         calls.push_back({timeout, p.now()});
         if (timeout < 0) p.focus(true);
     });
-    p.window().waitEvent(40);
+    p.window().waitEvent(40000);
     p.window().waitEvent(-1);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], std::make_pair(40, 0u));
@@ -161,7 +134,7 @@ TEST(HeadlessWindow, AWaitingEventEndsTheWaitAtOnce) {
     int hookCalls = 0;
     p.setWaitHook([&](int) { ++hookCalls; });
     p.focus(false);
-    p.window().waitEvent(40);
+    p.window().waitEvent(40000);
     p.window().waitEvent(-1);
     EXPECT_EQ(p.now(), 0u);
     EXPECT_EQ(hookCalls, 0);
@@ -217,7 +190,7 @@ TEST(HeadlessFailures, EachKindFailsOnlyItsStep) {
         EXPECT_EQ(w.openFrame(640, 480), c.frame);
         Colour entries[256] = {};
         EXPECT_EQ(w.setPalette(entries), c.palette);
-        EXPECT_EQ(p.keyboard().open(), c.keyboard);
+        EXPECT_EQ(p.openInput(), c.keyboard);
         if (!c.frame) continue;
         Surface s(640, 480);
         EXPECT_FALSE(w.frameLost());
@@ -241,35 +214,6 @@ TEST(HeadlessFailures, NamesParse) {
     FailStep step = FailStep::None;
     EXPECT_FALSE(parseFailStep("Display", step));
     EXPECT_FALSE(parseFailStep("", step));
-}
-
-TEST(HeadlessJoystick, AbsentUnlessAskedThenCentredWithFourButtons) {
-    HeadlessPlatform none;
-    JoystickPosition pos;
-    JoystickCaps caps;
-    EXPECT_EQ(none.joystick().deviceCount(), 0u);
-    EXPECT_FALSE(none.joystick().readPositionEx(0, pos));
-    EXPECT_FALSE(none.joystick().capabilities(0, caps));
-
-    HeadlessOptions o;
-    o.joystick = true;
-    HeadlessPlatform p(o);
-    EXPECT_EQ(p.joystick().deviceCount(), 1u);
-    ASSERT_TRUE(p.joystick().capabilities(0, caps));
-    EXPECT_EQ(caps.xMin, 0u);
-    EXPECT_EQ(caps.xMax, 65535u);
-    EXPECT_EQ(caps.yMax, 65535u);
-    EXPECT_EQ(caps.buttons, 4u);
-    ASSERT_TRUE(p.joystick().readPositionEx(0, pos));
-    EXPECT_EQ(pos.x, (caps.xMin + caps.xMax) / 2);
-    EXPECT_EQ(pos.y, (caps.yMin + caps.yMax) / 2);
-    EXPECT_EQ(pos.buttons, 0u);
-    EXPECT_FALSE(p.joystick().readPositionEx(1, pos));
-    p.setJoystick(0, 65535, 3);
-    ASSERT_TRUE(p.joystick().readPosition(0, pos));
-    EXPECT_EQ(pos.x, 0u);
-    EXPECT_EQ(pos.y, 65535u);
-    EXPECT_EQ(pos.buttons, 3u);
 }
 
 TEST(HeadlessSound, RecordsTheTagsPlayedSinceTheLastTake) {

@@ -47,10 +47,14 @@ TestGame::~TestGame() {
     app_.reset();              // saves the ranking table
 }
 
-void TestGame::frame() {
+void TestGame::deliverEvents() {
     // The loop's share of the window messages; the loop itself is tested on its own.
     platform::Event event;
     while (platform_->window().pollEvent(event)) handleWindowEvent(*app_, event);
+}
+
+void TestGame::frame() {
+    deliverEvents();
     platform_->advanceClock(static_cast<uint32_t>(app_->frameInterval));
     if (!app_->paused) frameTick(*app_);
 }

@@ -37,6 +37,8 @@ public:
     // Handles the window's waiting events as the loop would (keys, focus, close), then
     // moves the clock and runs one frame tick.
     void frame();
+    // Only the first half: the waiting events go where the loop sends them.
+    void deliverEvents();
     void frames(int n);
     // Frames until the scene id is `sceneId`, at most `limit`; false when it never came.
     bool runUntilScene(int sceneId, int limit = 1000);
