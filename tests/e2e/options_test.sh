@@ -25,13 +25,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 settings=$home/config/daubrix/daubrix.conf
 dash=$(printf '\xe2\x80\x94')
 
+. "$(dirname "$0")/e2e_lib.sh"
+region_title=230x200+205+0  # the title's lettering and credit line, which stand still
 pid=
-fail() {
-    echo "options: $*" >&2
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    exit 1
-}
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 # start NAME OPTIONS...: the game in the background, its output in NAME.*
 start() {
@@ -85,13 +81,6 @@ sleep_until() {
 level() {
     sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n trim "$2" "=$3" stat 2>&1 | awk '/RMS +amplitude/ {print $3}'
 }
-# How far the still part of the title (its lettering) in $1 is from the reference, 0 to 1.
-title_distance() {
-    convert "$1" -crop 230x200+205+0 +repage "$out/crop-a.png"
-    convert "$out/ref-title.png" -crop 230x200+205+0 +repage "$out/crop-b.png"
-    compare -metric RMSE "$out/crop-a.png" "$out/crop-b.png" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p'
-}
-
 "$headless" --seed 1 --frames 460 --data-dir "$out/refdata" --shot 460:"$out/ref-title.png" \
     >/dev/null 2>"$out/ref.err" || fail "daubrix-headless could not draw the reference"
 
@@ -120,7 +109,7 @@ shot=$(ls "$shots" 2>/dev/null | head -1)
     fail "F12 saved \"$shot\" in $shots"
 wait_title "Daubrix $dash screenshot saved: $shot" 1
 [ "$(identify -format %wx%h "$shots/$shot")" = "640x480" ] || fail "the screenshot is not 640x480"
-d=$(title_distance "$shots/$shot")
+d=$(region_distance "$shots/$shot" title)
 above 0.08 "${d:-1}" || fail "the screenshot does not show the title screen (distance $d)"
 sleep 2.5
 wait_title "Daubrix $dash paused" 2  # the notice has gone, the game is still paused
@@ -176,4 +165,4 @@ quiet=$(level "$out/nomusic.raw" 9 10)
 above 0.0005 "${quiet:-1}" || fail "--nomusic still played a tune (RMS $quiet)"
 grep -v '^CRITICAL:' "$out/nomusic.err" | grep -q . && fail "--nomusic said: $(cat "$out/nomusic.err")"
 
-echo "options: passed (title screenshot distance $d, music RMS $music, jingle RMS $jingle, silence RMS $quiet)"
+echo "e2e options: passed (title screenshot distance $d, music RMS $music, jingle RMS $jingle, silence RMS $quiet)"

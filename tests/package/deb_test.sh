@@ -15,15 +15,17 @@ if [ -z "${DEB_INNER:-}" ]; then
     exec env DEB_INNER=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
 fi
 export DEBIAN_FRONTEND=noninteractive
+. "$(dirname "$0")/../e2e/e2e_lib.sh"
+region_title=230x200+205+0  # the lettering and credit line, which stand still
 pid=
 installed=
+# A failure never leaves the package installed.
 fail() {
     echo "package: $*" >&2
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
     [ -n "$installed" ] && apt-get remove --purge -y -qq daubrix >/dev/null 2>&1
     exit 1
 }
-above() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
 dpkg -s daubrix >/dev/null 2>&1 && fail "daubrix is installed already; remove it first"
 apt-get install -y -qq "$deb" >"$out/install.log" 2>&1 || fail "apt could not install $deb: $(tail -5 "$out/install.log")"
@@ -49,17 +51,7 @@ HOME=$out/home XDG_CONFIG_HOME=$out/home/config XDG_DATA_HOME=$out/home/data XDG
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw \
     /usr/games/daubrix >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
-seen=
-for i in $(seq 1 80); do
-    kill -0 "$pid" 2>/dev/null || fail "the installed game ended: $(cat "$out/stderr.txt")"
-    import -window root "$out/shot.png" 2>/dev/null || fail "no screenshot"
-    convert "$out/shot.png" -crop 230x200+205+0 +repage "$out/crop-a.png"
-    convert "$out/ref-title.png" -crop 230x200+205+0 +repage "$out/crop-b.png"
-    d=$(compare -metric RMSE "$out/crop-a.png" "$out/crop-b.png" null: 2>&1 | sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
-    if above 0.08 "${d:-1}"; then seen=$i; break; fi
-    sleep 0.25
-done
-[ -n "$seen" ] || fail "the installed game never showed the title (see $out/shot.png)"
+wait_for title title 20
 sleep 2
 kill -TERM "$pid"
 wait "$pid"
@@ -80,4 +72,4 @@ for file in /usr/games/daubrix /usr/share/daubrix /usr/share/doc/daubrix /usr/sh
     /usr/share/applications/io.github.kovrin.Daubrix.desktop; do
     [ -e "$file" ] && fail "$file is left after removing the package"
 done
-echo "package: passed (installed, title after $seen screenshots, tune RMS $level, removed)"
+echo "package: passed (installed, the title shown, tune RMS $level, removed)"
