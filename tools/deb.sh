@@ -2,7 +2,7 @@
 # Builds the Debian package: a build of its own in build-deb/ (the game in /usr/games,
 # Debian's hardening flags), then cpack, then lintian, which must find no error.
 # Prints the package's path as its last line.
-#   tools/deb.sh [BUILD_DIR]
+#   tools/deb.sh [BUILD_DIR]      (JOBS=N builds with N jobs instead of one per core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-deb}
@@ -11,7 +11,7 @@ CFLAGS=$(dpkg-buildflags --get CFLAGS) CXXFLAGS="$(dpkg-buildflags --get CXXFLAG
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_BINDIR=games \
     -DDAUBRIX_TESTS=OFF -DDAUBRIX_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${JOBS:-$(nproc)}"
 rm -rf "$build/packages"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/packages/daubrix_*.deb)
