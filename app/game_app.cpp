@@ -1,6 +1,8 @@
 #include "app/game_app.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/music_player.h"
 #include "audio/sound_bank.h"
@@ -15,12 +17,14 @@
 #include "menus/match_settings.h"
 #include "menus/setup_scene.h"
 #include "menus/title_scene.h"
+#include "platform/registry_file.h"
 
 #ifndef DAUBRIX_SCRAMBLE_KEY
 #define DAUBRIX_SCRAMBLE_KEY "KQ7V2M9XR4T1W8Z3P6L0N5B2C7D4H"
 #endif
 
 const char* const RankingKeyPath = "Software\\Kovrin\\Daubrix";
+const char* const MessageCaption = "Kovrin Message";
 
 namespace {
 // Loaded at start-up in this order, which fixes their slots.
@@ -38,7 +42,10 @@ GameApp::GameApp(platform::Platform& platform) : platform_(platform) {
 }
 
 GameApp::~GameApp() {
-    highScores->save(GameString(RankingKeyPath));
+    if (!saveRanking()) {
+        const std::string text = "The ranking table could not be saved: " + rankingSaveFailure_;
+        platform_.window().showMessage(MessageCaption, text.c_str());
+    }
     destroyScenes();
     settings.reset();
     soundBank.reset();
@@ -74,6 +81,31 @@ void GameApp::step() {
         case SceneRanking: rankingScene->step(); break;
         default: break;
     }
+}
+
+bool GameApp::saveRanking() {
+    const HighScoreTable::SaveResult result = highScores->save(GameString(RankingKeyPath));
+    const std::string file = platform::registryFilePath();
+    if (!result.keptAside.empty()) {
+        std::fprintf(stderr, "daubrix: %s %s; the game kept it as %s before saving its table\n",
+                     file.c_str(),
+                     result.otherForm ? "is not in the form the game writes"
+                                      : "did not read as a whole ranking table",
+                     result.keptAside.c_str());
+    }
+    if (result.saved) {
+        rankingSaveFailure_.clear();
+        return true;
+    }
+    rankingSaveFailure_ = std::strerror(result.error ? result.error : EIO);
+    std::fprintf(stderr, "daubrix: The ranking table could not be saved: %s (%s)\n",
+                 rankingSaveFailure_.c_str(), file.empty() ? "no data folder" : file.c_str());
+    std::fflush(stderr);
+    return false;
+}
+
+void GameApp::keepRankingEntry() {
+    if (matchScene) matchScene->recordTypedEntry();
 }
 
 void GameApp::destroyScenes() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "config/game_config.h"
 #include "platform/platform.h"
@@ -41,18 +42,29 @@ enum SceneId {
 
 // The ranking table's place in the registry.
 extern const char* const RankingKeyPath;
+// The caption of the game's message boxes.
+extern const char* const MessageCaption;
 
 class GameApp {
 public:
     // Loads the ranking table.
     explicit GameApp(platform::Platform& platform);
-    // Saves the ranking table.
+    // Saves the ranking table; when that fails, says so in a message box.
     virtual ~GameApp();
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
     void step();
     void destroyScenes();
+
+    // Saves the ranking table now (after each entry and at exit). A failure is said on
+    // standard error; the next save tries again.
+    bool saveRanking();
+    // Why the last save failed, in the system's words ("No space left on device"); empty
+    // when it worked.
+    const std::string& rankingSaveFailure() const { return rankingSaveFailure_; }
+    // The game is ending: a ranking name still being typed is recorded as it stands.
+    void keepRankingEntry();
 
     void initSound();
     void playSound(int soundId);
@@ -102,5 +114,6 @@ private:
     void tellOnce(const std::string& what);
 
     platform::Platform& platform_;
+    std::string rankingSaveFailure_;
     std::set<std::string> told_;
 };

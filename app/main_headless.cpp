@@ -11,6 +11,7 @@
 
 #include "app/game_app.h"
 #include "app/main_loop.h"
+#include "app/signal_watch.h"
 #include "app/trace.h"
 #include "base/high_score_table.h"
 #include "config/settings_store.h"
@@ -18,6 +19,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/png_writer.h"
 #include "platform/registry_file.h"
+#include "platform/single_instance.h"
 
 namespace {
 
@@ -217,6 +219,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    SignalWatch signals;
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
@@ -249,7 +252,8 @@ int main(int argc, char** argv) {
     if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
 
     platform::HeadlessPlatform platform(options.platform);
-    if (!platform.acquireSingleInstance()) return 0;
+    // Runs side by side are fine, but one data folder has one game, as in the real one.
+    if (!platform.acquireSingleInstance() || !platform::acquireDataFolderLock()) return 0;
     Driver driver(platform, options, script.events());
     platform.setWaitHook([&driver](int timeoutMs) { driver.waiting(timeoutMs); });
     // What is due before frame 1 is there before the loop starts: with a late clock start

@@ -4,6 +4,7 @@
 
 #include "app/game_app.h"
 #include "app/screenshot.h"
+#include "app/signal_watch.h"
 #include "app/window_title.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-const char* const MessageCaption = "Kovrin Message";
 bool quitMessage = false;
 FrameObserver* frameObserver = nullptr;
 WindowTitle windowTitle;
@@ -140,6 +140,7 @@ void shutDown(GameApp& app, const char* message) {
     app.paused = 1;
     app.stopSounds();
     app.stopMusic();
+    app.keepRankingEntry();
     app.destroyScenes();
     shutdownInput();
     releaseSurfaces();
@@ -224,6 +225,8 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
     platform::Window& window = platform.window();
     platform::Clock& clock = platform.clock();
     for (;;) {
+        // A hang-up, terminate or interrupt signal ends the game as a closed window does.
+        if (takeEndRequest()) shutDown(app, nullptr);
         platform::Event event;
         if (window.pollEvent(event)) {
             handleWindowEvent(app, event);

@@ -6,8 +6,10 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/main_loop.h"
+#include "app/signal_watch.h"
 #include "config/settings_store.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/single_instance.h"
 
 namespace {
 
@@ -19,6 +21,7 @@ void tell(const std::vector<std::string>& messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help, --version and mistakes answer at once, even while another copy runs.
     CommandLine commandLine;
     std::string error;
     if (!parseCommandLine(argc, argv, commandLine, error)) {
@@ -34,9 +37,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    SignalWatch signals;
     platform::SdlPlatform platform;
-    // A second copy ends at once and touches nothing, not even the ranking table.
-    if (!platform.acquireSingleInstance()) return 0;
+    // A second copy ends at once and touches nothing, not even the ranking table: one copy
+    // a login, and one a data folder.
+    if (!platform.acquireSingleInstance() || !platform::acquireDataFolderLock()) return 0;
 
     std::vector<std::string> messages;
     SettingsStore settings(settingsFilePath());
@@ -48,6 +53,8 @@ int main(int argc, char** argv) {
     options.music = !commandLine.noMusic;
 
     int result;
+    // A signal wakes the loop even while it sleeps, paused, until the next event.
+    signals.setWake([&platform] { platform.wake(); });
     {
         GameApp app(platform);
         result = runGame(app, options, nullptr);
@@ -55,5 +62,6 @@ int main(int argc, char** argv) {
         settings.saveWindowSize(app.config.windowWidth, app.config.windowHeight, messages);
         tell(messages);
     }
+    signals.setWake(nullptr);
     return result;
 }

@@ -90,13 +90,44 @@ void HighScoreTable::readLines(const StringList& lines) {
     }
 }
 
-void HighScoreTable::save(const GameString& path) {
+HighScoreTable::SaveResult HighScoreTable::save(const GameString& path) {
+    SaveResult result;
     StringList lines;
     writeLines(lines);
     RegistryKey key;
-    key.open(RegistryLocalMachine, path);
+    if (!key.open(RegistryLocalMachine, path)) {
+        result.error = key.error();
+        return result;
+    }
+    bool changes = false;
+    bool overwritesUnread = false;
+    for (unsigned i = 0; i < lines.count(); ++i) {
+        const GameString name = rankValueName(i + 1);
+        GameString old;
+        const bool readable = key.readString(name, old);
+        if (readable && std::string(old.text()) == lines.at(i).text()) continue;
+        changes = true;
+        const bool known = readable && i < stored_.size() && stored_[i] == old.text();
+        if (key.hasValue(name) && !known) overwritesUnread = true;
+    }
+    if (!changes) {
+        remember(lines);  // the file already holds every row
+        result.saved = true;
+        return result;
+    }
+    result.otherForm = !key.fileInOwnForm();
+    if ((overwritesUnread || result.otherForm) && !key.keepFileAside(result.keptAside)) {
+        result.error = key.error();
+        return result;
+    }
     for (unsigned i = 0; i < lines.count(); ++i) key.writeString(rankValueName(i + 1), lines.at(i));
-    key.close();
+    if (!key.close()) {
+        result.error = key.error();
+        return result;
+    }
+    remember(lines);
+    result.saved = true;
+    return result;
 }
 
 void HighScoreTable::load(const GameString& path) {
@@ -112,4 +143,13 @@ void HighScoreTable::load(const GameString& path) {
     }
     readLines(lines);
     key.close();
+    // What a save may write over without loss: the rows as this table took them in.
+    StringList taken;
+    writeLines(taken);
+    remember(taken);
+}
+
+void HighScoreTable::remember(const StringList& lines) {
+    stored_.clear();
+    for (unsigned i = 0; i < lines.count(); ++i) stored_.push_back(lines.at(i).text());
 }

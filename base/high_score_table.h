@@ -1,6 +1,9 @@
 #pragma once
 // The ranking table: a fixed number of rows, best first, stored under a registry key as
 // one scrambled value a row ("Rank001" for row 0 and on).
+#include <string>
+#include <vector>
+
 #include "base/game_string.h"
 #include "base/high_score_entry.h"
 #include "base/linked_list.h"
@@ -30,12 +33,29 @@ class HighScoreTable {
     // becomes "ERROR" 0.
     void readLines(const StringList& lines);
 
-    // Registry key path, e.g. "Software\\Kovrin\\Daubrix". Failures leave things as they
-    // are and are not reported.
-    void save(const GameString& path);
+    // What a save did.
+    struct SaveResult {
+        bool saved = false;      // the file holds the table now (also when it already did)
+        int error = 0;           // why it does not: an errno value
+        std::string keptAside;   // the old file was kept under this name before it was replaced
+        bool otherForm = false;  // kept because the file came in another form (else: because
+                                 // rows would be written over that this table never read)
+    };
+
+    // Registry key path, e.g. "Software\\Kovrin\\Daubrix". Rows the key holds that this
+    // table neither loaded nor saved, and files in another form, are kept aside before they
+    // are written over; a save that cannot keep them writes nothing. A failed save leaves
+    // the file as it was and changes nothing here, so the next save tries again.
+    SaveResult save(const GameString& path);
+    // Failures leave the rows as they are and are not reported.
     void load(const GameString& path);
 
   private:
+    void remember(const StringList& lines);
+
     LinkedList rows_;
     GameString scrambleKey_;
+    // The stored line of each row as the file holds it as far as this table knows: as
+    // written by the last save, or as the loaded rows would be written.
+    std::vector<std::string> stored_;
 };

@@ -1,5 +1,7 @@
 #include "base/registry_key.h"
 
+#include <errno.h>
+
 #include <cstring>
 
 #include "platform/registry_file.h"
@@ -11,7 +13,7 @@ const unsigned kReadBuffer = 256;
 
 }  // namespace
 
-RegistryKey::RegistryKey() : changed_(false) {}
+RegistryKey::RegistryKey() : changed_(false), error_(0) {}
 
 RegistryKey::~RegistryKey() {
     close();
@@ -19,12 +21,22 @@ RegistryKey::~RegistryKey() {
 
 bool RegistryKey::open(int root, const GameString& path) {
     close();
-    if (root != RegistryLocalMachine || path.length() == 0) return false;
+    if (root != RegistryLocalMachine || path.length() == 0) {
+        error_ = EINVAL;
+        return false;
+    }
     std::string filePath = platform::registryFilePath();
-    if (filePath.empty()) return false;
+    if (filePath.empty()) {
+        error_ = ENOENT;  // no home folder to keep it in
+        return false;
+    }
     std::unique_ptr<platform::RegistryFile> file(new platform::RegistryFile);
     // A file we cannot read is never written over: its table may still be good.
-    if (!file->load(filePath)) return false;
+    int error = 0;
+    if (!file->load(filePath, &error)) {
+        error_ = error;
+        return false;
+    }
     file_ = std::move(file);
     filePath_ = filePath;
     keyName_ = std::string("HKEY_LOCAL_MACHINE\\") + path.text();
@@ -59,10 +71,37 @@ bool RegistryKey::readString(const GameString& valueName, GameString& out) {
     return true;
 }
 
-void RegistryKey::close() {
-    if (file_ && changed_) file_->save(filePath_);
+bool RegistryKey::hasValue(const GameString& valueName) {
+    std::string text;
+    return file_ &&
+           file_->value(keyName_, valueName.text(), text) != platform::RegistryFile::Missing;
+}
+
+bool RegistryKey::fileInOwnForm() const {
+    return !file_ || file_->form() == platform::RegistryFile::OwnForm;
+}
+
+bool RegistryKey::keepFileAside(std::string& aside) {
+    aside.clear();
+    if (!file_) return false;
+    int error = 0;
+    if (!platform::keepAside(filePath_, aside, &error)) {
+        error_ = error;
+        return false;
+    }
+    return true;
+}
+
+bool RegistryKey::close() {
+    bool ok = true;
+    if (file_ && changed_) {
+        int error = 0;
+        ok = file_->save(filePath_, &error);
+        if (!ok) error_ = error;
+    }
     file_.reset();
     filePath_.clear();
     keyName_.clear();
     changed_ = false;
+    return ok;
 }

@@ -29,11 +29,24 @@ class RegistryKey {
     // Reads a string value through a 256-byte buffer. A missing value, a value that is not a
     // string, or one that does not fit the buffer with its NUL is missing: false, out unchanged.
     bool readString(const GameString& valueName, GameString& out);
-    void close();  // saves the file when a value changed
+    // Whether the key holds a value of that name in any form, readable or not.
+    bool hasValue(const GameString& valueName);
+    // False when the file the key was read from came in another form than the one close
+    // writes (UTF-16, REGEDIT4) or was no registry file at all: writing it would change or
+    // drop bytes the key never read.
+    bool fileInOwnForm() const;
+    // Keeps the file's present bytes under a name of their own beside it before it is written
+    // over; `aside` is that name (empty when there was no file).
+    bool keepFileAside(std::string& aside);
+    // Saves the file when a value changed; false when that save failed.
+    bool close();
+    // Why the last open, keepFileAside or close failed: an errno value.
+    int error() const { return error_; }
 
   private:
     std::unique_ptr<platform::RegistryFile> file_;  // null when no key is open
     std::string filePath_;  // the file the key was read from and is saved to
     std::string keyName_;
     bool changed_;
+    int error_;
 };

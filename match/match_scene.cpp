@@ -389,12 +389,24 @@ void MatchScene::leaveClosing() {
 }
 
 void MatchScene::recordRankingEntry() {
+    insertTypedEntry();
+    setPhase(PhaseFinished);
+    app->sceneId = SceneRankingStart;
+}
+
+void MatchScene::recordTypedEntry() {
+    if (phase_ != PhaseNameEntry) return;
+    insertTypedEntry();
+    setPhase(PhaseFinished);
+}
+
+void MatchScene::insertTypedEntry() {
     GameString name = nameEntry_->text();
     name.trim(TrimBoth, ' ');
     if (name.length() == 0) name = "KOVRIN";
     app->highScores->insert(HighScoreEntry(name, static_cast<unsigned>(painters[0]->coverage())));
-    setPhase(PhaseFinished);
-    app->sceneId = SceneRankingStart;
+    // Saved at once: a crash, a lost display or a kill later on keeps the score.
+    app->saveRanking();
 }
 
 void sortByDepth(Sprite* list[], int n) {

@@ -44,6 +44,9 @@ public:
     MatchScene& operator=(const MatchScene&) = delete;
 
     void step();
+    // The game ends while the player types a ranking name: the score is recorded (and saved)
+    // with the name typed so far, as if it had been confirmed. Does nothing in other phases.
+    void recordTypedEntry();
 
     void startRound();
     void countCoverage();
@@ -79,6 +82,7 @@ private:
     void endPlayFrame();
     void leaveClosing();
     void recordRankingEntry();
+    void insertTypedEntry();
     void draw();
     void drawField(Surface* back);
 

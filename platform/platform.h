@@ -147,6 +147,9 @@ public:
     virtual Sequencer& sequencer() = 0;
     // Only one copy of the game runs: false when another holds the instance lock.
     virtual bool acquireSingleInstance() = 0;
+    // Makes a wait for window events return soon. Safe to call from any thread; what it
+    // leaves in the queue, if anything, is no event the game sees.
+    virtual void wake() {}
 };
 
 }  // namespace platform

@@ -1,18 +1,22 @@
 #include "platform/registry_file.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
 const char kHeader[] = "Windows Registry Editor Version 5.00";
+const char kOldHeader[] = "REGEDIT4";
 const char kFileName[] = "registry.reg";
 
 std::string& directoryOverride() {
@@ -74,18 +78,198 @@ std::string quoted(const std::string& s) {
     return out + '"';
 }
 
-bool writeAll(int fd, const std::string& text) {
+// False with errno set when not every byte was written.
+bool writeAll(int fd, const char* data, size_t size) {
     size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         done += size_t(n);
     }
     return true;
 }
 
-// mkdir -p with mode 0700 for every folder it has to make.
+void setError(int* error, int value) {
+    if (error) *error = value;
+}
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string nameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path leads to through symbolic links (it need not exist). False with errno set
+// for a loop of links or a folder on the way that cannot be looked into.
+bool followLinks(const std::string& path, std::string& out) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            out = p;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            out = p;
+            return true;
+        }
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(p.c_str(), target, sizeof target - 1);
+        if (n < 0) return false;
+        std::string link(target, size_t(n));
+        p = !link.empty() && link[0] == '/' ? link : folderOf(p) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// What a save killed halfway left behind in `dir`: "NAME.tmp" (the fixed name saves once
+// used) and "NAME.tmp-XXXXXX". Folders and anything else are left alone. Only one game
+// uses a data folder at a time (its lock), so no other save is under way.
+void removeStaleTemporaries(const std::string& dir, const std::string& name) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const std::string fixed = name + ".tmp";
+    const std::string own = name + ".tmp-";
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        bool stale =
+            n == fixed || (n.size() == own.size() + 6 && n.compare(0, own.size(), own) == 0);
+        if (!stale) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) continue;
+        ::unlinkat(::dirfd(d), n.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
+// Copies the file at `from` into a new file `to` (which must not exist), flushed to disk.
+// False with errno set; nothing is left at `to` then.
+bool copyInto(const std::string& from, const std::string& to) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (in < 0) return false;
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        int e = errno;
+        ::close(in);
+        errno = e;
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (!writeAll(out, buffer, size_t(n))) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok && ::fsync(out) != 0) ok = false;
+    int e = errno;
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        e = errno;
+    }
+    ::close(in);
+    if (!ok) {
+        ::unlink(to.c_str());
+        errno = e;
+    }
+    return ok;
+}
+
+// Whether two files hold the same bytes: the same file, or equal contents.
+bool sameBytes(const std::string& a, const struct stat& sa, const std::string& b,
+               const struct stat& sb) {
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+    if (sa.st_size != sb.st_size) return false;
+    int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    bool same = fa >= 0 && fb >= 0;
+    char x[16384], y[16384];
+    while (same) {
+        ssize_t n = ::read(fa, x, sizeof x);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            same = n == 0;
+            break;
+        }
+        size_t got = 0;
+        while (got < size_t(n)) {
+            ssize_t m = ::read(fb, y + got, size_t(n) - got);
+            if (m < 0 && errno == EINTR) continue;
+            if (m <= 0) break;
+            got += size_t(m);
+        }
+        same = got == size_t(n) && std::memcmp(x, y, got) == 0;
+    }
+    if (fa >= 0) ::close(fa);
+    if (fb >= 0) ::close(fb);
+    return same;
+}
+
+void syncFolder(const std::string& dir) {
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// UTF-16 (after its byte-order mark) as UTF-8. A lone surrogate becomes U+FFFD.
+std::string utf8OfUtf16(const std::string& bytes, bool littleEndian) {
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    auto unit = [&](size_t i) {
+        unsigned a = static_cast<unsigned char>(bytes[i]);
+        unsigned b = static_cast<unsigned char>(bytes[i + 1]);
+        return littleEndian ? a | b << 8 : a << 8 | b;
+    };
+    auto put = [&](unsigned c) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | c >> 6);
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | c >> 12);
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | c >> 18);
+            out += char(0x80 | (c >> 12 & 0x3F));
+            out += char(0x80 | (c >> 6 & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    };
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        unsigned c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            unsigned low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                put(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        put(c >= 0xD800 && c < 0xE000 ? 0xFFFD : c);
+    }
+    return out;
+}
+
+// mkdir -p with mode 0700 for every folder it has to make. False with errno set.
 bool makeDirectories(const std::string& dir) {
     for (size_t slash = dir.find('/', 1); slash != std::string::npos;
          slash = dir.find('/', slash + 1)) {
@@ -93,7 +277,12 @@ bool makeDirectories(const std::string& dir) {
     }
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
     struct stat st;
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(dir.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -121,6 +310,51 @@ std::string registryFilePath() {
     if (dir.empty()) return dir;
     if (dir.back() != '/') dir += '/';
     return dir + kFileName;
+}
+
+bool makeRegistryDirectory() {
+    std::string dir = registryDirectory();
+    return !dir.empty() && makeDirectories(dir);
+}
+
+bool keepAside(const std::string& path, std::string& aside, int* error) {
+    aside.clear();
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;  // nothing there to keep
+        setError(error, errno);
+        return false;
+    }
+    int failure = EEXIST;
+    for (int n = 0; n < 1000; ++n) {
+        std::string name = path + ".bak" + (n ? "." + std::to_string(n) : std::string());
+        struct stat kept;
+        if (::stat(name.c_str(), &kept) == 0) {
+            // Kept already (a save that failed after keeping it, tried again): not twice.
+            if (S_ISREG(kept.st_mode) && sameBytes(path, st, name, kept)) {
+                aside = name;
+                return true;
+            }
+            continue;
+        }
+        // The same bytes under a second name: nothing to copy, nothing to run out of room for.
+        if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            syncFolder(folderOf(name));
+            aside = name;
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        // File systems without hard links (or with them across folders refused): a copy.
+        if (copyInto(path, name)) {
+            syncFolder(folderOf(name));
+            aside = name;
+            return true;
+        }
+        failure = errno;
+        if (failure != EEXIST) break;
+    }
+    setError(error, failure);
+    return false;
 }
 
 // One line of a key. Lines that are not string values are kept as they were read.
@@ -169,27 +403,45 @@ RegistryFile::RegistryFile() {
 
 RegistryFile::~RegistryFile() {}
 
-bool RegistryFile::parse(const std::string& bytes) {
+bool RegistryFile::parse(const std::string& raw) {
     sections_.clear();
     sections_.emplace_back(new Section);
-    if (bytes.size() > kMaxFileSize) return false;
-    size_t pos = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    bool first = true;
+    form_ = NotRegistry;
+    if (raw.size() > kMaxFileSize) return false;
+    if (raw.empty()) {
+        form_ = OwnForm;  // nothing in it to keep
+        return true;
+    }
+    bool other = false;
+    std::string bytes;
+    if (raw.compare(0, 2, "\xFF\xFE") == 0 || raw.compare(0, 2, "\xFE\xFF") == 0) {
+        // What the registry editor exports: UTF-16 behind its byte-order mark.
+        bytes = utf8OfUtf16(raw.substr(2), raw[0] == '\xFF');
+        other = true;
+    } else {
+        bytes = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? raw.substr(3) : raw;
+    }
+    size_t pos = 0;
+    bool header = false;
     while (pos < bytes.size()) {
         size_t end = bytes.find('\n', pos);
         if (end == std::string::npos) end = bytes.size();
-        std::string raw = bytes.substr(pos, end - pos);
+        std::string line = bytes.substr(pos, end - pos);
         pos = end + 1;
-        while (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        if (first) {
-            first = false;
-            if (trimmedRight(raw) != kHeader) {
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!header) {
+            std::string trimmed = trimmedRight(line);
+            if (trimmed.empty()) continue;  // blank lines before the header
+            if (trimmed == kOldHeader) {
+                other = true;
+            } else if (trimmed != kHeader) {
                 sections_.resize(1);
                 return false;
             }
+            header = true;
             continue;
         }
-        std::string trimmed = trimmedRight(raw);
+        std::string trimmed = trimmedRight(line);
         if (trimmed.empty()) continue;  // blank lines are written fresh between keys
         if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
             sections_.emplace_back(new Section);
@@ -197,18 +449,32 @@ bool RegistryFile::parse(const std::string& bytes) {
             sections_.back()->name = trimmed.substr(1, trimmed.size() - 2);
             continue;
         }
-        sections_.back()->lines.push_back(parseLine(raw));
+        sections_.back()->lines.push_back(parseLine(line));
     }
-    if (first) return false;  // not even a header
+    if (!header) {
+        sections_.resize(1);
+        return false;  // not even a header
+    }
+    form_ = other ? OtherForm : OwnForm;
     return true;
 }
 
-bool RegistryFile::load(const std::string& path) {
-    parse(std::string(kHeader));  // empty until something better is read
+bool RegistryFile::load(const std::string& path, int* error) {
+    parse(std::string());  // empty until something better is read
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR;
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return true;
+        setError(error, errno);
+        return false;
+    }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        setError(error, errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        setError(error, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         ::close(fd);
         return false;
     }
@@ -218,13 +484,16 @@ bool RegistryFile::load(const std::string& path) {
     while (bytes.size() <= kMaxFileSize) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
+        if (n < 0) {
+            ok = false;
+            setError(error, errno);
+        }
         if (n <= 0) break;
         bytes.append(buffer, size_t(n));
     }
     ::close(fd);
     if (!ok) return false;
-    parse(bytes);  // a file in another form reads as empty
+    parse(bytes);  // a file in no form we read reads as empty; form() tells
     return true;
 }
 
@@ -237,26 +506,49 @@ std::string RegistryFile::toText() const {
     return out;
 }
 
-bool RegistryFile::save(const std::string& path) const {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    if (!makeDirectories(dir)) return false;
-    // A fixed name: a temporary file left by a crash is simply written over next time.
-    std::string temp = path + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, toText()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+bool RegistryFile::save(const std::string& path, int* error) const {
+    std::string target;
+    if (!followLinks(path, target)) {
+        setError(error, errno);
+        return false;
+    }
+    const std::string dir = folderOf(target);
+    const std::string name = nameOf(target);
+    if (!makeDirectories(dir)) {
+        setError(error, errno);
+        return false;
+    }
+    removeStaleTemporaries(dir, name);
+    mode_t mode = 0600;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 0777;
+    // A name of its own, created exclusively: whatever lies at any other name (a folder, a
+    // link) can neither block the save nor be written through.
+    std::string temp = dir + "/" + name + ".tmp-XXXXXX";
+    int fd = ::mkostemp(&temp[0], O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, errno);
+        return false;
+    }
+    const std::string text = toText();
+    bool ok = (mode == 0600 || ::fchmod(fd, mode) == 0) && writeAll(fd, text.data(), text.size()) &&
+              ::fsync(fd) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        failure = errno;
+    }
+    if (!ok) {
         ::unlink(temp.c_str());
+        setError(error, failure);
         return false;
     }
     // The rename itself must reach the disk before the save counts as done.
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncFolder(dir);
     return true;
 }
 

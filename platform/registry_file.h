@@ -7,7 +7,9 @@
 //   "Rank001"="..."
 //
 // String values are read and written; every other line (other keys, dword: values,
-// comments) is kept as it was, so saving never drops what the game does not own.
+// comments) is kept as it was, so saving never drops what the game does not own. Files the
+// registry editor exports read too: UTF-16 with a byte-order mark, CRLF line ends, a
+// REGEDIT4 header, blank lines before the header. Writing is always in the form above.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -20,26 +22,44 @@ namespace platform {
 void setRegistryDirectory(const std::string& dir);  // empty = the default
 std::string registryDirectory();
 std::string registryFilePath();  // registryDirectory() + "/registry.reg", or empty
+// Makes registryDirectory() (and its parents) with mode 0700 where missing; false when it
+// cannot be a folder.
+bool makeRegistryDirectory();
+
+// Keeps the bytes of the file at `path` (through symbolic links, of the file they lead to)
+// under a name of its own in path's folder: path.bak, else path.bak.1, path.bak.2 and on;
+// nothing that exists is ever replaced, and bytes already kept under one of those names are
+// not kept twice (`aside` is that name). A second name for the same file where the file
+// system allows one, else a copy flushed to disk. True with `aside` empty when there is no
+// file; false (with the errno value in `error`) when no copy could be made.
+bool keepAside(const std::string& path, std::string& aside, int* error = nullptr);
 
 class RegistryFile {
   public:
     // Reading stops here; a bigger file is treated as not a registry file.
     static constexpr std::size_t kMaxFileSize = 1 << 20;
 
+    // How the bytes that were read came: in the form save writes (an empty or missing file
+    // too), in another form that reads all the same (UTF-16, REGEDIT4), or as no registry
+    // file at all (too big, no header): that one reads as empty.
+    enum Form { OwnForm, OtherForm, NotRegistry };
+
     RegistryFile();
     ~RegistryFile();
 
     // A missing file is an empty registry (true). A file that exists but cannot be read is
-    // false. A file in another form (wrong header, too big) reads as empty (true) and is
-    // replaced by the next save.
-    bool load(const std::string& path);
-    // The same from bytes in memory; false for text that is not in the form.
+    // false, with the errno value in `error`. Anything else is true; form() says how it came.
+    bool load(const std::string& path, int* error = nullptr);
+    // The same from bytes in memory; false when they are not a registry file.
     bool parse(const std::string& bytes);
+    Form form() const { return form_; }
     std::string toText() const;  // LF line ends
-    // Safe replacement: a temporary file beside it, flushed and synced, renamed over the
-    // old one. Creates the missing folders (mode 0700). False when nothing was saved; the
-    // old file is then untouched.
-    bool save(const std::string& path) const;
+    // Safe replacement: a temporary file of its own in the same folder (created exclusively,
+    // flushed and synced) renamed over the old one; through a symbolic link, over the file it
+    // leads to. Creates the missing folders (mode 0700); an existing file keeps its
+    // permissions. Temporary files a killed save left behind are removed first. False (with
+    // the errno value in `error`) when nothing was saved; the old file is then untouched.
+    bool save(const std::string& path, int* error = nullptr) const;
 
     enum ValueState { Missing, NotString, String };
     // Key names like "HKEY_LOCAL_MACHINE\Software\Kovrin\Daubrix"; key and value names
@@ -52,6 +72,7 @@ class RegistryFile {
   private:
     struct Section;
     std::vector<std::unique_ptr<Section>> sections_;  // the first holds lines before any key
+    Form form_ = OwnForm;
 };
 
 }  // namespace platform

@@ -2,12 +2,27 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
+#include <stdlib.h>
 
 namespace platform {
 namespace {
 // Enough for FluidSynth to sound like a synthesiser; the effects are converted up to it.
 const int MixFrequency = 44100;
 const int MixChunkFrames = 512;
+// FluidSynth, as Debian builds it, loads soundfonts with OpenMP: at the first tune it starts
+// a worker thread per core, which then idle for the rest of the game, and waking them makes
+// every tune load slower, not faster, for a small General MIDI font. One thread, unless the
+// player set it. The OpenMP runtime reads the variable when it is loaded: if the mixer
+// links FluidSynth in, that was before the game started, so it is told directly as well
+// (for this thread, the one that loads the tunes).
+void oneOpenMpThread() {
+    if (getenv("OMP_NUM_THREADS")) return;
+    setenv("OMP_NUM_THREADS", "1", 0);
+    using SetThreads = void (*)(int);
+    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) setThreads(1);
+}
+
 }  // namespace
 
 SdlMixerSession::~SdlMixerSession() {
@@ -22,6 +37,7 @@ bool SdlMixerSession::acquire() {
         ++users_;
         return true;
     }
+    oneOpenMpThread();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     audioSubsystem_ = true;
     Mix_Init(MIX_INIT_MID);  // without it MIDI files simply fail to load

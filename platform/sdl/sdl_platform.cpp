@@ -29,6 +29,10 @@ class SdlPlatform::TickClock : public Clock {
 SdlPlatform::SdlPlatform() {
     // Events and timers always work, display or not; video and audio come when asked.
     sdl_ = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+    if (sdl_) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type != static_cast<Uint32>(-1)) wakeEvent_ = type;
+    }
     clock_ = std::make_unique<TickClock>();
     mixer_ = std::make_unique<SdlMixerSession>();
     pads_ = std::make_unique<SdlPads>();
@@ -69,6 +73,16 @@ Sequencer& SdlPlatform::sequencer() {
 
 bool SdlPlatform::acquireSingleInstance() {
     return acquireSingleInstanceLock("daubrix");
+}
+
+void SdlPlatform::wake() {
+    // SDL_PushEvent may be called from any thread and ends a wait; the window's event
+    // translation passes over a type it does not know.
+    if (wakeEvent_ == 0) return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
 }
 
 }  // namespace platform

@@ -28,6 +28,7 @@ class SdlPlatform : public Platform {
     SoundDevice& sound() override;
     Sequencer& sequencer() override;
     bool acquireSingleInstance() override;
+    void wake() override;
 
   private:
     class TickClock;
@@ -38,6 +39,7 @@ class SdlPlatform : public Platform {
     std::unique_ptr<SdlSequencer> sequencer_;
     std::unique_ptr<SdlWindow> window_;
     bool sdl_ = false;
+    uint32_t wakeEvent_ = 0;  // an event type of our own, 0 when none could be had
 };
 
 }  // namespace platform

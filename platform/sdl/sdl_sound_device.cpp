@@ -1,7 +1,5 @@
 #include "platform/sdl/sdl_sound_device.h"
 
-#include <cstring>
-
 #include "platform/sdl/sdl_mixer_session.h"
 
 namespace platform {
@@ -11,6 +9,7 @@ const int SampleRate = 22050;  // every effect, whatever its own header says
 
 SdlSoundDevice::~SdlSoundDevice() {
     close();
+    waitForConverter();
 }
 
 bool SdlSoundDevice::open() {
@@ -19,14 +18,46 @@ bool SdlSoundDevice::open() {
     return open_;
 }
 
+void SdlSoundDevice::waitForConverter() {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        convertedOne_.wait(lock, [this] { return !converting_; });
+    }
+    if (converter_.joinable()) converter_.join();
+}
+
 void SdlSoundDevice::close() {
     if (!open_) return;
+    waitForConverter();
     Mix_HaltChannel(-1);
-    for (Voice& voice : voices_)
-        if (voice.chunk) Mix_FreeChunk(voice.chunk);
+    for (auto& voice : voices_)
+        if (voice->chunk) Mix_FreeChunk(voice->chunk);
     voices_.clear();
     open_ = false;
     session_.release();
+}
+
+void SdlSoundDevice::convertQueued() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!jobs_.empty()) {
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        // The buffer holds the converted sample in place, len_mult times the original.
+        std::vector<Uint8> data(job.samples.size() * static_cast<size_t>(job.cvt.len_mult));
+        std::copy(job.samples.begin(), job.samples.end(), data.begin());
+        job.cvt.len = static_cast<int>(job.samples.size());
+        job.cvt.buf = data.data();
+        bool ok = !job.cvt.needed || SDL_ConvertAudio(&job.cvt) == 0;
+        data.resize(ok ? static_cast<size_t>(job.cvt.needed ? job.cvt.len_cvt : job.cvt.len) : 0);
+        data.shrink_to_fit();
+        lock.lock();
+        job.voice->data = std::move(data);
+        job.voice->converted = true;
+        convertedOne_.notify_all();
+    }
+    converting_ = false;
+    convertedOne_.notify_all();
 }
 
 int SdlSoundDevice::createVoice(int, const uint8_t* samples, size_t count) {
@@ -34,35 +65,42 @@ int SdlSoundDevice::createVoice(int, const uint8_t* samples, size_t count) {
     int frequency, channels;
     Uint16 format;
     if (!Mix_QuerySpec(&frequency, &format, &channels)) return -1;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_U8, 1, SampleRate, format, static_cast<Uint8>(channels),
-                          frequency) < 0)
+    Job job;
+    if (SDL_BuildAudioCVT(&job.cvt, AUDIO_U8, 1, SampleRate, format, static_cast<Uint8>(channels), frequency) < 0)
         return -1;
-    Voice voice;
-    cvt.len = static_cast<int>(count);
-    voice.data.resize(count * static_cast<size_t>(cvt.len_mult));
-    std::memcpy(voice.data.data(), samples, count);
-    cvt.buf = voice.data.data();
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) return -1;
-    Uint32 length = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
-    voice.data.resize(length);
-    voice.data.shrink_to_fit();
-    voice.chunk = Mix_QuickLoad_RAW(voice.data.data(), length);
-    if (!voice.chunk) return -1;
-    Mix_VolumeChunk(voice.chunk, volume_);
     int channel = static_cast<int>(voices_.size());
-    if (Mix_AllocateChannels(-1) < channel + 1 && Mix_AllocateChannels(channel + 1) < channel + 1) {
-        Mix_FreeChunk(voice.chunk);
-        return -1;
+    if (Mix_AllocateChannels(-1) < channel + 1 && Mix_AllocateChannels(channel + 1) < channel + 1) return -1;
+    Mix_Volume(channel, volume_);  // a new channel starts at full volume
+    voices_.push_back(std::make_unique<Voice>());
+    job.voice = voices_.back().get();
+    job.samples.assign(samples, samples + count);
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+        if (!converting_) converting_ = start = true;
     }
-    voices_.push_back(std::move(voice));
+    if (start) {
+        if (converter_.joinable()) converter_.join();  // the last one has ended, or is just ending
+        converter_ = std::thread(&SdlSoundDevice::convertQueued, this);
+    }
     return channel;
 }
 
 SdlSoundDevice::Voice* SdlSoundDevice::voiceAt(int voice) {
     if (!open_ || voice < 0 || static_cast<size_t>(voice) >= voices_.size()) return nullptr;
-    Voice& v = voices_[static_cast<size_t>(voice)];
-    return v.chunk ? &v : nullptr;
+    Voice& v = *voices_[static_cast<size_t>(voice)];
+    if (!v.live) return nullptr;
+    if (!v.chunk) {
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            convertedOne_.wait(lock, [&v] { return v.converted; });
+        }
+        if (v.data.empty()) return nullptr;  // the conversion failed
+        v.chunk = Mix_QuickLoad_RAW(v.data.data(), static_cast<Uint32>(v.data.size()));
+        if (!v.chunk) return nullptr;
+    }
+    return &v;
 }
 
 void SdlSoundDevice::destroyVoice(int voice) {
@@ -72,6 +110,7 @@ void SdlSoundDevice::destroyVoice(int voice) {
     Mix_FreeChunk(v->chunk);
     v->chunk = nullptr;
     v->data = std::vector<Uint8>();
+    v->live = false;
 }
 
 bool SdlSoundDevice::play(int voice) {
@@ -87,8 +126,8 @@ void SdlSoundDevice::stop(int voice) {
 void SdlSoundDevice::setVolume(int percent) {
     percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
     volume_ = (percent * MIX_MAX_VOLUME + 50) / 100;
-    for (Voice& voice : voices_)
-        if (voice.chunk) Mix_VolumeChunk(voice.chunk, volume_);
+    if (!open_) return;
+    for (size_t channel = 0; channel < voices_.size(); ++channel) Mix_Volume(static_cast<int>(channel), volume_);
 }
 
 }  // namespace platform

@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/convert.h"
 #include "platform/resources.h"
 #include "platform/sdl/icon_image.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/sdl_pads.h"
 #include "platform/sdl/sdl_sequencer.h"
+#include "platform/sdl/sdl_x11.h"
 
 namespace platform {
 namespace {
@@ -109,106 +109,103 @@ void SdlWindow::setIcon() {
 
 bool SdlWindow::openDevice() {
     if (!window_) return false;
-    if (renderer_) return true;
-    // Nearest-neighbour scaling: the pixels stay sharp at any size.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    return renderer_ != nullptr;
-}
-
-bool SdlWindow::createTexture() {
-    // The window's own format saves a conversion in every present.
-    textureFormat_ = SDL_GetWindowPixelFormat(window_);
-    if (SDL_BYTESPERPIXEL(textureFormat_) != 4 || SDL_ISPIXELFORMAT_INDEXED(textureFormat_) ||
-        SDL_ISPIXELFORMAT_FOURCC(textureFormat_))
-        textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
-    texture_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                 frameWidth_, frameHeight_);
-    if (!texture_) return false;
-    mapPalette();
-    return true;
+    return presenter_.open(window_);
 }
 
 bool SdlWindow::openFrame(int width, int height) {
-    if (!renderer_ || width <= 0 || height <= 0) return false;
+    if (!presenter_.isOpen() || width <= 0 || height <= 0) return false;
     closeFrame();
     frameWidth_ = width;
     frameHeight_ = height;
-    if (startFullScreen_)
-        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-    else
+    if (!startFullScreen_) {
         showWindowed();
+    } else if (x11WindowManager(window_) == 0) {
+        // Nobody would carry out a full-screen request: the window covers the screen by
+        // itself, at once.
+        coverScreen();
+        fullScreen_ = true;
+    } else {
+        fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
-    if (SDL_RenderSetLogicalSize(renderer_, width, height) != 0) return false;
-    if (!createTexture()) return false;
+    presents_ = 0;
+    if (!presenter_.openFrame(width, height)) return false;
     lost_ = false;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
     return true;
-}
-
-void SdlWindow::mapPalette() {
-    SDL_PixelFormat* format = SDL_AllocFormat(textureFormat_);
-    if (!format) return;
-    for (int i = 0; i < 256; ++i)
-        palette_[i] =
-            SDL_MapRGBA(format, colours_[i].red, colours_[i].green, colours_[i].blue, 255);
-    SDL_FreeFormat(format);
 }
 
 bool SdlWindow::setPalette(const Colour (&entries)[256]) {
-    for (int i = 0; i < 256; ++i) colours_[i] = entries[i];
-    mapPalette();
-    return texture_ != nullptr;
+    presenter_.setPalette(entries);
+    return presenter_.hasFrame();
+}
+
+// SDL takes a full-screen request as granted and from then on reports the screen's size;
+// without a window manager, or with one that refuses, the window keeps the size it had and
+// only a corner of the picture would show. Checked against the X server's own size at
+// every frame for the first second after a change, then once a second: when it was not
+// granted, the window is made to cover the screen by itself, and SDL knows its true size.
+void SdlWindow::checkFullScreenGranted() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w != lastWidth_ || h != lastHeight_) {
+        lastWidth_ = w;
+        lastHeight_ = h;
+        presents_ = 0;
+    }
+    if (presents_++ > 25 && presents_ % 25 != 0) return;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+    int realWidth, realHeight;
+    if (!x11WindowSize(window_, realWidth, realHeight) || (realWidth == w && realHeight == h)) return;
+    SDL_SetWindowFullscreen(window_, 0);
+    coverScreen();
+    presents_ = 0;
+}
+
+// A plain window as large as the screen it is on. Only what differs is asked for: SDL waits
+// a while for a change it asked for that never comes.
+void SdlWindow::coverScreen() {
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayBounds(display, &screen) != 0) return;
+    int x, y, w, h;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (x != screen.x || y != screen.y) SDL_SetWindowPosition(window_, screen.x, screen.y);
+    if (w != screen.w || h != screen.h) SDL_SetWindowSize(window_, screen.w, screen.h);
 }
 
 bool SdlWindow::present(const Surface& frame) {
-    if (!texture_ || lost_) return false;
+    if (!presenter_.hasFrame() || lost_) return false;
     if (frame.width() != frameWidth_ || frame.height() != frameHeight_) return false;
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-    convertFrame(frame, palette_, static_cast<uint32_t*>(pixels), pitch / 4);
-    SDL_UnlockTexture(texture_);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
-    return true;
+    checkFullScreenGranted();
+    return presenter_.present(frame);
 }
 
 void SdlWindow::setScaleMode(ScaleMode mode) {
-    scaleMode_ = mode;
+    presenter_.setScaleMode(mode);
 }
 
 bool SdlWindow::frameLost() {
-    return lost_ && texture_ != nullptr;
+    return lost_ && presenter_.hasFrame();
 }
 
 bool SdlWindow::restoreFrame() {
-    if (!renderer_ || frameWidth_ <= 0) return false;
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-    if (!createTexture()) return false;
+    if (!presenter_.isOpen() || frameWidth_ <= 0) return false;
+    if (!presenter_.restoreFrame()) return false;
     lost_ = false;
     return true;
 }
 
 void SdlWindow::closeFrame() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
+    presenter_.closeFrame();
     lost_ = false;
     // The display mode was never changed, so there is nothing to give back; leaving full
     // screen here would only flash a small window before it is hidden.
 }
 
 void SdlWindow::closeDevice() {
-    if (texture_) closeFrame();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
+    presenter_.close();
 }
 
 void SdlWindow::hide() {

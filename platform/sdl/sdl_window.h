@@ -1,14 +1,15 @@
 #pragma once
 // The game's window on SDL: full screen at the desktop's own resolution (the display mode
 // is never changed) or a resizable window of the size the game asks for, the 640x480 frame
-// in a streaming texture scaled with its aspect kept, nearest-neighbour, black bars.
-// Alt+Enter switches between the two; the game never sees that key. A resize by the player
-// reaches the game as an event, so it can keep the size.
+// scaled into it with its aspect kept and black bars (SdlPresenter draws it). Alt+Enter
+// switches between the two; the game never sees that key. A resize by the player reaches
+// the game as an event, so it can keep the size.
 #include <SDL.h>
 
 #include <deque>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_presenter.h"
 
 namespace platform {
 
@@ -42,31 +43,28 @@ class SdlWindow : public Window {
   private:
     // What the game is told of an SDL event goes to pending_.
     void translate(const SDL_Event& in);
-    bool createTexture();
     void toggleFullScreen();
     void showWindowed();
     void setIcon();
-    void mapPalette();
+    void checkFullScreenGranted();
+    void coverScreen();
 
     SdlPads& pads_;
     SdlSequencer& sequencer_;
     bool video_ = false;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
-    Uint32 textureFormat_ = SDL_PIXELFORMAT_ARGB8888;
+    SdlPresenter presenter_;
     int frameWidth_ = 0, frameHeight_ = 0;
+    unsigned presents_ = 0;  // since the frame was opened or the window's size last changed
+    int lastWidth_ = 0, lastHeight_ = 0;
     bool lost_ = false;
     bool fullScreen_ = true;
     bool startFullScreen_ = true;
     int windowWidth_ = 1280, windowHeight_ = 960;  // when not full screen
-    ScaleMode scaleMode_ = ScaleMode::Crisp;
     bool cursorShown_ = true;
     bool closeReported_ = false;
     bool swallowReturnUp_ = false;
     std::deque<Event> pending_;
-    Colour colours_[256] = {};
-    uint32_t palette_[256] = {};
 };
 
 }  // namespace platform

@@ -1,10 +1,14 @@
 // The ranking table through RegistryKey and the registry file in a folder of its own.
+#include <dirent.h>
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -93,6 +97,20 @@ class RankingStorage : public ::testing::Test {
                   (std::vector<unsigned>{731, 500, 450, 402, 400, 350, 300, 250, 200, 150}));
         EXPECT_EQ(table.at(0).name().text(), std::string("ANNA"));
         EXPECT_EQ(table.at(3).name().text(), std::string("BOB"));
+    }
+
+    // Everything in the folder but registry.reg itself, sorted.
+    std::vector<std::string> leftovers() const {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(folder.path().c_str())) {
+            while (dirent* e = readdir(d)) {
+                std::string n = e->d_name;
+                if (n != "." && n != ".." && n != "registry.reg") names.push_back(n);
+            }
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     TempFolder folder;
@@ -200,14 +218,8 @@ TEST_F(RankingStorage, KeyOpensOnlyTheMachineRootAndAPath) {
 TEST_F(RankingStorage, FailedSaveLeavesTheOldFileWhole) {
     savePlayed();
     const std::string before = readFile(file);
-    auto table = freshTable();
+    auto table = loaded();
     table->insert(HighScoreEntry(GameString("NEW"), 999));
-
-    // A folder where the temporary file must go.
-    ASSERT_EQ(mkdir((file + ".tmp").c_str(), 0700), 0);
-    table->save(kPath);
-    EXPECT_EQ(readFile(file), before);
-    ASSERT_EQ(rmdir((file + ".tmp").c_str()), 0);
 
     // A disk that fills up halfway through the temporary file.
     struct rlimit old;
@@ -216,15 +228,19 @@ TEST_F(RankingStorage, FailedSaveLeavesTheOldFileWhole) {
     small.rlim_cur = 100;
     sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    table->save(kPath);
+    HighScoreTable::SaveResult result = table->save(kPath);
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.error, EFBIG);
     EXPECT_EQ(readFile(file), before);
-    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{}) << "no temporary file left behind";
     expectPlayed(*loaded());
 
     // And once the way is clear the save goes through.
-    table->save(kPath);
+    result = table->save(kPath);
+    EXPECT_TRUE(result.saved);
+    EXPECT_EQ(result.keptAside, "") << "the rows it replaces are the ones it read";
     EXPECT_EQ(loaded()->at(0).name().text(), std::string("NEW"));
 }
 
@@ -235,7 +251,9 @@ TEST_F(RankingStorage, UnusableFoldersSaveNothing) {
         auto table = loaded();
         expectDefaults(*table);
         table->insert(HighScoreEntry(GameString("NEW"), 999));
-        table->save(kPath);
+        HighScoreTable::SaveResult result = table->save(kPath);
+        EXPECT_FALSE(result.saved);
+        EXPECT_EQ(result.error, ENOTDIR) << dir;
     }
     EXPECT_EQ(readFile(folder.file("plain")), "not a folder");
 
@@ -245,7 +263,9 @@ TEST_F(RankingStorage, UnusableFoldersSaveNothing) {
     auto table = loaded();
     expectDefaults(*table);
     table->insert(HighScoreEntry(GameString("NEW"), 999));
-    table->save(kPath);
+    HighScoreTable::SaveResult result = table->save(kPath);
+    EXPECT_FALSE(result.saved);
+    EXPECT_EQ(result.error, EISDIR);
     struct stat st;
     ASSERT_EQ(stat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -265,18 +285,114 @@ TEST_F(RankingStorage, DamagedFilesAreSurvived) {
 
     const std::string damaged[] = {
         std::string("\0\0\0\xFF\xFE garbage", 13),
-        "REGEDIT4\n" + good.substr(good.find('\n') + 1),
+        "REGEDIT 4\n" + good.substr(good.find('\n') + 1),
         good + std::string(platform::RegistryFile::kMaxFileSize, 'x'),
     };
     for (const std::string& bytes : damaged) {
         writeFile(file, bytes);
+        unlink((file + ".bak").c_str());
         auto table = loaded();
         expectDefaults(*table);
-        // A file in another form is replaced by a good one.
+        // A file that is no registry file is kept aside, then replaced by a good one.
         table->insert(HighScoreEntry(GameString("ANNA"), 731));
-        table->save(kPath);
+        HighScoreTable::SaveResult result = table->save(kPath);
+        EXPECT_TRUE(result.saved);
+        EXPECT_TRUE(result.otherForm);
+        EXPECT_EQ(result.keptAside, file + ".bak");
+        EXPECT_TRUE(readFile(file + ".bak") == bytes);
         EXPECT_EQ(loaded()->at(0).name().text(), std::string("ANNA"));
     }
+}
+
+// A save never writes over bytes the table did not take in: the old file is kept aside
+// first, once. Rows the table loaded, or wrote itself, are replaced freely.
+TEST_F(RankingStorage, KeepsAsideWhatASaveWouldLose) {
+    const std::string other = "\n[HKEY_CURRENT_USER\\Other]\n\"Colour\"=dword:00000003\n";
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& played)> file;
+        bool insert;      // a new row is entered before the save
+        bool aside;       // the save keeps the old file aside
+        bool otherForm;   // because of its form
+        bool laterAside;  // only the next save, the first to write, keeps it
+    } cases[] = {
+        {"the game's own file, a new row", [](const std::string& p) { return p; }, true, false,
+         false, false},
+        {"the game's own file, nothing new", [](const std::string& p) { return p; }, false, false,
+         false, false},
+        {"only other keys",
+         [&](const std::string&) {
+             return std::string("Windows Registry Editor Version 5.00\n") + other;
+         },
+         true, false, false, false},
+        {"Rank005 missing", [](const std::string& p) { return withoutLine(p, "\"Rank005\""); },
+         false, true, false, false},
+        {"Rank011 extra", [](const std::string& p) { return p + "\"Rank011\"=\"0123\"\n"; }, false,
+         true, false, false},
+        {"Rank004 not a string",
+         [](const std::string& p) {
+             return withoutLine(p, "\"Rank004\"") + "\"Rank004\"=dword:00000010\n";
+         },
+         false, true, false, false},
+        {"Rank003 without a comma",
+         [](const std::string& p) {
+             return withoutLine(p, "\"Rank003\"") + "\"Rank003\"=\"" +
+                    scramble(GameString("ABC"), kKey).text() + "\"\n";
+         },
+         false, true, false, false},
+        {"REGEDIT4, nothing new",
+         [](const std::string& p) { return "REGEDIT4" + p.substr(p.find('\n')); }, false, false,
+         false, true},
+        {"REGEDIT4, a new row",
+         [](const std::string& p) { return "REGEDIT4" + p.substr(p.find('\n')); }, true, true, true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : leftovers()) unlink(folder.file(name).c_str());
+        unlink(file.c_str());
+        savePlayed();
+        const std::string original = c.file(readFile(file));
+        writeFile(file, original);
+        auto table = loaded();
+        if (c.insert) table->insert(HighScoreEntry(GameString("NEW"), 999));
+        HighScoreTable::SaveResult result = table->save(kPath);
+        ASSERT_TRUE(result.saved) << strerror(result.error);
+        EXPECT_EQ(result.keptAside, c.aside ? file + ".bak" : "");
+        EXPECT_EQ(result.otherForm, c.otherForm);
+        if (c.aside) {
+            EXPECT_EQ(readFile(file + ".bak"), original);
+        }
+        if (!c.aside && !c.insert) {
+            EXPECT_EQ(readFile(file), original) << "nothing to write";
+        }
+        // Later saves write over what the first one wrote: nothing more is kept.
+        table->insert(HighScoreEntry(GameString("LATER"), 998));
+        result = table->save(kPath);
+        EXPECT_TRUE(result.saved);
+        EXPECT_EQ(result.keptAside, c.laterAside ? file + ".bak" : "");
+        if (c.laterAside) {
+            EXPECT_EQ(readFile(file + ".bak"), original);
+        }
+        EXPECT_EQ(leftovers(), c.aside || c.laterAside
+                                   ? std::vector<std::string>{"registry.reg.bak"}
+                                   : std::vector<std::string>{});
+    }
+}
+
+// A file put in place while the game runs is not written over blind either.
+TEST_F(RankingStorage, AFileChangedSinceTheLoadIsKeptAside) {
+    savePlayed();
+    auto table = loaded();
+    auto other = loaded();
+    other->insert(HighScoreEntry(GameString("ELSE"), 640));
+    other->save(kPath);
+    const std::string replaced = readFile(file);
+    table->insert(HighScoreEntry(GameString("NEW"), 999));
+    HighScoreTable::SaveResult result = table->save(kPath);
+    EXPECT_TRUE(result.saved);
+    EXPECT_EQ(result.keptAside, file + ".bak");
+    EXPECT_EQ(readFile(file + ".bak"), replaced);
 }
 
 TEST(RegistryDirectory, Default) {

@@ -1,9 +1,12 @@
 #include "platform/registry_file.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "temp_folder.h"
 
@@ -16,6 +19,17 @@ const char kHeader[] = "Windows Registry Editor Version 5.00";
 
 std::string game(const std::string& values) {
     return std::string(kHeader) + "\n\n[" + kKeyName + "]\n" + values;
+}
+
+// ASCII text as UTF-16 behind its byte-order mark, with CRLF line ends: the registry
+// editor's export.
+std::string utf16(const std::string& text, bool littleEndian) {
+    std::string out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : text) {
+        if (c == '\n') out += littleEndian ? std::string("\r\0", 2) : std::string("\0\r", 2);
+        out += littleEndian ? std::string(1, c) + '\0' : std::string(1, '\0') + c;
+    }
+    return out;
 }
 
 RegistryFile::ValueState valueOf(const std::string& bytes, const std::string& name,
@@ -52,8 +66,20 @@ TEST(RegistryFile, ReadsStringValues) {
          RegistryFile::Missing, ""},
         {"before any key", std::string(kHeader) + "\n\"Rank001\"=\"AB\"\n", RegistryFile::Missing,
          ""},
-        {"wrong header", "REGEDIT4\n\n[" + std::string(kKeyName) + "]\n\"Rank001\"=\"AB\"\n",
+        {"older header", "REGEDIT4\n\n[" + std::string(kKeyName) + "]\n\"Rank001\"=\"AB\"\n",
+         RegistryFile::String, "AB"},
+        {"blank lines before the header", "\n \r\n" + game("\"Rank001\"=\"AB\"\n"),
+         RegistryFile::String, "AB"},
+        {"utf-16 little-endian, crlf", utf16(game("\"Rank001\"=\"AB\"\n"), true),
+         RegistryFile::String, "AB"},
+        {"utf-16 big-endian", utf16(game("\"Rank001\"=\"AB\"\n"), false), RegistryFile::String,
+         "AB"},
+        {"wrong header",
+         "Windows Registry Editor Version 4.00\n\n[" + std::string(kKeyName) +
+             "]\n\"Rank001\"=\"AB\"\n",
          RegistryFile::Missing, ""},
+        {"text before the header", "; mine\n" + game("\"Rank001\"=\"AB\"\n"), RegistryFile::Missing,
+         ""},
         {"empty file", "", RegistryFile::Missing, ""},
     };
     for (const Case& c : cases) {
@@ -156,6 +182,258 @@ TEST(RegistryFile, TooBigIsNotARegistry) {
     EXPECT_TRUE(file.load(path));
     std::string out;
     EXPECT_EQ(file.value(kKeyName, "Rank001", out), RegistryFile::Missing);
+}
+
+TEST(RegistryFile, TellsTheFormItCameIn) {
+    const std::string table = game("\"Rank001\"=\"AB\"\n");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        RegistryFile::Form form;
+    } cases[] = {
+        {"the game's own", table, RegistryFile::OwnForm},
+        {"crlf", std::string(kHeader) + "\r\n\r\n[" + kKeyName + "]\r\n", RegistryFile::OwnForm},
+        {"utf-8 mark", "\xEF\xBB\xBF" + table, RegistryFile::OwnForm},
+        {"blank line first", "\n" + table, RegistryFile::OwnForm},
+        {"empty", "", RegistryFile::OwnForm},
+        {"utf-16", utf16(table, true), RegistryFile::OtherForm},
+        {"REGEDIT4", "REGEDIT4\n", RegistryFile::OtherForm},
+        {"utf-16 REGEDIT4", utf16("REGEDIT4\n", true), RegistryFile::OtherForm},
+        {"no header", "\"Rank001\"=\"AB\"\n", RegistryFile::NotRegistry},
+        {"blanks only", " \n\n", RegistryFile::NotRegistry},
+        {"too big", table + std::string(RegistryFile::kMaxFileSize, ';'),
+         RegistryFile::NotRegistry},
+    };
+    for (const Case& c : cases) {
+        RegistryFile file;
+        EXPECT_EQ(file.parse(c.bytes), c.form != RegistryFile::NotRegistry) << c.what;
+        EXPECT_EQ(file.form(), c.form) << c.what;
+    }
+}
+
+TEST(RegistryFile, Utf16TextIsKeptAsUtf8) {
+    // "Zoë €" then G clef (a surrogate pair), then a lone high surrogate before a quote.
+    const std::vector<unsigned> units = {'Z', 'o', 0xEB, ' ', 0x20AC, 0xD834, 0xDD1E, 0xD800};
+    std::string bytes =
+        utf16(std::string(kHeader) + "\n\n[HKEY_CURRENT_USER\\Other]\n\"Name\"=\"", true);
+    for (unsigned u : units) bytes += std::string{char(u & 0xFF), char(u >> 8)};
+    bytes += utf16("\"\n", true).substr(2);
+    RegistryFile file;
+    ASSERT_TRUE(file.parse(bytes));
+    std::string out;
+    ASSERT_EQ(file.value("HKEY_CURRENT_USER\\Other", "Name", out), RegistryFile::String);
+    EXPECT_EQ(out, "Zo\xC3\xAB \xE2\x82\xAC\xF0\x9D\x84\x9E\xEF\xBF\xBD");
+    // Written in the game's own form, and read back the same.
+    RegistryFile back;
+    ASSERT_TRUE(back.parse(file.toText()));
+    EXPECT_EQ(back.form(), RegistryFile::OwnForm);
+    std::string again;
+    ASSERT_EQ(back.value("HKEY_CURRENT_USER\\Other", "Name", again), RegistryFile::String);
+    EXPECT_EQ(again, out);
+}
+
+// Leftovers of saves that were killed, and things in the temporary file's old place.
+TEST(RegistryFile, NothingLeftBesideTheFileBlocksASave) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> make;
+        std::function<void(const TempFolder&)> check;
+    } cases[] = {
+        {"a folder at the old temporary name",
+         [](const TempFolder& f) { ASSERT_EQ(mkdir(f.file("registry.reg.tmp").c_str(), 0700), 0); },
+         [](const TempFolder& f) {
+             struct stat st;
+             EXPECT_EQ(stat(f.file("registry.reg.tmp").c_str(), &st), 0);
+             EXPECT_TRUE(S_ISDIR(st.st_mode)) << "a folder is not the game's to remove";
+         }},
+        {"a link at the old temporary name",
+         [](const TempFolder& f) {
+             writeFile(f.file("victim"), "someone's file");
+             ASSERT_EQ(symlink("victim", f.file("registry.reg.tmp").c_str()), 0);
+         },
+         [](const TempFolder& f) {
+             EXPECT_EQ(readFile(f.file("victim")), "someone's file");
+             EXPECT_FALSE(exists(f.file("registry.reg.tmp")));
+         }},
+        {"stale temporary files",
+         [](const TempFolder& f) {
+             writeFile(f.file("registry.reg.tmp"), "half a tab");
+             writeFile(f.file("registry.reg.tmp-a1B2c3"), "half a tab");
+         },
+         [](const TempFolder& f) {
+             EXPECT_FALSE(exists(f.file("registry.reg.tmp")));
+             EXPECT_FALSE(exists(f.file("registry.reg.tmp-a1B2c3")));
+         }},
+        {"names that only look alike",
+         [](const TempFolder& f) {
+             writeFile(f.file("registry.reg.tmp-mine"), "kept");
+             writeFile(f.file("registry.reg.bak"), "kept");
+         },
+         [](const TempFolder& f) {
+             EXPECT_EQ(readFile(f.file("registry.reg.tmp-mine")), "kept");
+             EXPECT_EQ(readFile(f.file("registry.reg.bak")), "kept");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.make(folder);
+        RegistryFile file;
+        ASSERT_TRUE(file.setValue(kKeyName, "Rank001", "AB"));
+        int error = 0;
+        ASSERT_TRUE(file.save(folder.file("registry.reg"), &error)) << strerror(error);
+        EXPECT_EQ(readFile(folder.file("registry.reg")), game("\"Rank001\"=\"AB\"\n"));
+        c.check(folder);
+        // A second save finds its own temporary names free again.
+        ASSERT_TRUE(file.save(folder.file("registry.reg")));
+    }
+}
+
+TEST(RegistryFile, SavesThroughSymbolicLinks) {
+    TempFolder folder;
+    ASSERT_EQ(mkdir(folder.file("mine").c_str(), 0700), 0);
+    const std::string reg = folder.file("data/registry.reg");
+    ASSERT_EQ(mkdir(folder.file("data").c_str(), 0700), 0);
+    struct Case {
+        const char* what;
+        std::string link;    // where registry.reg points
+        std::string target;  // the file that must receive the table
+    } cases[] = {
+        {"absolute", folder.file("mine/table.reg"), folder.file("mine/table.reg")},
+        {"relative", "../mine/rel.reg", folder.file("mine/rel.reg")},
+        {"to a file not made yet", "../mine/new.reg", folder.file("mine/new.reg")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(reg.c_str());
+        if (std::string(c.what) != "to a file not made yet") writeFile(c.target, game(""));
+        ASSERT_EQ(symlink(c.link.c_str(), reg.c_str()), 0);
+        RegistryFile file;
+        ASSERT_TRUE(file.load(reg));
+        ASSERT_TRUE(file.setValue(kKeyName, "Rank001", "AB"));
+        ASSERT_TRUE(file.save(reg));
+        struct stat st;
+        ASSERT_EQ(lstat(reg.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+        EXPECT_EQ(readFile(c.target), game("\"Rank001\"=\"AB\"\n"));
+    }
+    // Links that lead round in a circle: nothing can be saved, and the save says why.
+    unlink(reg.c_str());
+    ASSERT_EQ(symlink("registry.reg", reg.c_str()), 0);
+    RegistryFile file;
+    int error = 0;
+    EXPECT_FALSE(file.save(reg, &error));
+    EXPECT_EQ(error, ELOOP);
+}
+
+TEST(RegistryFile, SaveKeepsTheFilePermissions) {
+    TempFolder folder;
+    const std::string reg = folder.file("registry.reg");
+    writeFile(reg, game(""));
+    ASSERT_EQ(chmod(reg.c_str(), 0644), 0);
+    RegistryFile file;
+    ASSERT_TRUE(file.setValue(kKeyName, "Rank001", "AB"));
+    ASSERT_TRUE(file.save(reg));
+    struct stat st;
+    ASSERT_EQ(stat(reg.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(RegistryFile, SaveAndLoadSayWhyTheyFailed) {
+    TempFolder folder;
+    writeFile(folder.file("plain"), "a file");
+    ASSERT_EQ(mkdir(folder.file("folder").c_str(), 0700), 0);
+    RegistryFile file;
+    int error = 0;
+    EXPECT_FALSE(file.save(folder.file("plain/registry.reg"), &error));
+    EXPECT_EQ(error, ENOTDIR);
+    EXPECT_EQ(readFile(folder.file("plain")), "a file");
+    EXPECT_FALSE(file.load(folder.file("folder"), &error));
+    EXPECT_EQ(error, EISDIR);
+    EXPECT_TRUE(file.load(folder.file("plain/registry.reg"), &error)) << "cannot exist: missing";
+}
+
+TEST(KeepAside, KeepsTheBytesUnderANameOfTheirOwn) {
+    const std::string bytes = std::string("\xFF\xFE\0old table", 13);
+    struct Case {
+        const char* what;
+        std::vector<std::string> taken;  // names in use before
+        const char* expected;            // the name the bytes go to
+    } cases[] = {
+        {"first", {}, "registry.reg.bak"},
+        {"taken", {"registry.reg.bak"}, "registry.reg.bak.1"},
+        {"more taken", {"registry.reg.bak", "registry.reg.bak.1"}, "registry.reg.bak.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        writeFile(folder.file("registry.reg"), bytes);
+        for (const std::string& name : c.taken) writeFile(folder.file(name), "earlier " + name);
+        std::string aside;
+        int error = 0;
+        ASSERT_TRUE(platform::keepAside(folder.file("registry.reg"), aside, &error))
+            << strerror(error);
+        EXPECT_EQ(aside, folder.file(c.expected));
+        EXPECT_EQ(readFile(aside), bytes);
+        EXPECT_EQ(readFile(folder.file("registry.reg")), bytes);
+        for (const std::string& name : c.taken)
+            EXPECT_EQ(readFile(folder.file(name)), "earlier " + name);
+    }
+    // The same bytes kept before (by a save that then failed): that copy, not another.
+    {
+        TempFolder folder;
+        writeFile(folder.file("registry.reg"), bytes);
+        writeFile(folder.file("registry.reg.bak"), "something else");
+        std::string first, second;
+        ASSERT_TRUE(platform::keepAside(folder.file("registry.reg"), first));
+        ASSERT_TRUE(platform::keepAside(folder.file("registry.reg"), second));
+        EXPECT_EQ(first, folder.file("registry.reg.bak.1"));
+        EXPECT_EQ(second, first);
+        EXPECT_FALSE(exists(folder.file("registry.reg.bak.2")));
+        // A copy (not a second name) with equal bytes counts too.
+        ASSERT_EQ(unlink(first.c_str()), 0);
+        writeFile(first, bytes);
+        ASSERT_TRUE(platform::keepAside(folder.file("registry.reg"), second));
+        EXPECT_EQ(second, first);
+    }
+    // No file, nothing to keep.
+    TempFolder empty;
+    std::string aside = "x";
+    EXPECT_TRUE(platform::keepAside(empty.file("registry.reg"), aside));
+    EXPECT_EQ(aside, "");
+}
+
+TEST(KeepAside, ThroughALinkKeepsWhatItLeadsTo) {
+    TempFolder folder;
+    writeFile(folder.file("mine.reg"), "the player's own");
+    ASSERT_EQ(symlink("mine.reg", folder.file("registry.reg").c_str()), 0);
+    std::string aside;
+    ASSERT_TRUE(platform::keepAside(folder.file("registry.reg"), aside));
+    struct stat st;
+    ASSERT_EQ(lstat(aside.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the bytes, not a second link";
+    EXPECT_EQ(readFile(aside), "the player's own");
+}
+
+// Where a second name cannot be given (the file lies on another file system) the bytes are
+// copied. Runs where the temp folder and /dev/shm are two file systems.
+TEST(KeepAside, CopiesAcrossFileSystems) {
+    TempFolder folder;
+    struct stat a, b;
+    if (stat(folder.path().c_str(), &a) != 0 || stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "no second file system at /dev/shm";
+    char pattern[] = "/dev/shm/daubrix-aside-XXXXXX";
+    int fd = mkstemp(pattern);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "elsewhere", 9), 9);
+    close(fd);
+    ASSERT_EQ(symlink(pattern, folder.file("registry.reg").c_str()), 0);
+    std::string aside;
+    int error = 0;
+    EXPECT_TRUE(platform::keepAside(folder.file("registry.reg"), aside, &error)) << strerror(error);
+    EXPECT_EQ(aside, folder.file("registry.reg.bak"));
+    EXPECT_EQ(readFile(aside), "elsewhere");
+    unlink(pattern);
 }
 
 TEST(RegistryFile, Garbage) {

@@ -11,8 +11,8 @@ out=$3
 if [ -z "${OPTIONS_INNER:-}" ]; then
     rm -rf "$out"
     mkdir -p "$out"
-    # A screen bigger than the window the settings ask for. Without a window manager full
-    # screen is not granted: the window keeps the picture's own size, 640x480.
+    # A screen bigger than the window the settings ask for. Without a window manager the
+    # game's full screen is its window covering the screen, 1600x1200.
     exec env OPTIONS_INNER=1 xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
 fi
 home=$out/home
@@ -126,11 +126,11 @@ grep -qxF "window_width = 1000" "$settings" && grep -qxF "window_height = 700" "
 music=$(level "$out/first.raw" 9 10)
 above "${music:-0}" 0.003 || fail "no music heard at the title (RMS $music)"
 
-# 2. The kept size and the file's own choice: without options it is full screen (not
-# granted here, so the picture's own size), --window takes the kept size.
+# 2. The kept size and the file's own choice: without options it is full screen, --window
+# takes the kept size.
 start second
 sleep 1
-[ "$(size)" = "640x480" ] || fail "full screen by default gave a $(size) window"
+[ "$(size)" = "1600x1200" ] || fail "full screen by default gave a $(size) window"
 stop
 start third --window
 sleep 1
@@ -143,7 +143,7 @@ sed -i 's/^fullscreen = true$/fullscreen = false/; s/^effects_volume = 100$/effe
 cp "$settings" "$out/edited.conf"
 start fourth --fullscreen
 sleep 1
-[ "$(size)" = "640x480" ] || fail "--fullscreen gave a $(size) window"
+[ "$(size)" = "1600x1200" ] || fail "--fullscreen gave a $(size) window"
 stop
 line=$(grep -n '^effects_volume' "$settings" | cut -d: -f1)
 grep -qF "daubrix: $settings:$line: effects_volume = loud: not a whole number from 0 to 100; using 100" \

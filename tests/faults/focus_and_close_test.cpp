@@ -1,8 +1,13 @@
 // The window loses the foreground, or is closed, wherever the player is: the game pauses
 // and picks up exactly where it was, or ends cleanly with the ranking table saved.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <random>
 
 #include "input/input.h"
 #include "tests/faults/fault_fixture.h"
@@ -63,8 +68,20 @@ TEST_P(EveryPlace, LosingFocusPausesAndResumesWhereItWas) {
         ASSERT_EQ(paused[i], steady[i]) << "frame " << i << " from the place";
 }
 
+// The table with one row entered as the game enters it: below the rows of equal score.
+std::vector<faults::Row> withEntry(std::vector<faults::Row> rows, const faults::Row& entry) {
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].score < entry.score) {
+            rows.insert(rows.begin() + static_cast<long>(i), entry);
+            rows.pop_back();
+            break;
+        }
+    }
+    return rows;
+}
+
 // Closing the window ends the game at once, without a message; no frame runs after it and
-// the ranking table as it stood reaches the file.
+// the ranking table as it stood reaches the file, with a name still being typed in it.
 TEST_P(EveryPlace, ClosingTheWindowEndsCleanlyAndKeepsTheTable) {
     Place p = place();
     ASSERT_TRUE(p.reach);
@@ -77,6 +94,11 @@ TEST_P(EveryPlace, ClosingTheWindowEndsCleanlyAndKeepsTheTable) {
         drive::Player player(game);
         ASSERT_TRUE(p.reach(player, game)) << player.failure();
         atClose = faults::rowsOf(*game.app().highScores);
+        if (game.app().sceneId == SceneMatch && game.app().matchScene->phase() == PhaseNameEntry) {
+            const unsigned score =
+                static_cast<unsigned>(game.app().matchScene->painter(0).coverage());
+            atClose = withEntry(atClose, {game.app().matchScene->nameEntry().text().text(), score});
+        }
         const uint32_t frames = game.app().frameCount;
 
         game.platform().close();
@@ -118,24 +140,92 @@ TEST(RankingEntry, AConfirmedNameSurvivesAClose) {
     EXPECT_EQ(rows.front(), (faults::Row{"KOVRIN", 500}));
 }
 
-TEST(RankingEntry, ANameStillBeingTypedIsNotRecorded) {
-    TempFolder kept;
-    std::vector<faults::Row> before;
-    {
-        TestGame game(5);
-        platform::setRegistryDirectory(kept.path());
-        drive::Player player(game);
-        ASSERT_TRUE(faults::toNameEntry(player, game)) << player.failure();
-        before = faults::rowsOf(*game.app().highScores);
-        for (int code : {drive::key::B, drive::key::O}) {
-            game.press(code);
-            game.release(code);
+// Typing is cut short (the window closed, the session ended): the score is recorded with the
+// name as far as it was typed, a blank one as the default name, and is in the file.
+TEST(RankingEntry, ANameBeingTypedIsRecordedAsItStands) {
+    struct Case {
+        const char* typed;
+        const char* name;
+    } cases[] = {
+        {"BO", "BO"},
+        {" JO ", "JO"},
+        {" ", "KOVRIN"},
+        {"", "KOVRIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        TempFolder kept;
+        std::vector<faults::Row> expected;
+        {
+            TestGame game(5);
+            platform::setRegistryDirectory(kept.path());
+            drive::Player player(game);
+            ASSERT_TRUE(faults::toNameEntry(player, game)) << player.failure();
+            for (const char* t = c.typed; *t; ++t) {
+                game.press(drive::keyFor(*t));
+                game.release(drive::keyFor(*t));
+            }
+            game.frame();
+            const unsigned score =
+                static_cast<unsigned>(game.app().matchScene->painter(0).coverage());
+            expected = withEntry(faults::rowsOf(*game.app().highScores), {c.name, score});
+            game.platform().close();
+            game.frame();
+            EXPECT_EQ(faults::rowsOf(*game.app().highScores), expected);
+            EXPECT_TRUE(game.platform().messages().empty());
         }
-        game.frame();
-        game.platform().close();
-        game.frame();
+        EXPECT_EQ(faults::tableAtNextStart(kept.path()), expected);
     }
-    EXPECT_EQ(faults::tableAtNextStart(kept.path()), before);
+}
+
+// The new row is on disk as soon as the name is confirmed, long before the game ends: a
+// crash, a lost display or a kill later on does not take it.
+TEST(RankingEntry, AConfirmedNameIsInTheFileAtOnce) {
+    TempFolder kept;
+    TestGame game(5);
+    platform::setRegistryDirectory(kept.path());
+    drive::Player player(game);
+    ASSERT_TRUE(faults::toNameEntry(player, game)) << player.failure();
+    EXPECT_FALSE(exists(kept.file("registry.reg"))) << "nothing to save before the entry";
+    std::mt19937 rng(4);
+    ASSERT_TRUE(player.typeName("EVE", rng) && player.untilScene(SceneRanking, 10))
+        << player.failure();
+    const std::vector<faults::Row> rows = faults::rowsOf(*game.app().highScores);
+    EXPECT_EQ(faults::tableAtNextStart(kept.path()), rows);
+    bool found = false;
+    for (const faults::Row& r : rows) found = found || r.name == "EVE";
+    EXPECT_TRUE(found);
+    platform::setRegistryDirectory(kept.path());  // for the save at the end
+}
+
+// A save that fails is said, and the next one tries again.
+TEST(RankingEntry, AFailedSaveIsSaidAndTheNextTriesAgain) {
+    TempFolder kept;
+    TestGame game(5);
+    platform::setRegistryDirectory(kept.path());
+    drive::Player player(game);
+    ASSERT_TRUE(faults::toNameEntry(player, game)) << player.failure();
+    EXPECT_EQ(game.app().rankingSaveFailure(), "");
+
+    // The file may not grow past 100 bytes while the name is confirmed.
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 100;
+    sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::mt19937 rng(4);
+    const bool typed = player.typeName("EVE", rng) && player.untilScene(SceneRanking, 10);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(typed) << player.failure();
+    EXPECT_EQ(game.app().rankingSaveFailure(), strerror(EFBIG));
+    EXPECT_FALSE(exists(kept.file("registry.reg")));
+
+    EXPECT_TRUE(game.app().saveRanking());
+    EXPECT_EQ(game.app().rankingSaveFailure(), "");
+    EXPECT_EQ(faults::tableAtNextStart(kept.path()), faults::rowsOf(*game.app().highScores));
+    platform::setRegistryDirectory(kept.path());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 #include "base/high_score_entry.h"
@@ -191,6 +193,14 @@ TEST_P(DamagedFile, ShowsWhatTheRulesSayAndSavesAWholeTable) {
     EXPECT_EQ(others, kept);
 
     const std::string saved = readFile(folder.file("registry.reg"));
+    // Nothing of the player's file is lost: it was read as the table, or the new file holds
+    // all of it (a bare header), or it is still there beside it.
+    if (c.shown == SavedRows) {
+        EXPECT_FALSE(exists(folder.file("registry.reg.bak")));
+    } else {
+        EXPECT_TRUE(saved.compare(0, damaged.size(), damaged) == 0 ||
+                    readFile(folder.file("registry.reg.bak")) == damaged);
+    }
     for (int n = 1; n <= 10; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "\"Rank%03d\"=\"", n);
@@ -223,10 +233,11 @@ TEST(UnreadableFile, IsLeftAsItWas) {
 }
 
 // A regular file where the data folder (or one of its parents) should be: nothing can be
-// saved. The game shows the defaults, plays, says nothing, and leaves the file alone.
+// saved. The game shows the defaults, plays, says why each save failed (the message box
+// comes at exit), and leaves the file alone.
 class BlockedFolder : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(BlockedFolder, NothingSavedNothingShownGameRuns) {
+TEST_P(BlockedFolder, NothingSavedTheFailureSaidGameRuns) {
     TempFolder root;
     const std::string blocker = root.file("daubrix");
     writeFile(blocker, "not a folder\n");
@@ -241,6 +252,7 @@ TEST_P(BlockedFolder, NothingSavedNothingShownGameRuns) {
         std::mt19937 rng(3);
         ASSERT_TRUE(player.typeName("LOST", rng) && player.untilScene(SceneRanking, 10))
             << player.failure();
+        EXPECT_EQ(game.app().rankingSaveFailure(), std::strerror(ENOTDIR));
         ASSERT_TRUE(player.frames(40)) << player.failure();
         game.platform().close();
         game.frame();

@@ -1,0 +1,74 @@
+#pragma once
+// The picture on SDL: the 640x480 8-bit frame through the palette onto the window, scaled
+// as the scale mode says with its aspect kept and black bars, by one of two paths.
+//
+// The renderer path keeps SDL's renderer (OpenGL where there is a GPU): the frame goes into
+// a streaming texture, which the GPU blows up by the whole factor into a target texture and
+// smooths from there to the picture's size. The surface path draws into SDL's window
+// surface with our own scaler and no OpenGL at all: where OpenGL would be a software
+// rasteriser, that is several times cheaper and starts in a fraction of the time.
+#include <SDL.h>
+
+#include "platform/platform.h"
+#include "platform/scaler.h"
+#include "platform/sdl/present_choice.h"
+
+namespace platform {
+
+class SdlPresenter {
+  public:
+    SdlPresenter() = default;
+    ~SdlPresenter();
+    SdlPresenter(const SdlPresenter&) = delete;
+    SdlPresenter& operator=(const SdlPresenter&) = delete;
+
+    // Chooses the path for this window and machine and makes its device; false when there
+    // is neither.
+    bool open(SDL_Window* window);
+    bool isOpen() const { return window_ != nullptr; }
+    // The frame's size; clears the window to black.
+    bool openFrame(int width, int height);
+    bool hasFrame() const { return frameWidth_ > 0; }
+    void setPalette(const Colour (&entries)[256]);
+    void setScaleMode(ScaleMode mode) { mode_ = mode; }
+    bool present(const Surface& frame);
+    // Makes the frame's resources again after the renderer lost them.
+    bool restoreFrame();
+    void closeFrame();
+    void close();
+
+    bool usesRenderer() const { return renderer_ != nullptr; }
+
+  private:
+    bool openRenderer(bool keepSoftwareGl);
+    bool createTextures();
+    void destroyTextures();
+    void mapPalette(const SDL_PixelFormat* format);
+    bool presentRenderer(const Surface& frame);
+    bool presentScaled(const Surface& frame, const SDL_Rect& picture);
+    bool presentSurface(const Surface& frame);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;  // the frame
+    SDL_Texture* larger_ = nullptr;   // the frame times the whole factor, smoothed from
+    int largerFactor_ = 0;
+    // A software OpenGL that the player asked for smooths slowly: there the picture is
+    // scaled by our own scaler into a texture of its final size, copied as it is.
+    bool softwareGl_ = false;
+    SDL_Texture* scaled_ = nullptr;
+    int scaledWidth_ = 0, scaledHeight_ = 0;
+    Uint32 pixelFormat_ = SDL_PIXELFORMAT_UNKNOWN;  // of the 32-bit pixels the palette maps to
+    int frameWidth_ = 0, frameHeight_ = 0;
+    ScaleMode mode_ = ScaleMode::Crisp;
+    // The surface path.
+    FrameScaler scaler_;
+    SDL_Surface* surface_ = nullptr;  // the window surface last drawn into
+    SDL_Surface* shadow_ = nullptr;   // 32-bit pixels for a window surface of another depth
+    int surfaceWidth_ = 0, surfaceHeight_ = 0;
+    ScaleMode surfaceMode_ = ScaleMode::Crisp;
+    Colour colours_[256] = {};
+    uint32_t palette_[256] = {};
+};
+
+}  // namespace platform

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# The real game ended from outside, in Xvfb with SDL's dummy audio and scratch data and
+# runtime folders. Hang-up, terminate and interrupt end it through the normal shut-down
+# (result 0, the ranking file written at exit), also while it is paused and asleep in its
+# wait for events; a file-size signal does not kill it; a second copy with a runtime folder
+# of its own but the same data folder ends at once; a save that fails at exit is said in
+# the message box, and the game ends when the box is closed; a display that goes away ends
+# the game as the X library ends it.
+#   signals_test.sh DAUBRIX OUT_DIR
+set -uo pipefail
+game=$1
+out=$2
+if [ -z "${E2E_INNER:-}" ]; then
+    rm -rf "$out"
+    mkdir -p "$out"
+    exec env E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
+fi
+export SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+
+pids=()
+fail() {
+    echo "signals: $*" >&2
+    for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+    exit 1
+}
+
+# start NAME DATA RUNTIME: the game on those folders, in the background ($pid); returns
+# once its window is on the screen and it has run a moment.
+start() {
+    local name=$1 data=$2 runtime=$3
+    [ -e "$data" ] || mkdir -p "$data"
+    mkdir -p "$runtime"
+    chmod 700 "$runtime"
+    XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$runtime "$game" >"$out/$name.out" 2>"$out/$name.err" &
+    pid=$!
+    pids+=("$pid")
+    for _ in $(seq 1 100); do
+        kill -0 "$pid" 2>/dev/null || fail "$name: the game ended at start: $(cat "$out/$name.err")"
+        xdotool search --onlyvisible --name '^Daubrix$' >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    sleep 1
+}
+
+# ends_within PID SECONDS: true when the process has ended by then.
+ends_within() {
+    for _ in $(seq 1 $(($2 * 10))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Each signal that asks the game to end, one of them while the game is paused.
+for case in HUP TERM INT TERM-paused; do
+    sig=${case%-paused}
+    start "$case" "$out/$case/data" "$out/$case/runtime"
+    if [ "$case" != "$sig" ]; then
+        xdotool key p
+        sleep 1
+    fi
+    kill -"$sig" "$pid"
+    ends_within "$pid" 5 || fail "$case: still running 5 s after SIG$sig"
+    wait "$pid"
+    code=$?
+    [ "$code" -eq 0 ] || fail "$case: result $code, not the normal shut-down"
+    grep -q '"Rank010"=' "$out/$case/data/daubrix/registry.reg" 2>/dev/null ||
+        fail "$case: the ranking file was not written at exit"
+    [ -s "$out/$case.err" ] && fail "$case: said $(cat "$out/$case.err")"
+    echo "signals: SIG$sig${case#$sig} ended the game through the shut-down"
+done
+
+# A file-size limit's signal.
+start XFSZ "$out/XFSZ/data" "$out/XFSZ/runtime"
+kill -XFSZ "$pid"
+sleep 1
+kill -0 "$pid" 2>/dev/null || fail "XFSZ: SIGXFSZ killed the game"
+kill -TERM "$pid"
+ends_within "$pid" 5 || fail "XFSZ: still running after SIGTERM"
+wait "$pid" || fail "XFSZ: result $?"
+echo "signals: SIGXFSZ left the game running"
+
+# Two logins, one data folder: each its own runtime folder.
+start first "$out/shared/data" "$out/shared/runtime-1"
+first=$pid
+mkdir -p "$out/shared/runtime-2"
+chmod 700 "$out/shared/runtime-2"
+XDG_DATA_HOME=$out/shared/data XDG_RUNTIME_DIR=$out/shared/runtime-2 timeout 10 "$game" \
+    >"$out/second.out" 2>"$out/second.err"
+code=$?
+[ "$code" -eq 0 ] || fail "second copy: result $code (124: it ran on)"
+kill -0 "$first" 2>/dev/null || fail "the first copy ended"
+kill -TERM "$first"
+ends_within "$first" 5 || fail "the first copy did not end"
+wait "$first" || fail "first copy: result $?"
+echo "signals: a second copy on the same data folder ended at once"
+
+# A save that fails at exit: the data folder lies under a regular file.
+echo "not a folder" >"$out/blocked"
+start blocked "$out/blocked" "$out/blocked-runtime"
+kill -TERM "$pid"
+for _ in $(seq 1 50); do
+    grep -q 'Kovrin Message: The ranking table could not be saved: Not a directory' "$out/blocked.err" && break
+    sleep 0.1
+done
+grep -q 'daubrix: The ranking table could not be saved: Not a directory' "$out/blocked.err" ||
+    fail "blocked: the failure was not said: $(cat "$out/blocked.err")"
+sleep 1
+import -window root "$out/blocked-box.png" 2>/dev/null || fail "no screenshot of the box"
+kill -0 "$pid" 2>/dev/null || fail "blocked: the game ended without waiting for its message box"
+# The box, centred on the 640x480 screen, is the only thing shown; its button is under it.
+lit=$(convert "$out/blocked-box.png" -crop 400x120+120+120 +repage -colorspace gray -format "%[fx:mean]" info:)
+awk -v l="$lit" 'BEGIN { exit !(l > 0.05) }' || fail "blocked: no message box on the screen ($lit)"
+xdotool mousemove 320 222 click 1
+ends_within "$pid" 5 || { xdotool key Return; fail "blocked: the game did not end when the box was closed"; }
+wait "$pid" || fail "blocked: result $?"
+echo "signals: the failed save at exit was said in the message box ($lit lit)"
+# The display goes away (the session ends): the X library ends the program itself. It must
+# end as that library ends it, not abort on the way out.
+exec 3>"$out/display-number"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+pids+=("$xvfb")
+for _ in $(seq 1 50); do [ -s "$out/display-number" ] && break; sleep 0.1; done
+exec 3>&-
+[ -s "$out/display-number" ] || fail "no second X server"
+DISPLAY=:$(cat "$out/display-number") start gone "$out/gone/data" "$out/gone/runtime"
+kill "$xvfb"
+ends_within "$pid" 5 || fail "gone: still running after the display went"
+wait "$pid"
+code=$?
+[ "$code" -eq 1 ] || fail "gone: result $code (134 is an abort): $(cat "$out/gone.err")"
+echo "signals: the display went away and the game ended with the X library's result 1"
+echo "signals: passed"
