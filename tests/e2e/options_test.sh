@@ -2,7 +2,8 @@
 # The real game's options and settings in a real X server, as a player meets them: the
 # settings file a first run writes, --window and --fullscreen, the window size kept after
 # a resize, P and F12 in the window title, the screenshot F12 saves, a bad setting told on
-# standard error, --nosound and --nomusic heard through SDL's disk audio driver.
+# standard error, --nosound, --nomusic and the two volumes heard through SDL's disk audio
+# driver.
 #   options_test.sh DAUBRIX DAUBRIX_HEADLESS OUT_DIR
 set -uo pipefail
 game=$1
@@ -165,4 +166,17 @@ quiet=$(level "$out/nomusic.raw" 9 10)
 above 0.0005 "${quiet:-1}" || fail "--nomusic still played a tune (RMS $quiet)"
 grep -v '^CRITICAL:' "$out/nomusic.err" | grep -q . && fail "--nomusic said: $(cat "$out/nomusic.err")"
 
-echo "e2e options: passed (title screenshot distance $d, music RMS $music, jingle RMS $jingle, silence RMS $quiet)"
+# 5. The volumes: the effects at a quarter and the music at half, heard against the full
+# levels of the runs above.
+sed -i 's/^effects_volume = 100$/effects_volume = 25/; s/^music_volume = 100$/music_volume = 50/' "$settings"
+start volumes
+sleep_until 10.5
+stop
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+effects=$(ratio "$(level "$out/volumes.raw" 0 2)" "$jingle")
+tune=$(ratio "$(level "$out/volumes.raw" 9 10)" "$music")
+above "$effects" 0.2 && above 0.3 "$effects" || fail "effects_volume = 25 gave $effects of the full level"
+above "$tune" 0.42 && above 0.58 "$tune" || fail "music_volume = 50 gave $tune of the full level"
+
+echo "e2e options: passed (title screenshot distance $d, music RMS $music, jingle RMS $jingle, silence RMS $quiet," \
+    "effects at 25: $effects, music at 50: $tune)"
