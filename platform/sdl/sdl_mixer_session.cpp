@@ -15,15 +15,24 @@ const int MixChunkFrames = 512;
 // every tune load slower, not faster, for a small General MIDI font. One thread, unless the
 // player set it. The OpenMP runtime reads the variable when it is loaded: if the mixer
 // links FluidSynth in, that was before the game started, so it is told directly as well
-// (for this thread, the one that loads the tunes).
+// (for the threads that load the tunes).
+bool playerSetThreads = false, asked = false;
+
 void oneOpenMpThread() {
-    if (getenv("OMP_NUM_THREADS")) return;
+    if (!asked) playerSetThreads = getenv("OMP_NUM_THREADS") != nullptr;
+    asked = true;
+    if (playerSetThreads) return;
     setenv("OMP_NUM_THREADS", "1", 0);
-    using SetThreads = void (*)(int);
-    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) setThreads(1);
+    SdlMixerSession::keepOpenMpToOneThread();
 }
 
 }  // namespace
+
+void SdlMixerSession::keepOpenMpToOneThread() {
+    if (playerSetThreads) return;
+    using SetThreads = void (*)(int);
+    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) setThreads(1);
+}
 
 SdlMixerSession::~SdlMixerSession() {
     if (users_ > 0) {

@@ -8,6 +8,9 @@ class SdlMixerSession {
     ~SdlMixerSession();
     bool acquire();  // false: no audio device
     void release();
+    // FluidSynth's OpenMP held to one thread for the calling thread, unless the player set
+    // OMP_NUM_THREADS (each thread that loads tunes asks for itself).
+    static void keepOpenMpToOneThread();
 
   private:
     int users_ = 0;

@@ -18,6 +18,7 @@ std::atomic<int64_t> SdlSequencer::playedFrames_{0};
 std::atomic<int64_t> SdlSequencer::endFrame_{-1};
 int SdlSequencer::frameBytes_ = 4;
 Uint32 SdlSequencer::eventType_ = 0;
+Uint32 SdlSequencer::loadEventType_ = 0;
 
 namespace {
 
@@ -69,8 +70,11 @@ bool soundFontAvailable() {
 
 SdlSequencer::SdlSequencer(SdlMixerSession& session) : session_(session) {
     if (eventType_ == 0) {
-        Uint32 type = SDL_RegisterEvents(1);
-        if (type != static_cast<Uint32>(-1)) eventType_ = type;
+        Uint32 type = SDL_RegisterEvents(2);
+        if (type != static_cast<Uint32>(-1)) {
+            eventType_ = type;
+            loadEventType_ = type + 1;
+        }
     }
 }
 
@@ -106,32 +110,72 @@ void SdlSequencer::afterMix(void*, Uint8*, int length) {
 
 bool SdlSequencer::open(const std::string& path) {
     closeAll();
+    // No soundfont, no music: the game plays on without it.
+    std::string font = findSoundFont();
+    std::vector<uint8_t> bytes = readFile(path);
+    if (font.empty() || bytes.size() < 4 || bytes[0] != 'M' || bytes[1] != 'T' || bytes[2] != 'h' || bytes[3] != 'd')
+        return false;
     if (!session_.acquire()) return false;
     haveSession_ = true;
-    std::string font = findSoundFont();
-    // No soundfont: the tune fails to load below and the game plays on without music.
-    if (!font.empty()) Mix_SetSoundFonts(font.c_str());
-    music_ = Mix_LoadMUS(path.c_str());
-    if (!music_) {
-        session_.release();
-        haveSession_ = false;
-        return false;
-    }
+    Mix_SetSoundFonts(font.c_str());
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    std::vector<uint8_t> bytes = readFile(path);
     uint32_t lengthMs = midiLengthMs(bytes.data(), bytes.size());
     counting_ = false;
     frameBytes_ = channels * SDL_AUDIO_BITSIZE(format) / 8;
     if (frameBytes_ <= 0) frameBytes_ = 4;
     endFrame_ = lengthMs && frequency > 0 ? static_cast<int64_t>(lengthMs) * frequency / 1000 : -1;
+    loading_ = true;
+    playWanted_ = false;
+    const int generation = ++loadGeneration_;
+    loaded_ = nullptr;
+    loader_ = std::thread([this, path, generation] {
+        SdlMixerSession::keepOpenMpToOneThread();  // this thread is new to OpenMP too
+        loaded_ = Mix_LoadMUS(path.c_str());
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = loadEventType_;
+        event.user.code = generation;
+        if (loadEventType_ != 0) SDL_PushEvent(&event);
+    });
+    return true;
+}
+
+void SdlSequencer::hookCallbacks() {
     Mix_HookMusicFinished(&SdlSequencer::musicFinished);
     Mix_SetPostMix(&SdlSequencer::afterMix, nullptr);
+}
+
+// The loader is done (or about to be): its tune becomes the one open.
+void SdlSequencer::finishLoad() {
+    if (loader_.joinable()) loader_.join();
+    loading_ = false;
+    music_ = loaded_.exchange(nullptr);
+    if (!music_) {
+        // The synthesiser could not take it: silence, as for a missing file.
+        playWanted_ = false;
+        return;
+    }
+    hookCallbacks();
+    if (playWanted_) {
+        playWanted_ = false;
+        play(true);
+    }
+}
+
+bool SdlSequencer::takeLoadEvent(const SDL_Event& event) {
+    if (loadEventType_ == 0 || event.type != loadEventType_) return false;
+    // One from before a close or another open is stale.
+    if (loading_ && event.user.code == loadGeneration_) finishLoad();
     return true;
 }
 
 bool SdlSequencer::play(bool fromStart) {
+    if (loading_) {
+        playWanted_ = true;
+        return true;
+    }
     if (!music_) return false;
     if (fromStart || !started_) {
         // The mixer swaps the tune between two buffers, so the count restarts right after
@@ -158,6 +202,10 @@ bool SdlSequencer::play(bool fromStart) {
 }
 
 bool SdlSequencer::stop() {
+    if (loading_) {
+        playWanted_ = false;
+        return true;
+    }
     if (!music_) return false;
     if (playing_) {
         // The position stays where it is: the count pauses with the music.
@@ -169,6 +217,10 @@ bool SdlSequencer::stop() {
 }
 
 bool SdlSequencer::closeAll() {
+    if (loader_.joinable()) loader_.join();
+    loading_ = false;
+    playWanted_ = false;
+    if (Mix_Music* orphan = loaded_.exchange(nullptr)) Mix_FreeMusic(orphan);
     armed_ = -1;
     ++generation_;
     counting_ = false;

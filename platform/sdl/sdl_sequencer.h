@@ -8,11 +8,16 @@
 // moment that many have been played. The mixer's own report is the fallback for a file
 // that cannot be timed. Either way the end reaches the game as one event on the main loop;
 // a stop or a close never does.
+//
+// Loading a tune (FluidSynth reads its soundfont every time) takes tens of milliseconds, a
+// frame or more; it is done on a thread of its own. open() answers at once for a MIDI file
+// that can be played at all, and a play asked for meanwhile starts when the tune is in.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <atomic>
 #include <string>
+#include <thread>
 
 #include "platform/platform.h"
 
@@ -34,13 +39,24 @@ class SdlSequencer : public Sequencer {
     // For the window: whether this SDL event is the end of the pass now playing. Each end
     // is reported once; stale ones (from before a stop, close or restart) are dropped.
     bool takeEndEvent(const SDL_Event& event);
+    // For the window: whether this SDL event is the tune loader's, which the game is not
+    // told of. A tune that came in starts here if a play was asked for.
+    bool takeLoadEvent(const SDL_Event& event);
 
   private:
     static void musicFinished();
     static void afterMix(void* unused, Uint8* stream, int length);
     static void postEnd();
 
+    void finishLoad();
+    void hookCallbacks();
+
     SdlMixerSession& session_;
+    std::thread loader_;
+    std::atomic<Mix_Music*> loaded_{nullptr};
+    bool loading_ = false;
+    bool playWanted_ = false;  // asked for while the tune was loading
+    int loadGeneration_ = 0;
     bool haveSession_ = false;
     Mix_Music* music_ = nullptr;
     bool playing_ = false;  // sounding now (not stopped)
@@ -55,7 +71,8 @@ class SdlSequencer : public Sequencer {
     static std::atomic<int64_t> playedFrames_;
     static std::atomic<int64_t> endFrame_;  // -1: the mixer's own report decides
     static int frameBytes_;
-    static Uint32 eventType_;
+    static Uint32 eventType_;      // the end of a pass
+    static Uint32 loadEventType_;  // a tune has come in
 };
 
 // The soundfont FluidSynth should use: SDL_SOUNDFONTS when set, else the first General

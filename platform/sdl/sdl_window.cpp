@@ -311,6 +311,7 @@ void SdlWindow::translate(const SDL_Event& in) {
             return;
         default:
             if (pads_.translate(in, pending_)) return;
+            if (sequencer_.takeLoadEvent(in)) return;
             if (!sequencer_.takeEndEvent(in)) return;
             out.kind = EventKind::TuneEnded;
             break;

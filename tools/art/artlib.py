@@ -90,6 +90,39 @@ def allowed_except(*banned):
     return np.array([i for i in range(256) if i not in ban])
 
 
+BAYER4 = (np.array([[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]) + 0.5) / 16.0
+
+
+def ramp_indices(c0, c1, y0, y1, h, w, allowed):
+    """A vertical gradient from c0 at row y0 to c1 at row y1 made of the palette
+    colours it passes, each pair of neighbours dithered (4 x 4 Bayer) in proportion
+    to the way between them: smooth steps instead of a few broad bands."""
+    allowed = np.asarray(allowed)
+    c0 = np.array(c0[:3], np.float64)
+    c1 = np.array(c1[:3], np.float64)
+    ts = np.linspace(0, 1, 512)
+    picks = nearest((c0 + (c1 - c0) * ts[:, None]).round().astype(np.int32), allowed)
+    stops, where = [], []
+    for i, t in zip(picks, ts):
+        if stops and stops[-1] == i:
+            where[-1].append(t)
+        else:
+            stops.append(int(i))
+            where.append([t])
+    centre = np.array([np.mean(v) for v in where])
+    centre[0], centre[-1] = 0.0, 1.0
+    rows = (np.arange(h) + 0.5 - y0) / max(1e-6, (y1 - y0))
+    t = np.clip(rows, 0, 1)
+    k = np.clip(np.searchsorted(centre, t, side="right") - 1, 0, len(stops) - 1)
+    k1 = np.minimum(k + 1, len(stops) - 1)
+    span = np.maximum(centre[k1] - centre[k], 1e-9)
+    frac = np.where(k1 > k, (t - centre[k]) / span, 0.0)
+    ys, xs = np.mgrid[0:h, 0:w]
+    second = BAYER4[ys % 4, xs % 4] < frac[:, None]
+    stops = np.array(stops)
+    return np.where(second, stops[k1][:, None], stops[k][:, None]).astype(np.uint8)
+
+
 def quantize(rgba, key=P.CYAN, exclude=(), threshold=128):
     """RGBA (h, w, 4) uint8 -> indices; transparent parts become the key.
 
@@ -194,6 +227,21 @@ class Pic:
             remaining -= r
         return out
 
+    def shrink(self, m, px):
+        """Mask narrowed by px final pixels (the inside of a shape)."""
+        k = int(round(px * self.ss))
+        if k < 1:
+            return m
+        if not isinstance(m, Image.Image):
+            m = Image.fromarray((np.clip(m, 0, 1) * 255).astype(np.uint8))
+        out = m
+        remaining = k
+        while remaining > 0:
+            r = min(remaining, 2)
+            out = out.filter(ImageFilter.MinFilter(2 * r + 1))
+            remaining -= r
+        return out
+
     def paint(self, m, colour, alpha=1.0):
         m = self._m(m) * alpha
         c = np.array(colour[:3], dtype=np.float32) / 255.0
@@ -236,8 +284,21 @@ class Pic:
             im = im.resize((self.w, self.h), Image.BOX)
         return np.asarray(im)
 
-    def indices(self, key=P.CYAN, exclude=(), threshold=128):
-        return quantize(self.image(), key=key, exclude=exclude, threshold=threshold)
+    def coverage(self, m):
+        """A mask (at drawing size) averaged down to final pixels, 0..1."""
+        a = self._m(m)
+        return a.reshape(self.h, self.ss, self.w, self.ss).mean(axis=(1, 3))
+
+    def indices(self, key=P.CYAN, exclude=(), threshold=128, dither=None, gradient=None):
+        """Palette indices. dither (a mask at drawing size) marks a part filled with
+        the vertical gradient (c0, c1, y0, y1): the final pixels it covers wholly take
+        the gradient's own palette steps, dithered between neighbours."""
+        idx = quantize(self.image(), key=key, exclude=exclude, threshold=threshold)
+        if dither is not None:
+            where = (self.coverage(dither) > 0.999) & (idx != key)
+            ramp = ramp_indices(*gradient, self.h, self.w, allowed_except(key, P.CYAN, *exclude))
+            idx[where] = ramp[where]
+        return idx
 
     def opaque(self, exclude=()):
         img = self.image().astype(np.float32)

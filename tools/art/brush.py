@@ -1,7 +1,10 @@
 """The painter brush, drawn in a 38 x 40 design box: handle up, bristles down.
 
 The bristle tip sits at about row 37, the paint is stamped at row 34 and the
-solid head fills the collision block (x 4..33, y 16..37)."""
+solid head fills the collision block (x 4..33, y 16..37). Above it, on the
+handle, each painter wears the mark of its character, so that the four tell
+apart by shape as well as by colour: pink a yellow bow, blue a cap with a visor,
+orange a plain round cap, green a leaf."""
 import math
 
 import numpy as np
@@ -35,6 +38,14 @@ SCHEMES = {
                 dark=(170, 170, 172), light=(250, 250, 250), shine=(250, 250, 250)),
 }
 
+# each painter's mark, the same as its character's
+MARKS = {"pink": "bow", "blue": "cap", "orange": "plain_cap", "green": "leaf"}
+BOW = (255, 226, 70)
+BOW_KNOT = (236, 168, 20)
+LEAF = (120, 220, 90)
+LEAF_RIB = (30, 110, 40)
+MARK_INK = (40, 24, 10)
+
 # per animation frame: bristle tip sway and handle bob (design pixels)
 SWAY = (0.0, 2.2, 0.0, -2.2)
 BOB = (0.0, -1.2, 0.0, 1.0)
@@ -59,8 +70,59 @@ def _bristle_outline(ox, oy, k, tip_dx):
     return [(ox + x * k, oy + y * k) for x, y in full]
 
 
-def draw_brush(pic, sc, frame=0, ox=0.0, oy=0.0, k=1.0, eyes="open", angle=0.0):
-    """Draw the brush onto pic; (ox, oy) is the design box's corner, k its scale."""
+def draw_mark(pic, sc, mark, T, bob, k):
+    """The painter's mark on the handle's top end (T maps design to picture pixels)."""
+    ow = 1.0 * k
+    if mark == "bow":
+        # a bow tied round the handle: two wings and a knot
+        wings = pic.poly([T(19, 8 + bob), T(9.5, 3.2 + bob), T(8.6, 9.0 + bob), T(10.2, 13.2 + bob)])
+        wings = pic.poly([T(19, 8 + bob), T(28.5, 3.2 + bob), T(29.4, 9.0 + bob), T(27.8, 13.2 + bob)], m=wings)
+        pic.paint(pic.grow(wings, ow), MARK_INK)
+        pic.paint(wings, BOW)
+        for sx in (-1, 1):
+            fold = pic.line([T(19 + sx * 2.5, 8.2 + bob), T(19 + sx * 7.5, 7.4 + bob)], 0.7 * k)
+            pic.paint(fold, BOW_KNOT)
+        knot = pic.ellipse((*T(16.4, 5.6 + bob), *T(21.6, 10.8 + bob)))
+        pic.paint(pic.grow(knot, ow), MARK_INK)
+        pic.paint(knot, BOW_KNOT)
+    elif mark == "cap":
+        # a peaked cap over the knob, the visor out to the right, a white badge
+        cap = pic.poly([T(12.6, 8.6 + bob), T(13.4, 3.8 + bob), T(16.5, 1.4 + bob), T(21.5, 1.4 + bob),
+                        T(24.6, 3.8 + bob), T(25.4, 8.6 + bob)])
+        visor = pic.poly([T(22.0, 6.4 + bob), T(33.6, 6.0 + bob), T(34.4, 8.8 + bob), T(22.4, 9.8 + bob)])
+        pic.paint(pic.grow(visor, ow), sc["outline"])
+        pic.paint(pic.grow(cap, ow), sc["outline"])
+        pic.paint(visor, sc["dark"])
+        pic.paint_array(cap, pic.vgrad(sc["light"], sc["mid"], T(0, 1.4 + bob)[1], T(0, 8.6 + bob)[1]))
+        pic.paint(pic.poly([T(17.4, 4.4 + bob), T(19, 2.6 + bob), T(20.6, 4.4 + bob), T(19, 6.4 + bob)]), (255, 255, 255))
+    elif mark == "plain_cap":
+        # a plain round cap pulled over the knob, with a band and a button on top
+        cap = pic.ellipse((*T(11.4, 1.4 + bob), *T(26.6, 15.6 + bob)))
+        cut = np.asarray(pic.rect((*T(0, 0), *T(38, 9.2 + bob))), dtype=np.float32) / 255.0
+        cap = np.asarray(cap, dtype=np.float32) / 255.0 * cut
+        band = pic.rect((*T(11.0, 7.4 + bob), *T(27.0, 10.4 + bob)), radius=1.0 * k)
+        button = pic.ellipse((*T(17.6, 0.4 + bob), *T(20.4, 3.2 + bob)))
+        pic.paint(pic.grow(button, ow), sc["outline"])
+        pic.paint(pic.grow(cap, ow), sc["outline"])
+        pic.paint(pic.grow(band, ow), sc["outline"])
+        pic.paint_array(cap, pic.vgrad(sc["shine"], sc["light"], T(0, 1.4 + bob)[1], T(0, 8.0 + bob)[1]))
+        pic.paint(band, sc["dark"])
+        pic.paint(button, sc["dark"])
+    elif mark == "leaf":
+        # a leaf sprouting from the knob, up and out to the right
+        leaf = pic.poly([T(19.5, 5.0 + bob), T(23.5, 1.6 + bob), T(29.5, 0.8 + bob), T(34.0, 1.6 + bob),
+                         T(30.5, 5.6 + bob), T(24.5, 7.6 + bob)])
+        stalk = pic.line([T(18.6, 5.6 + bob), T(21.0, 5.0 + bob)], 1.2 * k)
+        pic.paint(pic.grow(leaf, ow), MARK_INK)
+        pic.paint(pic.grow(stalk, 0.6 * k), MARK_INK)
+        pic.paint(leaf, LEAF)
+        pic.paint(stalk, LEAF_RIB)
+        pic.paint(pic.line([T(20.8, 5.0 + bob), T(26.0, 3.2 + bob), T(32.0, 2.0 + bob)], 0.6 * k), LEAF_RIB)
+
+
+def draw_brush(pic, sc, frame=0, ox=0.0, oy=0.0, k=1.0, eyes="open", angle=0.0, mark=None):
+    """Draw the brush onto pic; (ox, oy) is the design box's corner, k its scale;
+    mark is one of MARKS' values, drawn on the handle (None: a bare handle)."""
     tip = SWAY[frame % 4]
     bob = BOB[frame % 4]
     ow = 1.1 * k
@@ -77,6 +139,8 @@ def draw_brush(pic, sc, frame=0, ox=0.0, oy=0.0, k=1.0, eyes="open", angle=0.0):
     shine = pic.poly([T(hx - 2.4, 5 + bob), T(hx - 0.8, 5 + bob), T(hx - 1.4, 14), T(hx - 3.0, 14)])
     pic.paint(shine, sc["light"])
     pic.paint(pic.ellipse((*T(hx - 2.6, 2 + bob), *T(hx - 0.4, 4.4 + bob))), sc["shine"])
+    if mark:
+        draw_mark(pic, sc, mark, T, bob, k)
 
     # bristles
     bm = pic.poly(_bristle_outline(ox, oy, k, tip))

@@ -86,18 +86,20 @@ def three_rockets(pic):
 
 
 def potion(pic):
-    flask = pic.ellipse((6, 14, 38, 42))
-    flask = pic.rect((17, 5, 27, 18), m=flask)
+    flask = pic.ellipse((6.5, 15, 37.5, 41.4))
+    flask = pic.rect((17, 7, 27, 19), m=flask)
     outlined(pic, flask, (220, 240, 255), 1.4)
-    liquid = pic.ellipse((8.5, 16.5, 35.5, 39.5))
+    liquid = pic.ellipse((9, 17.5, 35, 39))
     ys = np.arange(pic.H)[:, None] / pic.ss
-    lm = np.asarray(liquid, dtype=np.float32) / 255.0 * (ys > 24 + 1.5 * np.sin(np.arange(pic.W)[None, :] / pic.ss / 3.0))
-    pic.paint_array(lm, pic.vgrad((210, 130, 255), (110, 30, 180), 24, 40))
+    lm = np.asarray(liquid, dtype=np.float32) / 255.0 * (ys > 25 + 1.5 * np.sin(np.arange(pic.W)[None, :] / pic.ss / 3.0))
+    pic.paint_array(lm, pic.vgrad((210, 130, 255), (110, 30, 180), 25, 40))
     for (x, y, r) in ((16, 31, 2.0), (25, 35, 1.3), (28, 29, 1.6)):
         pic.paint(pic.ellipse((x - r, y - r, x + r, y + r)), (240, 210, 255))
-    cork = pic.rect((15.5, 1.5, 28.5, 8), radius=1.5)
+    # the cork stands clear of the frame's top edge, outline and all
+    cork = pic.rect((16, 2.6, 28, 9.4), radius=1.5)
     outlined(pic, cork, (170, 110, 60), 1.1)
-    pic.paint(pic.ellipse((11, 19, 16, 27)), (255, 255, 255), alpha=0.85)
+    pic.paint(pic.rect((17.2, 4.2, 26.8, 5.0)), (210, 150, 90))
+    pic.paint(pic.ellipse((11, 20, 16, 28)), (255, 255, 255), alpha=0.85)
     pic.paint(pic.poly(star_points(33, 13, 4.5, 1.8, 4)), (255, 250, 170))
 
 
@@ -143,25 +145,36 @@ def dither_keep(idx, density, seed):
     return out
 
 
+RING = (150, 50, 210)
+RING_EDGE = (46, 10, 70)
+RING_CORE = (236, 190, 255)
+
+
 def make_ring():
+    """A new item's ring: a violet band with a dark edge, dark enough to stand out
+    on the paper (and unlike any paint), with gold sparks riding round it; it widens
+    and thins out as it fades."""
     frames = []
     for f in range(13):
         t = f / 12
         pic = A.Pic(60, 60, 4)
-        r = 6 + 22 * t
-        wdt = 6 - 3.5 * t
-        outer = pic.ellipse((30 - r - wdt / 2, 30 - r - wdt / 2, 30 + r + wdt / 2, 30 + r + wdt / 2))
-        inner = pic.ellipse((30 - r + wdt / 2, 30 - r + wdt / 2, 30 + r - wdt / 2, 30 + r - wdt / 2))
-        ring = np.clip(np.asarray(outer, np.float32) - np.asarray(inner, np.float32), 0, 255)
-        pic.paint(ring / 255.0, (255, 230, 90))
-        core_w = wdt * 0.4
-        o2 = pic.ellipse((30 - r - core_w / 2, 30 - r - core_w / 2, 30 + r + core_w / 2, 30 + r + core_w / 2))
-        i2 = pic.ellipse((30 - r + core_w / 2, 30 - r + core_w / 2, 30 + r - core_w / 2, 30 + r - core_w / 2))
-        pic.paint(np.clip(np.asarray(o2, np.float32) - np.asarray(i2, np.float32), 0, 255) / 255.0, (255, 255, 240))
+        r = 6 + 21 * t
+        wdt = 5 - 2.5 * t
+
+        def band(width):
+            o = pic.ellipse((30 - r - width / 2, 30 - r - width / 2, 30 + r + width / 2, 30 + r + width / 2))
+            i = pic.ellipse((30 - r + width / 2, 30 - r + width / 2, 30 + r - width / 2, 30 + r - width / 2))
+            return np.clip(np.asarray(o, np.float32) - np.asarray(i, np.float32), 0, 255) / 255.0
+
+        pic.paint(band(wdt + 2.0), RING_EDGE)
+        pic.paint(band(wdt), RING)
+        pic.paint(band(wdt * 0.28), RING_CORE)
         for k in range(6):
             a = k * math.pi / 3 + t * 1.5
             sx, sy = 30 + r * math.cos(a), 30 + r * math.sin(a)
-            pic.paint(pic.poly(star_points(sx, sy, 3.2 - 1.5 * t, 1.2, 4)), (255, 255, 255))
+            star = pic.poly(star_points(sx, sy, 3.4 - 1.4 * t, 1.3, 4))
+            pic.paint(pic.grow(star, 0.7), RING_EDGE)
+            pic.paint(star, (255, 214, 40))
         idx = pic.indices()
         frames.append(dither_keep(idx, 1.0 - 0.75 * t ** 2, f))
     A.save_bitmap(170, A.stack(frames))

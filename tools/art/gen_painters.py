@@ -6,15 +6,17 @@ from PIL import Image
 
 import artlib as A
 import palette as P
-from brush import SCHEMES, draw_brush
+from brush import MARKS, SCHEMES, draw_brush
 
 BODIES = {109: "pink", 114: "blue", 115: "orange", 111: "green"}
 TUMBLES = {126: "pink", 127: "blue", 128: "orange", 129: "green"}
 
 
 def brush_frame(name, frame, eyes="open", w=38, h=40, ss=4):
+    """One body frame; the frozen and dry brushes, which every painter shares, wear
+    no mark."""
     pic = A.Pic(w, h, ss)
-    draw_brush(pic, SCHEMES[name], frame, eyes=eyes)
+    draw_brush(pic, SCHEMES[name], frame, eyes=eyes, mark=MARKS.get(name))
     return pic
 
 
@@ -29,7 +31,7 @@ def make_tumbles():
     for bid, name in TUMBLES.items():
         ss = 4
         pic = A.Pic(38, 40, ss)
-        draw_brush(pic, SCHEMES[name], 1, eyes="closed")
+        draw_brush(pic, SCHEMES[name], 1, eyes="closed", mark=MARKS[name])
         im = Image.fromarray((np.clip(pic.a, 0, 1) * 255).astype(np.uint8), "RGBA")
         big = Image.new("RGBA", (60 * ss, 60 * ss), (0, 0, 0, 0))
         big.paste(im, (11 * ss, 10 * ss))
@@ -125,7 +127,7 @@ def make_icons():
     frames = []
     for name in ("pink", "blue", "orange", "green"):
         pic = A.Pic(38, 41, 4)
-        draw_brush(pic, SCHEMES[name], 0, oy=0.5)
+        draw_brush(pic, SCHEMES[name], 0, oy=0.5, mark=MARKS[name])
         frames.append(pic.indices())
     A.save_bitmap(145, A.stack(frames))
 

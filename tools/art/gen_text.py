@@ -2,6 +2,7 @@
 
 All of it is bold DejaVu, filled with a vertical gradient inside a dark
 outline, on the cyan key."""
+import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 import artlib as A
@@ -21,7 +22,6 @@ STYLES = {
     "label": ((255, 255, 255), (170, 220, 255), (20, 30, 110), (10, 10, 50)),
     "win": ((255, 255, 200), (255, 170, 0), (140, 10, 20), (50, 0, 10)),
     "parch": ((140, 60, 20), (80, 30, 8), (255, 240, 200), None),
-    "countdown": ((255, 255, 255), (255, 220, 60), (180, 20, 30), (60, 0, 10)),
     "go": ((255, 255, 160), (255, 120, 0), (150, 0, 30), (50, 0, 10)),
 }
 
@@ -67,6 +67,8 @@ def place_glyph(ch, fw, fh, ss, margin, font_path, ref="0", fill_height=True):
 
 
 def styled(pic, m, style, outline, shadow=1):
+    """The glyphs filled with the style's gradient inside its outline (and its drop
+    shadow); returns the filled part and its gradient, for dithering."""
     top, bottom, edge, shadow_c = style
     if shadow_c is not None and shadow:
         sh = Image.new("L", m.size, 0)
@@ -75,9 +77,10 @@ def styled(pic, m, style, outline, shadow=1):
     pic.paint(pic.grow(m, outline), edge)
     bb = m.getbbox() or (0, 0, 1, pic.H)
     pic.paint_array(m, pic.vgrad(top, bottom, bb[1] / pic.ss, bb[3] / pic.ss))
+    return m, (top, bottom, bb[1] / pic.ss, bb[3] / pic.ss)
 
 
-def glyph_strip(bid, chars, style, outline, font=A.FONT_BOLD, ss=4, ref="0"):
+def glyph_strip(bid, chars, style, outline, font=A.FONT_BOLD, ss=4, ref="0", dither=False):
     w, h, n = A.BITMAPS[bid]
     fh = h // n
     assert len(chars) == n
@@ -85,8 +88,8 @@ def glyph_strip(bid, chars, style, outline, font=A.FONT_BOLD, ss=4, ref="0"):
     for ch in chars:
         pic = A.Pic(w, fh, ss)
         m = place_glyph(ch, w, fh, ss, outline, font, ref)
-        styled(pic, m, style, outline, shadow=0)
-        idx = pic.indices()
+        fill, grad = styled(pic, m, style, outline, shadow=0)
+        idx = pic.indices(dither=fill, gradient=grad) if dither else pic.indices()
         idx[0, 0] = P.CYAN  # every frame keeps the key in its corner
         frames.append(idx)
     A.save_bitmap(bid, A.stack(frames))
@@ -123,8 +126,10 @@ def text_mask(pic, text, font_path, margin, shadow=0, scale=None):
     return out
 
 
-def word(bid, texts, style, outline=2.0, shadow=2, font=A.FONT_BOLD, ss=4, styles=None):
-    """Word pictures; the frames of one strip share one type size."""
+def word(bid, texts, style, outline=2.0, shadow=2, font=A.FONT_BOLD, ss=4, styles=None,
+         dither=False, margin=None):
+    """Word pictures; the frames of one strip share one type size. margin is the
+    room kept clear round the text (default: half a pixel past the outline)."""
     w, h, n = A.BITMAPS[bid]
     if isinstance(texts, str):
         texts = [texts]
@@ -132,14 +137,47 @@ def word(bid, texts, style, outline=2.0, shadow=2, font=A.FONT_BOLD, ss=4, style
     fh = h // n
     sts = [styles[i] if styles else STYLES[style] for i in range(n)]
     shadows = [shadow if st[3] is not None else 0 for st in sts]
+    margin = outline + 0.5 if margin is None else margin
     probe = A.Pic(w, fh, ss)
-    scale = min(text_scale(probe, t, font, outline + 0.5, sh) for t, sh in zip(texts, shadows))
+    scale = min(text_scale(probe, t, font, margin, sh) for t, sh in zip(texts, shadows))
     frames = []
     for t, st, sh in zip(texts, sts, shadows):
         pic = A.Pic(w, fh, ss)
-        m = text_mask(pic, t, font, outline + 0.5, sh, scale=scale)
-        styled(pic, m, st, outline, shadow=sh)
-        frames.append(pic.indices())
+        m = text_mask(pic, t, font, margin, sh, scale=scale)
+        fill, grad = styled(pic, m, st, outline, shadow=sh)
+        frames.append(pic.indices(dither=fill, gradient=grad) if dither else pic.indices())
+    A.save_bitmap(bid, A.stack(frames))
+
+
+# The countdown's numbers stand over the four painters at their start places, so they
+# are drawn hollow: a gradient rim between a dark outline and a dark inner line, and
+# nothing inside, where the painters show through.
+COUNTDOWN = {"top": (255, 232, 60), "bottom": (255, 112, 16), "edge": (150, 0, 30)}
+
+
+def countdown_digits(bid, texts, outline=3.0, rim=6.0, inner_line=1.2, ss=4):
+    w, h, n = A.BITMAPS[bid]
+    fh = h // n
+    probe = A.Pic(w, fh, ss)
+    margin = outline + 0.5
+    scale = min(text_scale(probe, t, A.FONT_BOLD, margin) for t in texts)
+    frames = []
+    for t in texts:
+        pic = A.Pic(w, fh, ss)
+        m = text_mask(pic, t, A.FONT_BOLD, margin, scale=scale)
+        inside = pic.shrink(m, rim)
+        pic.paint(pic.grow(m, outline), COUNTDOWN["edge"])
+        band = np.clip(pic._m(m) - pic._m(inside), 0, 1)
+        bb = m.getbbox()
+        grad = (COUNTDOWN["top"], COUNTDOWN["bottom"], bb[1] / ss, bb[3] / ss)
+        pic.paint_array(band, pic.vgrad(*grad))
+        line = np.clip(pic._m(pic.grow(inside, inner_line)) - pic._m(inside), 0, 1) * pic._m(m)
+        pic.paint(line, COUNTDOWN["edge"])
+        # the inside is cleared again: transparent where the painters are
+        hole = pic._m(inside)
+        pic.a[..., 3] *= 1 - hole
+        fill = np.clip(band - line, 0, 1)
+        frames.append(pic.indices(dither=fill, gradient=grad))
     A.save_bitmap(bid, A.stack(frames))
 
 
@@ -150,7 +188,7 @@ def make():
     glyph_strip(143, DIGITS, STYLES["tally"], 1.8)
     glyph_strip(206, DIGITS, STYLES["status"], 1.2)
     glyph_strip(217, DIGITS, STYLES["tally"], 1.1)
-    glyph_strip(234, DIGITS, STYLES["tally"], 3.0)
+    glyph_strip(234, DIGITS, STYLES["tally"], 3.0, dither=True)
     glyph_strip(244, DIGITS, STYLES["gold"], 1.4)
 
     word(137, "EXIT", "menu")
@@ -169,23 +207,24 @@ def make():
     word(148, "WINNER!", "win", outline=3, shadow=3)
     word(150, "PLAYER", "win", outline=3, shadow=3)
     word(153, "DRAW GAME", "win", outline=3, shadow=3)
-    word(155, "Go!", "go", outline=7, shadow=7)
-    word(156, ["1", "2", "3"], "countdown", outline=7, shadow=6)
+    word(155, "Go!", "go", outline=7, shadow=7, dither=True)
+    countdown_digits(156, ["1", "2", "3"])
     word(221, "GOT MAGIC ITEM!", "win", outline=3, shadow=3)
     word(245, "RANKING", "win", outline=3, shadow=3)
     word(205, ["SINGLE BATTLE", "TEAM BATTLE", "RANKING MODE"], "status", outline=1.2, shadow=0)
+    # a whole pixel of room under the outline: nothing may touch the next frame
     word(214, ["SINGLE BATTLE RESULTS", "TEAM BATTLE RESULTS", "RANKING MODE RESULT"],
-         "tally", outline=1.0, shadow=0)
+         "tally", outline=1.0, shadow=0, margin=2.0)
     word(226, "\u00a9 1998 KOVRIN GAMES", "label", outline=1.0, shadow=1)
     word(151, "%", "tally", outline=1.8, shadow=0)
     word(218, "%", "tally", outline=1.1, shadow=0)
-    word(235, "%", "tally", outline=3.0, shadow=0)
+    word(235, "%", "tally", outline=3.0, shadow=0, dither=True)
     word(225, "&", "win", outline=3, shadow=2)
     # the huge decimal point stands on the baseline of the 84-pixel digits
     pic = A.Pic(23, 84, 4)
     m = place_glyph(".", 23, 84, 4, 3.0, A.FONT_BOLD, "0")
-    styled(pic, m, STYLES["tally"], 3.0, shadow=0)
-    A.save_bitmap(233, pic.indices())
+    fill, grad = styled(pic, m, STYLES["tally"], 3.0, shadow=0)
+    A.save_bitmap(233, pic.indices(dither=fill, gradient=grad))
 
 
 if __name__ == "__main__":

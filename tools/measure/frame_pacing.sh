@@ -13,10 +13,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run"
-cc -O2 -shared -fPIC "$here/present_times.c" -o "$work/present_times.so" -ldl
+c++ -O2 -shared -fPIC "$here/present_timing.cpp" -o "$work/present_timing.so" -ldl
 export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-PRESENT_TIMES_FILE=$work/times.txt LD_PRELOAD=$work/present_times.so "$build/daubrix" 2>"$work/stderr" &
+PRESENT_INTERVALS_FILE=$work/times.txt LD_PRELOAD=$work/present_timing.so "$build/daubrix" 2>"$work/stderr" &
 pid=$!
 # The logo's 190 frames and the title's wipe first; then the frames measured.
 sleep 9

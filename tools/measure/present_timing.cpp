@@ -1,6 +1,7 @@
 // Preloaded into the game or the floor program by xvfb_figures.sh: notes when each frame
 // reaches the screen (SDL_RenderPresent, SDL_UpdateWindowSurface[Rects]) and how long each
-// tune load (Mix_LoadMUS) takes, and writes a summary to $PRESENT_TIMING_FILE at exit.
+// tune load (Mix_LoadMUS) takes, and writes a summary to $PRESENT_TIMING_FILE at exit;
+// with $PRESENT_INTERVALS_FILE, every interval between two presents too, one a line in ms.
 // The game's first frame is the first present after the sound device opened (the window
 // is cleared to black once before that). $PRESENT_TIMING_T0 is the CLOCK_MONOTONIC time in nanoseconds just before the program
 // was started, so the first present is timed from the start of the process.
@@ -31,12 +32,19 @@ struct Timing {
     bool loadInGap = false;
     long presents = 0;
     std::vector<double> loads;
+    std::vector<double> intervals;
 
     Timing() {
         const char* t0 = std::getenv("PRESENT_TIMING_T0");
         start = t0 ? std::atof(t0) / 1e6 : nowMs();
     }
     ~Timing() {
+        if (const char* list = std::getenv("PRESENT_INTERVALS_FILE")) {
+            if (FILE* f = std::fopen(list, "w")) {
+                for (double i : intervals) std::fprintf(f, "%.4f\n", i);
+                std::fclose(f);
+            }
+        }
         const char* path = std::getenv("PRESENT_TIMING_FILE");
         if (!path) return;
         FILE* f = std::fopen(path, "w");
@@ -53,6 +61,7 @@ struct Timing {
         const double now = nowMs();
         if (firstPresent < 0) firstPresent = now;
         if (audioOpened && firstFrame < 0) firstFrame = now;
+        if (lastPresent >= 0) intervals.push_back(now - lastPresent);
         if (lastPresent >= 0 && now - firstPresent > 1000) {
             longestGap = std::max(longestGap, now - lastPresent);
             if (loadInGap) loadStall = std::max(loadStall, now - lastPresent);
