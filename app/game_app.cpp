@@ -123,8 +123,12 @@ int GameApp::liveScenes() const {
 }
 
 void GameApp::initSound() {
+    // Without sound the device is never opened: the bank plays nothing.
     platform::SoundDevice& device = platform_.sound();
-    soundBank = std::make_unique<SoundBank>(&device);
+    soundBank = std::make_unique<SoundBank>(soundEnabled ? &device : nullptr);
+    if (!soundEnabled) return;
+    device.setVolume(config.effectsVolume);
+    platform_.sequencer().setVolume(config.musicVolume);
     for (int id : GameSounds) soundBank->load(id, 1);
 }
 
@@ -136,13 +140,35 @@ void GameApp::stopSounds() {
     if (soundBank) soundBank->stopAll();
 }
 
+void GameApp::tellOnce(const std::string& what) {
+    if (!told_.insert(what).second) return;
+    std::fprintf(stderr, "daubrix: %s\n", what.c_str());
+    std::fflush(stderr);
+}
+
 void GameApp::selectMusic(int tune) {
     if (tune == currentTune) return;
     stopMusic();
+    if (!soundEnabled || !musicEnabled) return;
     const char* name = tuneFileName(tune);
     if (!name) return;
     GameString path = tunePath(name);
-    if (MusicPlayer::openAndPlay(platform_.sequencer(), path)) currentTune = tune;
+    if (path.length() == 0) {
+        tellOnce(std::string("the tune ") + name +
+                 " is missing (looked beside the program and in ../share/daubrix/ next to it); playing on without it");
+        return;
+    }
+    platform::Sequencer& sequencer = platform_.sequencer();
+    // Without a soundfont a tune would load and play silence; it is not even opened.
+    if (!sequencer.hasInstruments()) {
+        tellOnce("no General MIDI soundfont found, so there is no music: install one (such as the package "
+                 "timgm6mb-soundfont) or set SDL_SOUNDFONTS to a .sf2 file");
+        return;
+    }
+    if (MusicPlayer::openAndPlay(sequencer, path))
+        currentTune = tune;
+    else
+        tellOnce(std::string("cannot play the tune ") + path.text() + "; playing on without it");
 }
 
 void GameApp::stopMusic() {

@@ -5,8 +5,10 @@
 // of the current one.
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "config/game_config.h"
 #include "platform/platform.h"
 
 class MatchSettings;
@@ -98,10 +100,20 @@ public:
     std::unique_ptr<SoundBank> soundBank;
     int currentTune = 0;
 
+    // What the player set: the settings file with this run's options over it. The loop
+    // keeps the window's size up to date when the player resizes it.
+    GameConfig config;
+    bool soundEnabled = true;  // false: no sound effects and no music (--nosound)
+    bool musicEnabled = true;  // false: no music (--nomusic)
+
     // How many scene objects exist now (at most one).
     int liveScenes() const;
 
 private:
+    // Says once on standard error why there is no music.
+    void tellOnce(const std::string& what);
+
     platform::Platform& platform_;
     std::string rankingSaveFailure_;
+    std::set<std::string> told_;
 };

@@ -14,9 +14,10 @@
 #include "app/signal_watch.h"
 #include "app/trace.h"
 #include "base/high_score_table.h"
+#include "config/settings_store.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
-#include "platform/headless/png_writer.h"
+#include "platform/png_writer.h"
 #include "platform/registry_file.h"
 #include "platform/single_instance.h"
 
@@ -26,7 +27,10 @@ const char* const Usage =
     "usage: daubrix-headless [--frames N] [--seed N] [--input FILE|-] [--shot F:FILE.png]...\n"
     "       [--trace] [--data-dir DIR] [--no-sound-device] [--joystick] [--pads N]\n"
     "       [--fail display|surfaces|palette|input|restore] [--clock-start MS]\n"
+    "       [--config FILE] [--nosound] [--nomusic] [--no-soundfont]\n"
     "  --joystick   pad 1 is plugged in from the start; --pads N: pads 1 to N (at most 8)\n"
+    "  --config     reads a settings file as daubrix reads daubrix.conf (without it: the defaults)\n"
+    "  --nosound, --nomusic as daubrix's; --no-soundfont leaves the sequencer without one\n"
     "input script lines (F: the frame before which the event arrives):\n"
     "  F key NAME down|up|repeat   F tap NAME   F type TEXT   F focus lost|gained   F close\n"
     "  F joy [PAD] X Y BUTTONS     pad PAD (1 to 8, default 1): stick 0..65535 on both axes,\n"
@@ -48,6 +52,8 @@ struct Options {
     std::vector<Shot> shots;
     bool trace = false;
     std::string dataDir;
+    std::string config;
+    bool noSound = false, noMusic = false;
     platform::HeadlessOptions platform;
 };
 
@@ -79,6 +85,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--pads") {
             if (!value(v) || !readUnsigned(v, 8, n) || n < 1) return error = "--pads needs a number from 1 to 8", false;
             o.platform.pads = static_cast<int>(n);
+        } else if (arg == "--nosound") {
+            o.noSound = true;
+        } else if (arg == "--nomusic") {
+            o.noMusic = true;
+        } else if (arg == "--no-soundfont") {
+            o.platform.noSoundFont = true;
+        } else if (arg == "--config") {
+            if (!value(v) || !*v) return error = "--config needs a file", false;
+            o.config = v;
         } else if (arg == "--frames") {
             if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n)) return error = "--frames needs a number", false;
             o.limited = true;
@@ -246,11 +261,22 @@ int main(int argc, char** argv) {
     driver.deliverUpTo(1);
     if (options.limited && options.frames == 0) platform.close();
 
+    RunOptions run;
+    run.seeded = options.seeded;
+    run.seed = options.seed;
+    run.sound = !options.noSound;
+    run.music = !options.noMusic;
+    if (!options.config.empty()) {
+        std::vector<std::string> messages;
+        run.config = SettingsStore(options.config).load(messages);
+        for (const std::string& m : messages) std::fprintf(stderr, "daubrix-headless: %s\n", m.c_str());
+    }
+
     int result;
     std::string last;
     {
         GameApp app(platform);
-        result = runGame(app, RunOptions{options.seeded, options.seed}, &driver);
+        result = runGame(app, run, &driver);
         // The destructor saves the table as it is now.
         last = traceLastLine(result, driver.framesRun(), *app.highScores);
     }

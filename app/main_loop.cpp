@@ -1,7 +1,11 @@
 #include "app/main_loop.h"
 
+#include <cstdio>
+
 #include "app/game_app.h"
+#include "app/screenshot.h"
 #include "app/signal_watch.h"
+#include "app/window_title.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
 #include "input/input.h"
@@ -11,6 +15,27 @@ namespace {
 
 bool quitMessage = false;
 FrameObserver* frameObserver = nullptr;
+WindowTitle windowTitle;
+
+void refreshTitle(GameApp& app) {
+    if (app.window) windowTitle.refresh(*app.window, app.paused != 0, app.platform().clock().milliseconds());
+}
+
+// F12: the title says where the screenshot went, or that it failed.
+void takeScreenshot(GameApp& app) {
+    if (!app.window) return;
+    ScreenshotResult shot = saveShownFrame();
+    uint32_t ms = app.platform().clock().milliseconds();
+    if (shot.saved) {
+        std::printf("daubrix: screenshot saved to %s\n", shot.path.c_str());
+        std::fflush(stdout);
+        windowTitle.notice("screenshot saved: " + shot.path.substr(shot.path.rfind('/') + 1), ms);
+    } else {
+        std::fprintf(stderr, "daubrix: cannot save a screenshot: %s\n", shot.error.c_str());
+        windowTitle.notice("screenshot not saved", ms);
+    }
+    refreshTitle(app);
+}
 
 bool createAppWindow(GameApp& app) {
     platform::Window& window = app.platform().window();
@@ -69,10 +94,16 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             if (event.key == platform::key::P && !event.system && app.hotkeysEnabled) {
                 app.paused = !app.paused;
                 onActivate(app);
+            } else if (event.key == platform::key::F12 && !event.repeat && !event.system && !quitMessage) {
+                takeScreenshot(app);
             }
             break;
         case platform::EventKind::TuneEnded:
             app.replayMusic();
+            break;
+        case platform::EventKind::Resized:
+            app.config.windowWidth = event.width;
+            app.config.windowHeight = event.height;
             break;
         case platform::EventKind::PadButtonDown:
             feedInput(event);
@@ -102,6 +133,7 @@ void onActivate(GameApp& app) {
         app.resumeMusic();
         acquireKeyboard();
     }
+    refreshTitle(app);
 }
 
 void shutDown(GameApp& app, const char* message) {
@@ -122,6 +154,7 @@ void shutDown(GameApp& app, const char* message) {
 }
 
 void frameTick(GameApp& app) {
+    refreshTitle(app);
     uint32_t now = app.platform().clock().milliseconds();
     if (now < app.lastFrameTime) app.lastFrameTime = 0;  // the counter wrapped
     uint32_t elapsed = now - app.lastFrameTime;
@@ -160,7 +193,14 @@ static void waitForNextFrame(GameApp& app, platform::Clock& clock, platform::Win
 
 bool startUp(GameApp& app, const RunOptions& options) {
     quitMessage = false;
+    windowTitle.reset();
     platform::Platform& platform = app.platform();
+    app.config = options.config;
+    app.soundEnabled = options.sound;
+    app.musicEnabled = options.music;
+    platform.window().setScaleMode(options.config.scale);
+    platform.window().setWindowMode(options.config.fullscreen, options.config.windowWidth,
+                                    options.config.windowHeight);
     app.sceneId = SceneLogoStart;
     if (options.seeded)
         seedRandomWith(options.seed);
@@ -194,7 +234,10 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
         }
         if (quitMessage) break;
         if (app.paused) {
-            window.waitEvent(-1);
+            // Paused, the loop only wakes early to take a notice out of the title.
+            const int untilMs = windowTitle.untilChange(clock.milliseconds());
+            window.waitEvent(untilMs < 0 ? -1 : static_cast<int64_t>(untilMs) * 1000);
+            refreshTitle(app);
             continue;
         }
         frameTick(app);

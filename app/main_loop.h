@@ -3,6 +3,7 @@
 // frame tick, pausing, and the one shut-down routine.
 #include <cstdint>
 
+#include "config/game_config.h"
 #include "platform/platform.h"
 
 class GameApp;
@@ -10,6 +11,9 @@ class GameApp;
 struct RunOptions {
     bool seeded = false;  // seed the random numbers with `seed` instead of the clock
     unsigned seed = 0;
+    GameConfig config;    // the window, scaling, volumes and keys
+    bool sound = true;    // false: no sound effects and no music
+    bool music = true;    // false: no music
 };
 
 // Told about every frame that ran, after it was presented (or after the quit it asked for).
@@ -30,7 +34,8 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer);
 bool startUp(GameApp& app, const RunOptions& options);
 
 // The loop's parts, for tests that drive it step by step.
-// What the window's events do: close, expose, focus, the P key, the end of a tune.
+// What the window's events do: close, expose, focus, the P key, F12 (a screenshot), the end
+// of a tune, a resize.
 void handleWindowEvent(GameApp& app, const platform::Event& event);
 void frameTick(GameApp& app);
 void onActivate(GameApp& app);

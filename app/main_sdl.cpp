@@ -1,22 +1,66 @@
 // daubrix: the game on SDL.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/main_loop.h"
 #include "app/signal_watch.h"
+#include "config/settings_store.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/single_instance.h"
 
-int main() {
+namespace {
+
+void tell(const std::vector<std::string>& messages) {
+    for (const std::string& m : messages) std::fprintf(stderr, "daubrix: %s\n", m.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --help, --version and mistakes answer at once, even while another copy runs.
+    CommandLine commandLine;
+    std::string error;
+    if (!parseCommandLine(argc, argv, commandLine, error)) {
+        std::fprintf(stderr, "daubrix: %s\n%s", error.c_str(), usageText(settingsFilePath()).c_str());
+        return 2;
+    }
+    if (commandLine.help) {
+        std::fputs(usageText(settingsFilePath()).c_str(), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::printf("%s\n", versionText().c_str());
+        return 0;
+    }
+
     SignalWatch signals;
     platform::SdlPlatform platform;
     // A second copy ends at once and touches nothing, not even the ranking table: one copy
     // a login, and one a data folder.
     if (!platform.acquireSingleInstance() || !platform::acquireDataFolderLock()) return 0;
+
+    std::vector<std::string> messages;
+    SettingsStore settings(settingsFilePath());
+    RunOptions options;
+    options.config = settings.load(messages);
+    tell(messages);
+    if (commandLine.fullscreen >= 0) options.config.fullscreen = commandLine.fullscreen == 1;
+    options.sound = !commandLine.noSound;
+    options.music = !commandLine.noMusic;
+
     int result;
     // A signal wakes the loop even while it sleeps, paused, until the next event.
     signals.setWake([&platform] { platform.wake(); });
     {
         GameApp app(platform);
-        result = runGame(app, RunOptions{}, nullptr);
+        result = runGame(app, options, nullptr);
+        messages.clear();
+        settings.saveWindowSize(app.config.windowWidth, app.config.windowHeight, messages);
+        tell(messages);
     }
     signals.setWake(nullptr);
     return result;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/game_app.h"
 #include "base/high_score_table.h"
@@ -43,15 +44,11 @@ const int StartHeadings[4] = {96, 32, 160, 224};
 // only for the first two items of a round.
 const int ItemDrawOrder[6] = {ItemShoe, ItemBrushes, ItemRocket, ItemRockets, ItemPotion, ItemClock};
 
-struct TurnKeys {
-    int left[2], right[2];
-};
-const TurnKeys Keys[4] = {
-    {{0, 0}, {0, 0}},  // painter 0 steers by the arrows or the stick
-    {{platform::key::Z, platform::key::Z}, {platform::key::X, platform::key::X}},
-    {{platform::key::N, platform::key::N}, {platform::key::M, platform::key::M}},
-    {{platform::key::Numpad4, platform::key::Digit4}, {platform::key::Numpad6, platform::key::Digit6}},
-};
+bool anyHeld(const std::vector<int>& codes) {
+    for (int code : codes)
+        if (isKeyDown(code)) return true;
+    return false;
+}
 }  // namespace
 
 void countColours(const uint8_t* pixels, int pitch, int left, int top, int right, int bottom,
@@ -264,22 +261,14 @@ void MatchScene::steerHumans() {
     for (int i = 0; i < 4; ++i) {
         Painter& p = *painters[i];
         if (p.kind() != HUMAN) continue;
-        bool left, right;
-        if (i == 0) {
-            int d = arrowHorizontal();
-            if (d == -1) d = joyHorizontal(1);
+        // The player's keys (the settings file's). Neither key or both: PLAYER 1's stick
+        // steers, and the pad of each of the others.
+        const TurnKeys& keys = app->config.keys[i];
+        bool left = anyHeld(keys.left), right = anyHeld(keys.right);
+        if (left == right) {
+            int d = i == 0 ? joyHorizontal(1) : padHorizontal(i);
             left = d == 16;
             right = d == 0;
-        } else {
-            const TurnKeys& k = Keys[i];
-            left = isKeyDown(k.left[0]) || isKeyDown(k.left[1]);
-            right = isKeyDown(k.right[0]) || isKeyDown(k.right[1]);
-            // Neither key or both: the player's pad steers, as PLAYER 1's stick does.
-            if (left == right) {
-                int d = padHorizontal(i);
-                left = d == 16;
-                right = d == 0;
-            }
         }
         if (left && !right) p.turnLeft();
         else if (right && !left) p.turnRight();

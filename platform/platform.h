@@ -38,6 +38,7 @@ enum class EventKind {
     PadAxis,      // a stick axis moved
     Expose,       // the window must be drawn again
     TuneEnded,    // the sequencer's tune played to its own end (never after stop or close)
+    Resized,      // the player resized the window (not full screen): width and height
 };
 
 // A pad's controls as the backends name them: a game controller's buttons by their place
@@ -67,6 +68,7 @@ struct Event {
     int pad = 0;          // Pad*: the pad, numbered by the backend while it is plugged in
     int control = 0;      // PadButtonDown, PadButtonUp: a PadControl; PadAxis: a PadAxisId
     int value = 0;        // PadAxis: the position, 0 to PadAxisMax
+    int width = 0, height = 0;  // Resized: the window's new size
 };
 
 // The application window and the 640x480 8-bit picture shown in it.
@@ -76,6 +78,10 @@ public:
     // Makes ready what windows need (the window class); false when there is no display.
     virtual bool registerClass() = 0;
     virtual bool create(const char* title) = 0;
+    virtual void setTitle(const char* title) = 0;
+    // Whether the frame opens full screen, and the window's size when it is not (on screen
+    // and after Alt+Enter). Asked before openFrame.
+    virtual void setWindowMode(bool fullScreen, int width, int height) = 0;
     // The drawing device behind the window; false when there is none.
     virtual bool openDevice() = 0;
     // The full-screen picture of the given size: false when the display cannot give it.
@@ -111,6 +117,7 @@ public:
     virtual void destroyVoice(int voice) = 0;
     virtual bool play(int voice) = 0;  // from the start, once; cuts the voice if it sounds
     virtual void stop(int voice) = 0;
+    virtual void setVolume(int percent) = 0;  // 0 silent to 100 full, for every voice
 };
 
 // The MIDI sequencer: one tune open at a time. A tune that plays to its own end posts one
@@ -122,6 +129,9 @@ public:
     virtual bool play(bool fromStart) = 0;  // fromStart false: resume where it stopped
     virtual bool stop() = 0;
     virtual bool closeAll() = 0;
+    virtual void setVolume(int percent) = 0;  // 0 silent to 100 full
+    // Whether there is anything to play the tunes with (for MIDI: a soundfont).
+    virtual bool hasInstruments() = 0;
 };
 
 class Platform {

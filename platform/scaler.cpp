@@ -68,7 +68,9 @@ void FrameScaler::configure(ScaleMode mode, int frameWidth, int frameHeight, int
     outHeight_ = outHeight;
     layout_ = scaleLayout(mode, frameWidth, frameHeight, outWidth, outHeight);
     const int w = layout_.picture.width(), h = layout_.picture.height();
-    line_.assign(static_cast<size_t>(std::max(frameWidth, 0)), 0);
+    // One pixel more than a row: the smooth step's four-at-a-time path reads the right-hand
+    // neighbour of the last pixel too (with weight 0, so it never shows).
+    line_.assign(static_cast<size_t>(std::max(frameWidth, 0)) + 1, 0);
     if (layout_.picture.empty()) return;
     if (layout_.smooth) {
         buildSmooth(across_, frameWidth, w, layout_.factor);

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 hits=$(grep -rnE '#\s*include\s*[<"]SDL' --include='*.cpp' --include='*.h' \
-    app base gfx input audio match menus platform tests fuzz | grep -v -e '^platform/sdl/' -e '^tests/platform/sdl_[a-z_]*_test\.cpp:' || true)
+    app base config gfx input audio match menus platform tests fuzz | grep -v -e '^platform/sdl/' -e '^tests/platform/sdl_[a-z_]*_test\.cpp:' || true)
 if [ -n "$hits" ]; then
     echo "SDL included outside platform/sdl/:" >&2
     echo "$hits" >&2

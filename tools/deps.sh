@@ -1,21 +1,42 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing Daubrix needs on Debian 12 (run as root or
-# through sudo).
+# Installs the Debian 12 packages Daubrix needs, through sudo when not run as root.
+#   tools/deps.sh          what building and playing need (tools/play.sh)
+#   tools/deps.sh --test   and what the tests, the fuzz targets and the packaging checks
+#                          need (tools/test.sh, CI)
+#   tools/deps.sh --web    and what the browser version needs (tools/web.sh, its tests)
+# Nothing is asked of apt when every package is already there.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev timgm6mb-soundfont
-    googletest libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    xvfb xauth x11-utils xdotool imagemagick sox
-    desktop-file-utils appstream
-    emscripten nodejs chromium fluidsynth lame
+    libsdl2-dev libsdl2-mixer-dev zlib1g-dev timgm6mb-soundfont
 )
+for what in "$@"; do
+    case $what in
+        --test)
+            packages+=(
+                googletest libgtest-dev libgmock-dev libbenchmark-dev libfluidsynth-dev
+                clang libclang-rt-14-dev
+                xvfb xauth x11-utils xdotool imagemagick sox
+                desktop-file-utils appstream lintian dpkg-dev
+            ) ;;
+        # The browser version: the compiler, the tunes rendered for it, the browser its
+        # tests drive, and npm for their driver (Debian's, where the node in use came
+        # without one).
+        --web)
+            packages+=(emscripten nodejs fluidsynth lame chromium)
+            command -v npm >/dev/null || packages+=(npm) ;;
+        *)
+            echo "usage: tools/deps.sh [--test] [--web]" >&2
+            exit 2 ;;
+    esac
+done
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+echo "deps: installing ${missing[*]}"
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${packages[@]}"
-# The browser tests' driver comes from npm: Debian's npm where the node in use came without it.
-if ! command -v npm >/dev/null; then
-    $SUDO apt-get install -y -qq --no-install-recommends npm
-fi
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -5,6 +5,7 @@
 #   tools/web.sh --build    build only
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/deps.sh --web
 build=${WEB_BUILD_DIR:-build-web}
 # Debian's Emscripten runs its JavaScript optimiser on the system's node modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}

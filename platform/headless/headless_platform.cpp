@@ -43,6 +43,11 @@ struct HeadlessPlatform::State {
     Colour palette[256] = {};
     bool paletteSet = false;
     std::vector<std::string> messages;
+    std::string title = "Daubrix";
+    std::vector<std::string> titles;
+    bool fullScreen = true;
+    int windowWidth = 0, windowHeight = 0;
+    ScaleMode scale = ScaleMode::Crisp;
 
     // input
     bool inputOpen = false;
@@ -54,10 +59,12 @@ struct HeadlessPlatform::State {
     bool soundOpen = false;
     std::vector<Voice> voices;
     std::vector<int> played;
+    int effectsVolume = 100;
 
     // sequencer
     bool tuneOpen = false, tunePlaying = false;
     std::vector<std::string> music;
+    int musicVolume = 100;
 };
 
 bool parseFailStep(const std::string& name, FailStep& out) {
@@ -96,7 +103,19 @@ class HeadlessWindow : public Window {
 public:
     explicit HeadlessWindow(State& s) : s_(s) {}
     bool registerClass() override { return true; }
-    bool create(const char*) override { return true; }
+    bool create(const char* title) override {
+        s_.title = title;
+        return true;
+    }
+    void setTitle(const char* title) override {
+        s_.title = title;
+        s_.titles.push_back(title);
+    }
+    void setWindowMode(bool fullScreen, int width, int height) override {
+        s_.fullScreen = fullScreen;
+        s_.windowWidth = width;
+        s_.windowHeight = height;
+    }
     bool openDevice() override {
         if (s_.options.fail == FailStep::Display) return false;
         s_.deviceOpen = true;
@@ -126,7 +145,7 @@ public:
         s_.presents += 1;
         return true;
     }
-    void setScaleMode(ScaleMode) override {}  // nothing is scaled here
+    void setScaleMode(ScaleMode mode) override { s_.scale = mode; }  // kept, nothing is scaled
     bool frameLost() override {
         return s_.options.fail == FailStep::Restore && s_.presents >= HeadlessLostAfterPresents;
     }
@@ -188,6 +207,7 @@ public:
         return true;
     }
     void stop(int) override {}
+    void setVolume(int percent) override { s_.effectsVolume = percent; }
 
 private:
     bool valid(int voice) const {
@@ -201,7 +221,7 @@ public:
     explicit HeadlessSequencer(State& s) : s_(s) {}
     bool open(const std::string& path) override {
         s_.music.push_back("open " + fileNameOf(path));
-        s_.tuneOpen = fileExists(path);
+        s_.tuneOpen = fileExists(path) && !s_.options.noSoundFont;
         s_.tunePlaying = false;
         return s_.tuneOpen;
     }
@@ -221,6 +241,8 @@ public:
         s_.tunePlaying = false;
         return true;
     }
+    void setVolume(int percent) override { s_.musicVolume = percent; }
+    bool hasInstruments() override { return !s_.options.noSoundFont; }
 
 private:
     State& s_;
@@ -337,6 +359,13 @@ void HeadlessPlatform::focus(bool gained) {
 
 void HeadlessPlatform::close() { postEvent(Event{EventKind::Close}); }
 
+void HeadlessPlatform::resize(int width, int height) {
+    Event event{EventKind::Resized};
+    event.width = width;
+    event.height = height;
+    postEvent(event);
+}
+
 bool HeadlessPlatform::endTune() {
     if (!state_->tunePlaying) return false;
     state_->tunePlaying = false;
@@ -369,5 +398,13 @@ const std::vector<std::string>& HeadlessPlatform::messages() const { return stat
 bool HeadlessPlatform::windowHidden() const { return state_->hidden; }
 bool HeadlessPlatform::cursorShown() const { return state_->cursorShown; }
 uint32_t HeadlessPlatform::now() const { return static_cast<uint32_t>(state_->clockUs / 1000); }
+const std::vector<std::string>& HeadlessPlatform::titles() const { return state_->titles; }
+std::string HeadlessPlatform::title() const { return state_->title; }
+bool HeadlessPlatform::fullScreen() const { return state_->fullScreen; }
+int HeadlessPlatform::windowWidth() const { return state_->windowWidth; }
+int HeadlessPlatform::windowHeight() const { return state_->windowHeight; }
+ScaleMode HeadlessPlatform::scaleMode() const { return state_->scale; }
+int HeadlessPlatform::effectsVolume() const { return state_->effectsVolume; }
+int HeadlessPlatform::musicVolume() const { return state_->musicVolume; }
 
 }  // namespace platform

@@ -29,6 +29,7 @@ constexpr int HeadlessMaxPads = 8;
 
 struct HeadlessOptions {
     bool noSoundDevice = false;
+    bool noSoundFont = false;  // the sequencer has nothing to play tunes with
     int pads = 0;  // pads 1 to `pads` are plugged in from the start (--joystick is one)
     FailStep fail = FailStep::None;
     uint32_t clockStart = 0;
@@ -71,6 +72,7 @@ public:
     void unplugPad(int pad);
     void focus(bool gained);
     void close();
+    void resize(int width, int height);  // the player drags the window's edge
     // The playing tune reaches its end: posts TuneEnded. False when nothing was playing.
     bool endTune();
     void advanceClock(uint32_t ms);
@@ -94,6 +96,14 @@ public:
     bool windowHidden() const;
     bool cursorShown() const;
     uint32_t now() const;
+    const std::vector<std::string>& titles() const;  // every title set, in order
+    std::string title() const;                       // the one in force ("Daubrix" at first)
+    bool fullScreen() const;                         // as last asked by setWindowMode
+    int windowWidth() const;
+    int windowHeight() const;
+    ScaleMode scaleMode() const;
+    int effectsVolume() const;
+    int musicVolume() const;
 
     struct State;
 

@@ -55,6 +55,19 @@ std::string findSoundFont() {
     return std::string();
 }
 
+bool soundFontAvailable() {
+    std::string fonts = findSoundFont();
+    size_t start = 0;
+    while (start <= fonts.size() && !fonts.empty()) {
+        size_t end = fonts.find(';', start);
+        std::string one = fonts.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!one.empty() && exists(one.c_str())) return true;
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return false;
+}
+
 SdlSequencer::SdlSequencer(SdlMixerSession& session) : session_(session) {
     if (eventType_ == 0) {
         Uint32 type = SDL_RegisterEvents(2);
@@ -171,6 +184,7 @@ bool SdlSequencer::play(bool fromStart) {
         counting_ = false;
         armed_ = ++generation_;  // whatever the old pass reports from here on is stale
         bool ok = Mix_PlayMusic(music_, 1) == 0;
+        if (ok) Mix_VolumeMusic(volume_);
         playedFrames_ = 0;
         endPosted_ = false;
         counting_ = ok;
@@ -223,6 +237,16 @@ bool SdlSequencer::closeAll() {
         haveSession_ = false;
     }
     return true;
+}
+
+void SdlSequencer::setVolume(int percent) {
+    percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    volume_ = (percent * MIX_MAX_VOLUME + 50) / 100;
+    if (music_) Mix_VolumeMusic(volume_);
+}
+
+bool SdlSequencer::hasInstruments() {
+    return soundFontAvailable();
 }
 
 bool SdlSequencer::takeEndEvent(const SDL_Event& event) {

@@ -33,6 +33,8 @@ class SdlSequencer : public Sequencer {
     bool play(bool fromStart) override;
     bool stop() override;
     bool closeAll() override;
+    void setVolume(int percent) override;
+    bool hasInstruments() override;
 
     // For the window: whether this SDL event is the end of the pass now playing. Each end
     // is reported once; stale ones (from before a stop, close or restart) are dropped.
@@ -60,6 +62,7 @@ class SdlSequencer : public Sequencer {
     bool playing_ = false;  // sounding now (not stopped)
     bool started_ = false;  // a pass is under way, stopped or not
     int armed_ = -1;        // the generation whose end will be reported; -1 none
+    int volume_ = MIX_MAX_VOLUME;
 
     // Shared with the mixer's thread, which only counts and posts.
     static std::atomic<int> generation_;
@@ -75,5 +78,8 @@ class SdlSequencer : public Sequencer {
 // The soundfont FluidSynth should use: SDL_SOUNDFONTS when set, else the first General
 // MIDI font that exists of those the distribution installs; empty when there is none.
 std::string findSoundFont();
+// Whether a soundfont file is there to be used: one of the fonts SDL_SOUNDFONTS lists
+// (separated by semicolons) when it is set, else one of the distribution's.
+bool soundFontAvailable();
 
 }  // namespace platform

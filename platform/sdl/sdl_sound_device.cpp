@@ -70,6 +70,7 @@ int SdlSoundDevice::createVoice(int, const uint8_t* samples, size_t count) {
         return -1;
     int channel = static_cast<int>(voices_.size());
     if (Mix_AllocateChannels(-1) < channel + 1 && Mix_AllocateChannels(channel + 1) < channel + 1) return -1;
+    Mix_Volume(channel, volume_);  // a new channel starts at full volume
     voices_.push_back(std::make_unique<Voice>());
     job.voice = voices_.back().get();
     job.samples.assign(samples, samples + count);
@@ -120,6 +121,13 @@ bool SdlSoundDevice::play(int voice) {
 
 void SdlSoundDevice::stop(int voice) {
     if (voiceAt(voice)) Mix_HaltChannel(voice);
+}
+
+void SdlSoundDevice::setVolume(int percent) {
+    percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    volume_ = (percent * MIX_MAX_VOLUME + 50) / 100;
+    if (!open_) return;
+    for (size_t channel = 0; channel < voices_.size(); ++channel) Mix_Volume(static_cast<int>(channel), volume_);
 }
 
 }  // namespace platform

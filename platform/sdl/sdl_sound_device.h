@@ -29,6 +29,7 @@ class SdlSoundDevice : public SoundDevice {
     void destroyVoice(int voice) override;
     bool play(int voice) override;
     void stop(int voice) override;
+    void setVolume(int percent) override;
 
   private:
     struct Voice {
@@ -48,6 +49,7 @@ class SdlSoundDevice : public SoundDevice {
 
     SdlMixerSession& session_;
     bool open_ = false;
+    int volume_ = MIX_MAX_VOLUME;  // every channel's
     std::vector<std::unique_ptr<Voice>> voices_;  // index = mixer channel
     std::mutex mutex_;
     std::condition_variable convertedOne_;

@@ -1,9 +1,11 @@
 #include "platform/sdl/sdl_window.h"
 
+#include <locale.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/resources.h"
 #include "platform/sdl/icon_image.h"
@@ -66,6 +68,32 @@ bool SdlWindow::create(const char* title) {
     return true;
 }
 
+void SdlWindow::setTitle(const char* title) {
+    if (!window_) return;
+    if (!title) title = "";
+    bool ascii = true;
+    for (const char* c = title; *c; ++c) ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+    // X11 takes a title in the C library's character set, and the program runs in the C
+    // locale, whose ASCII has no dash for "Daubrix — paused": for the call alone, text is
+    // UTF-8. Plain titles go as before, so tools that look for "Daubrix" still find it.
+    const char* ctype = setlocale(LC_CTYPE, nullptr);
+    std::string saved = ctype ? ctype : "";
+    if (!ascii && (saved == "C" || saved == "POSIX") && setlocale(LC_CTYPE, "C.UTF-8")) {
+        SDL_SetWindowTitle(window_, title);
+        setlocale(LC_CTYPE, saved.c_str());
+        return;
+    }
+    SDL_SetWindowTitle(window_, title);
+}
+
+void SdlWindow::setWindowMode(bool fullScreen, int width, int height) {
+    startFullScreen_ = fullScreen;
+    if (width > 0 && height > 0) {
+        windowWidth_ = width;
+        windowHeight_ = height;
+    }
+}
+
 void SdlWindow::setIcon() {
     ResourceData resource;
     if (!findResource(ResourceType::Icon, IconId, resource)) return;
@@ -89,7 +117,9 @@ bool SdlWindow::openFrame(int width, int height) {
     closeFrame();
     frameWidth_ = width;
     frameHeight_ = height;
-    if (x11WindowManager(window_) == 0) {
+    if (!startFullScreen_) {
+        showWindowed();
+    } else if (x11WindowManager(window_) == 0) {
         // Nobody would carry out a full-screen request: the window covers the screen by
         // itself, at once.
         coverScreen();
@@ -187,22 +217,30 @@ void SdlWindow::showCursor(bool show) {
     if (video_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+void SdlWindow::showWindowed() {
+    SDL_SetWindowFullscreen(window_, 0);
+    // The size asked for when the desktop has room for it; else the largest whole multiple
+    // of the frame that leaves room for the window's frame, at least the frame itself.
+    int w = windowWidth_, h = windowHeight_;
+    SDL_Rect usable;
+    int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
+        (w > usable.w || h > usable.h)) {
+        int fw = frameWidth_ > 0 ? frameWidth_ : 640, fh = frameHeight_ > 0 ? frameHeight_ : 480;
+        int n = 1;
+        while ((n + 1) * fw + 64 <= usable.w && (n + 1) * fh + 64 <= usable.h) ++n;
+        w = n * fw;
+        h = n * fh;
+    }
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    fullScreen_ = false;
+}
+
 void SdlWindow::toggleFullScreen() {
     if (!window_) return;
     if (fullScreen_) {
-        SDL_SetWindowFullscreen(window_, 0);
-        // Twice the frame when the desktop has room, else the frame itself.
-        SDL_Rect usable;
-        int w = frameWidth_ > 0 ? frameWidth_ : 640, h = frameHeight_ > 0 ? frameHeight_ : 480;
-        int display = SDL_GetWindowDisplayIndex(window_);
-        if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
-            usable.w >= 2 * w + 64 && usable.h >= 2 * h + 64) {
-            w *= 2;
-            h *= 2;
-        }
-        SDL_SetWindowSize(window_, w, h);
-        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-        fullScreen_ = false;
+        showWindowed();
     } else {
         fullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     }
@@ -225,6 +263,16 @@ void SdlWindow::translate(const SDL_Event& in) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: out.kind = EventKind::FocusLost; break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = EventKind::FocusGained; break;
+                case SDL_WINDOWEVENT_RESIZED:
+                    // Only a window's own size is the player's; full screen is the desktop's.
+                    if (fullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+                    // Alt+Enter comes back to this size too.
+                    windowWidth_ = in.window.data1;
+                    windowHeight_ = in.window.data2;
+                    out.kind = EventKind::Resized;
+                    out.width = in.window.data1;
+                    out.height = in.window.data2;
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESTORED: out.kind = EventKind::Expose; break;

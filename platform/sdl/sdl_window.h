@@ -1,8 +1,9 @@
 #pragma once
 // The game's window on SDL: full screen at the desktop's own resolution (the display mode
-// is never changed), the 640x480 frame scaled into it with its aspect kept and black bars
-// (SdlPresenter draws it). Alt+Enter switches to a resizable window and back; the game
-// never sees that key.
+// is never changed) or a resizable window of the size the game asks for, the 640x480 frame
+// scaled into it with its aspect kept and black bars (SdlPresenter draws it). Alt+Enter
+// switches between the two; the game never sees that key. A resize by the player reaches
+// the game as an event, so it can keep the size.
 #include <SDL.h>
 
 #include <deque>
@@ -22,6 +23,8 @@ class SdlWindow : public Window {
 
     bool registerClass() override;
     bool create(const char* title) override;
+    void setTitle(const char* title) override;
+    void setWindowMode(bool fullScreen, int width, int height) override;
     bool openDevice() override;
     bool openFrame(int width, int height) override;
     bool setPalette(const Colour (&entries)[256]) override;
@@ -41,6 +44,7 @@ class SdlWindow : public Window {
     // What the game is told of an SDL event goes to pending_.
     void translate(const SDL_Event& in);
     void toggleFullScreen();
+    void showWindowed();
     void setIcon();
     void checkFullScreenGranted();
     void coverScreen();
@@ -55,6 +59,8 @@ class SdlWindow : public Window {
     int lastWidth_ = 0, lastHeight_ = 0;
     bool lost_ = false;
     bool fullScreen_ = true;
+    bool startFullScreen_ = true;
+    int windowWidth_ = 1280, windowHeight_ = 960;  // when not full screen
     bool cursorShown_ = true;
     bool closeReported_ = false;
     bool swallowReturnUp_ = false;

@@ -14,6 +14,8 @@ class LoopRun : public FrameObserver {
 public:
     explicit LoopRun(const platform::HeadlessOptions& options = platform::HeadlessOptions())
         : platform(options), app(std::make_unique<GameApp>(platform)) {
+        runOptions.seeded = true;
+        runOptions.seed = 7;
         platform.setWaitHook([this](int timeout) {
             waits.push_back(timeout);
             if (onWait) onWait(timeout);
@@ -21,7 +23,7 @@ public:
     }
 
     int run() {
-        result = runGame(*app, RunOptions{true, 7}, this);
+        result = runGame(*app, runOptions, this);
         return result;
     }
 
@@ -37,6 +39,7 @@ public:
     ScopedDataDir data;
     platform::HeadlessPlatform platform;
     std::unique_ptr<GameApp> app;
+    RunOptions runOptions;  // what runGame is given
     std::function<void(unsigned frame)> onFrame;
     std::function<void(int timeoutMs)> onWait;
     unsigned frames = 0;

@@ -35,6 +35,9 @@ class FakeSequencer : public platform::Sequencer {
         calls.push_back("close");
         return closes;
     }
+    void setVolume(int) override {}
+    bool hasInstruments() override { return instruments; }
+    bool instruments = true;
     std::vector<std::string> take() {
         std::vector<std::string> out;
         out.swap(calls);
@@ -239,6 +242,58 @@ TEST_F(GameMusicTest, MissingOrUnplayableFileLeavesNoTune) {
     tuneEnds();
     app.resumeMusic();
     EXPECT_TRUE(machine.tunes.take().empty());
+}
+
+// Why there is no music is said once on standard error, however often scenes ask.
+TEST_F(GameMusicTest, WhyThereIsNoMusicIsSaidOnce) {
+    const struct {
+        const char* what;
+        bool instruments, opens;
+        int tune;
+        Calls calls;  // of one selection
+        std::string said;
+    } cases[] = {
+        {"a missing tune", true, true, 3, {"close"},
+         "daubrix: the tune Music03.mid is missing (looked beside the program and in ../share/daubrix/ next to "
+         "it); playing on without it\n"},
+        {"no soundfont: the tune is not even opened", false, true, 1, {"close"},
+         "daubrix: no General MIDI soundfont found, so there is no music: install one (such as the package "
+         "timgm6mb-soundfont) or set SDL_SOUNDFONTS to a .sf2 file\n"},
+        {"a tune that does not open", true, false, 1, {"close", "close", "open"},
+         "daubrix: cannot play the tune "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameApp fresh(machine);
+        machine.tunes.instruments = c.instruments;
+        machine.tunes.opens = c.opens;
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) {
+            fresh.selectMusic(c.tune);
+            fresh.selectMusic(0);
+        }
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.substr(0, c.said.size()), c.said);
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
+        EXPECT_EQ(fresh.currentTune, 0);
+        Calls calls = machine.tunes.take();
+        ASSERT_GE(calls.size(), c.calls.size());
+        for (size_t i = 0; i < c.calls.size(); ++i) EXPECT_EQ(calls[i].substr(0, c.calls[i].size()), c.calls[i]);
+    }
+}
+
+// --nomusic and --nosound: the scenes' requests open nothing and say nothing.
+TEST_F(GameMusicTest, WithoutMusicNothingIsOpened) {
+    for (bool soundOff : {false, true}) {
+        GameApp fresh(machine);
+        (soundOff ? fresh.soundEnabled : fresh.musicEnabled) = false;
+        testing::internal::CaptureStderr();
+        fresh.selectMusic(1);
+        fresh.selectMusic(3);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(fresh.currentTune, 0);
+        for (const std::string& call : machine.tunes.take()) EXPECT_EQ(call, "close");
+    }
 }
 
 TEST_F(GameMusicTest, PauseAndResumeWithoutATuneSendNothing) {

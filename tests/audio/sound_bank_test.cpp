@@ -36,6 +36,7 @@ class FakeSoundDevice : public platform::SoundDevice {
         return true;
     }
     void stop(int voice) override { stops.push_back(voice); }
+    void setVolume(int) override {}
 };
 
 std::vector<uint8_t> le32(uint32_t v) {

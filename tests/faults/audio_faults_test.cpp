@@ -95,6 +95,11 @@ const char* const BattleScript =
     "1530 key LEFT up\n";
 const int BattleFrames = 3000;
 
+std::string tuneMissing(const std::string& name) {
+    return "daubrix: the tune " + name +
+           " is missing (looked beside the program and in ../share/daubrix/ next to it); playing on without it\n";
+}
+
 class AudioFaults : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -132,7 +137,8 @@ TEST_F(AudioFaults, MissingTuneFilesLeaveTheTuneAtZero) {
     HeadlessRun noTunes = runHeadless(copyInto(binary, install),
                                       {"--frames", std::to_string(BattleFrames)}, BattleScript);
     EXPECT_EQ(noTunes.exitCode, 0);
-    EXPECT_EQ(noTunes.err, "");
+    // Each missing tune is named once, however often the scenes ask for it.
+    EXPECT_EQ(noTunes.err, tuneMissing("Music01.mid") + tuneMissing("Music02.mid"));
     ASSERT_EQ(noTunes.lines.size(), withSound.lines.size());
     bool tunePlayed = false, pausedAndResumed = false;
     for (size_t i = 0; i + 1 < noTunes.lines.size(); ++i) {
@@ -153,6 +159,23 @@ TEST_F(AudioFaults, MissingTuneFilesLeaveTheTuneAtZero) {
     // The run from the build, with its tunes, did play them and paused them with the window.
     EXPECT_TRUE(tunePlayed);
     EXPECT_TRUE(pausedAndResumed);
+}
+
+// No soundfont: the tunes are there but cannot sound. That is said once, and the game
+// runs on as it does without tunes.
+TEST_F(AudioFaults, NoSoundFontIsSaidOnce) {
+    HeadlessRun run = runHeadless(
+        binary, {"--frames", std::to_string(BattleFrames), "--no-soundfont"}, BattleScript);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err,
+              "daubrix: no General MIDI soundfont found, so there is no music: install one (such as the package "
+              "timgm6mb-soundfont) or set SDL_SOUNDFONTS to a .sf2 file\n");
+    ASSERT_EQ(run.lines.size(), withSound.lines.size());
+    for (size_t i = 0; i + 1 < run.lines.size(); ++i) {
+        ASSERT_EQ(field(run.lines[i], "tune"), "0") << "line " << i + 1;
+        ASSERT_EQ(without(run.lines[i], {"tune", "music"}), without(withSound.lines[i], {"tune", "music"}))
+            << "line " << i + 1;
+    }
 }
 
 // Something that is not a file where a tune should be (a folder of that name, a link to

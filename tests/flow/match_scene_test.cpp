@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/high_score_table.h"
+#include "config/game_config.h"
 #include "gfx/direction.h"
 #include "match/magic_item.h"
 #include "match/painter.h"
@@ -189,6 +190,55 @@ TEST(MatchFlow, HumanSteeringKeys) {
         m.game.frame();
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(m.scene().painter(i).getHeading(), wrapDirection(before[i] + c.delta[i])) << c.what << " painter " << i;
+    }
+}
+
+// Keys set in the settings file replace the classic ones: the new keys steer, the old ones
+// no longer do, and pink still falls back on the stick when neither or both are held.
+TEST(MatchFlow, KeysFromTheSettingsFileSteer) {
+    ConfigFile file;
+    file.parse("player1_left = A\nplayer1_right = D\nplayer2_left = Left, Keypad 1\nplayer2_right = Right\n"
+               "player4_right = Space\n");
+    std::vector<ConfigProblem> problems;
+    const GameConfig config = readConfig(file, problems);
+    ASSERT_TRUE(problems.empty());
+    const struct {
+        const char* what;
+        std::vector<int> keys;
+        uint32_t stickX;  // 32768 centred
+        int delta[4];
+    } cases[] = {
+        {"A turns pink left", {k::A}, 32768, {4, 0, 0, 0}},
+        {"D turns pink right", {k::D}, 32768, {-4, 0, 0, 0}},
+        {"the left arrow is blue's now", {k::Left}, 32768, {0, 4, 0, 0}},
+        {"so is keypad 1", {k::Numpad1}, 32768, {0, 4, 0, 0}},
+        {"Z no longer steers", {k::Z, k::X}, 32768, {0, 0, 0, 0}},
+        {"green's keypad 4 is kept, space turns it right", {k::Numpad4, k::Space}, 32768, {0, 0, 0, 0}},
+        {"space alone", {k::Space}, 32768, {0, 0, 0, -4}},
+        {"neither of pink's keys: the stick", {}, 0, {4, 0, 0, 0}},
+        {"both of pink's keys: the stick", {k::A, k::D}, 65535, {-4, 0, 0, 0}},
+        {"one key wins over the stick", {k::D}, 0, {-4, 0, 0, 0}},
+    };
+    platform::HeadlessOptions options;
+    options.pads = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestGame game(1, options);
+        MatchSetup s;
+        s.kinds = {{HUMAN, HUMAN, HUMAN, HUMAN}};
+        applySetup(*game.app().settings, s);
+        game.app().config = config;
+        game.app().sceneId = SceneMatchStart;
+        for (int f = 0; f < 1 + 21 + 80; ++f) game.frame();
+        MatchScene& scene = *game.app().matchScene;
+        ASSERT_EQ(scene.phase(), PhasePlay);
+        int before[4];
+        for (int i = 0; i < 4; ++i) before[i] = scene.painter(i).getHeading();
+        game.platform().setJoystick(c.stickX, 32768, 0);
+        for (int key : c.keys) game.press(key);
+        game.frame();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(scene.painter(i).getHeading(), wrapDirection(before[i] + c.delta[i])) << "painter " << i;
     }
 }
 

@@ -20,6 +20,8 @@ public:
 
     bool registerClass() override { return true; }
     bool create(const char*) override { return true; }
+    void setTitle(const char*) override {}
+    void setWindowMode(bool, int, int) override {}
     bool openDevice() override {
         calls.push_back("openDevice");
         return deviceOk;

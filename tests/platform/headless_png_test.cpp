@@ -1,12 +1,13 @@
-// Screenshots must open in any viewer: the file is read back here by a small decoder of
-// stored deflate blocks, checking every checksum on the way.
+// Screenshots must open in any viewer: the file is read back here chunk by chunk, every
+// checksum checked, the pixels inflated by zlib and their row filters undone.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "platform/headless/png_writer.h"
+#include "platform/png_writer.h"
 
 using namespace platform;
 
@@ -44,20 +45,22 @@ bool decode(const std::string& png, Decoded& out) {
     out.width = be32(out.header, 0);
     out.height = be32(out.header, 4);
     if (idat.size() < 6 || ((uint8_t(idat[0]) << 8) | uint8_t(idat[1])) % 31 != 0) return false;
-    size_t p = 2;
-    for (bool last = false; !last;) {
-        if (p + 5 > idat.size()) return false;
-        uint8_t head = idat[p];
-        last = head & 1;
-        if ((head >> 1) != 0) return false;  // only stored blocks
-        uint16_t n = uint8_t(idat[p + 1]) | (uint8_t(idat[p + 2]) << 8);
-        uint16_t nn = uint8_t(idat[p + 3]) | (uint8_t(idat[p + 4]) << 8);
-        if (uint16_t(~n) != nn || p + 5 + n > idat.size()) return false;
-        out.raw.insert(out.raw.end(), idat.begin() + p + 5, idat.begin() + p + 5 + n);
-        p += 5 + n;
+    const size_t stride = 1 + 3 * size_t(out.width);
+    out.raw.assign(stride * out.height, 0);
+    uLongf size = static_cast<uLongf>(out.raw.size());
+    // uncompress checks the stream's own Adler-32 and that nothing is left over.
+    if (uncompress(out.raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), uLong(idat.size())) != Z_OK ||
+        size != out.raw.size())
+        return false;
+    for (size_t row = 0; row < out.raw.size(); row += stride) {
+        uint8_t* r = &out.raw[row];
+        if (r[0] == 1)  // Sub: each byte after the first pixel adds the one three to its left
+            for (size_t i = 4; i < stride; ++i) r[i] = uint8_t(r[i] + r[i - 3]);
+        else if (r[0] != 0)
+            return false;
+        r[0] = 0;
     }
-    if (p + 4 != idat.size()) return false;
-    return adler32(out.raw.data(), out.raw.size()) == be32(idat, p);
+    return true;
 }
 
 }  // namespace
@@ -74,7 +77,7 @@ TEST(PngChecksums, KnownValues) {
     EXPECT_EQ(crc32(b + 4, 5, crc32(b, 4)), 0xCBF43926u);
 }
 
-// Sizes across the 65535-byte block limit, and a pitch wider than the picture.
+// Sizes from one pixel to a whole frame, and a pitch wider than the picture.
 TEST(PngEncode, PixelsGoThroughThePaletteRowByRow) {
     Colour palette[256];
     for (int i = 0; i < 256; ++i) palette[i] = Colour{uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
@@ -103,6 +106,20 @@ TEST(PngEncode, PixelsGoThroughThePaletteRowByRow) {
             EXPECT_TRUE(same) << "row " << y;
         }
     }
+}
+
+// A frame of the game's flat colours packs small: a screenshot is a few per cent of its
+// 900 kB of pixels.
+TEST(PngEncode, FlatPicturesPackSmall) {
+    Colour palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = Colour{uint8_t(i), uint8_t(i / 2), uint8_t(255 - i)};
+    std::vector<uint8_t> pixels(640 * 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) pixels[size_t(y) * 640 + x] = uint8_t((x / 40) + (y / 30) * 16);
+    std::string png = encodePng(pixels.data(), 640, 480, 640, palette);
+    Decoded d;
+    ASSERT_TRUE(decode(png, d));
+    EXPECT_LT(png.size(), 640u * 480 * 3 / 50);
 }
 
 TEST(PngEncode, EmptyPictureGivesNothing) {

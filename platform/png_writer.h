@@ -1,6 +1,5 @@
 #pragma once
-// Screenshots of the headless game: an 8-bit frame through its palette as an RGB PNG.
-// Stored deflate blocks keep the encoder tiny; the files are big but any viewer reads them.
+// Screenshots: an 8-bit frame through its palette as an RGB PNG, compressed with zlib.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,4 +1,6 @@
-#include "platform/headless/png_writer.h"
+#include "platform/png_writer.h"
+
+#include <zlib.h>
 
 #include <cstdio>
 #include <vector>
@@ -64,20 +66,18 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch, c
         }
     }
 
-    std::string z = "\x78\x01";  // deflate, no dictionary; 0x7801 is a multiple of 31
-    size_t done = 0;
-    do {
-        size_t n = raw.size() - done < 65535 ? raw.size() - done : 65535;
-        bool last = done + n == raw.size();
-        z += static_cast<char>(last ? 1 : 0);  // stored block
-        z += static_cast<char>(n & 0xFF);
-        z += static_cast<char>(n >> 8);
-        z += static_cast<char>(~n & 0xFF);
-        z += static_cast<char>((~n >> 8) & 0xFF);
-        z.append(reinterpret_cast<const char*>(raw.data()) + done, n);
-        done += n;
-    } while (done < raw.size());
-    put32(z, adler32(raw.data(), raw.size()));
+    // Each row filtered by its left neighbour ("Sub"): the flat colours of the game's
+    // pictures become runs of zeros, which deflate packs to a few per cent.
+    const size_t stride = 1 + 3 * static_cast<size_t>(width);
+    for (size_t row = 0; row < raw.size(); row += stride) {
+        raw[row] = 1;
+        for (size_t i = stride - 1; i >= 4; --i) raw[row + i] = static_cast<uint8_t>(raw[row + i] - raw[row + i - 3]);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string z(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+        return std::string();
+    z.resize(packedSize);
 
     std::string header;
     put32(header, static_cast<uint32_t>(width));

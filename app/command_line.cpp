@@ -1,0 +1,57 @@
+#include "app/command_line.h"
+
+#ifndef DAUBRIX_VERSION
+#define DAUBRIX_VERSION "unknown"
+#endif
+
+bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error) {
+    out = CommandLine();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] ? argv[i] : "";
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
+        } else if (arg == "--fullscreen") {
+            out.fullscreen = 1;
+        } else if (arg == "--window") {
+            out.fullscreen = 0;
+        } else if (arg == "--nosound") {
+            out.noSound = true;
+        } else if (arg == "--nomusic") {
+            out.noMusic = true;
+        } else {
+            error = (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") +
+                    std::string("'") + arg + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string usageText(const std::string& settingsPath) {
+    std::string text =
+        "Usage: daubrix [OPTION]...\n"
+        "Four paint brushes race over a canvas; whoever covers most of it wins the round.\n"
+        "\n"
+        "  --fullscreen  play full screen this time\n"
+        "  --window      play in a window this time\n"
+        "  --nosound     no sound effects and no music\n"
+        "  --nomusic     no music (the sound effects still play)\n"
+        "  -h, --help    show this help and exit\n"
+        "  --version     show the version and exit\n"
+        "\n"
+        "Full screen or a window, the window's size, the scaling, the volumes and each\n"
+        "player's keys are set in the settings file:";
+    text += settingsPath.empty() ? std::string(" ($XDG_CONFIG_HOME/daubrix/daubrix.conf)")
+                                 : "\n  " + settingsPath;
+    text +=
+        "\n"
+        "Keys: P pauses, F12 saves a screenshot, Alt+Enter switches full screen, Escape\n"
+        "goes back. See man daubrix for the rest.\n";
+    return text;
+}
+
+std::string versionText() {
+    return std::string("daubrix ") + DAUBRIX_VERSION;
+}

@@ -1,0 +1,267 @@
+#include "config/game_config.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "config/key_names.h"
+
+namespace {
+
+using Reader = bool (*)(const std::string& value, GameConfig& config, std::string& why);
+using Writer = std::string (*)(const GameConfig& config);
+
+struct Setting {
+    const char* name;
+    const char* comment;  // written above it in a new file; null for none
+    Reader read;
+    Writer write;
+};
+
+std::string lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool readWhole(const std::string& value, int low, int high, int& out, std::string& why) {
+    why = "not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    if (value.empty() || value.size() > 9) return false;
+    for (char c : value)
+        if (c < '0' || c > '9') return false;
+    int n = std::atoi(value.c_str());
+    if (n < low || n > high) return false;
+    out = n;
+    return true;
+}
+
+bool readSwitch(const std::string& value, bool& out, std::string& why) {
+    const std::string v = lower(value);
+    if (v == "true" || v == "yes" || v == "on" || v == "1") {
+        out = true;
+        return true;
+    }
+    if (v == "false" || v == "no" || v == "off" || v == "0") {
+        out = false;
+        return true;
+    }
+    why = "not true or false";
+    return false;
+}
+
+// The keys that do something else whatever the scene: they cannot also turn a brush.
+const char* reservedFor(int code) {
+    switch (code) {
+        case platform::key::Escape:
+            return "leaving the match";
+        case platform::key::P:
+            return "pause";
+        case platform::key::F12:
+            return "screenshots";
+        default:
+            return nullptr;
+    }
+}
+
+bool readKeys(const std::string& value, std::vector<int>& out, std::string& why) {
+    std::vector<std::string> names;
+    if (value == ",") {
+        names.push_back(value);
+    } else {
+        size_t pos = 0;
+        for (;;) {
+            size_t comma = value.find(',', pos);
+            std::string name =
+                value.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+            size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
+            names.push_back(a == std::string::npos ? std::string() : name.substr(a, b - a + 1));
+            if (comma == std::string::npos) break;
+            pos = comma + 1;
+        }
+    }
+    std::vector<int> codes;
+    for (const std::string& name : names) {
+        if (name.empty()) {
+            why = "a key name is missing (the comma key is written Comma)";
+            return false;
+        }
+        int code = keyCodeOfName(name);
+        if (code == 0) {
+            why = "\"" + name + "\" is not a key name";
+            return false;
+        }
+        if (const char* use = reservedFor(code)) {
+            why = std::string(nameOfKeyCode(code)) + " is kept for " + use;
+            return false;
+        }
+        if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+    }
+    if (codes.size() > static_cast<size_t>(GameConfig::MaxKeysPerTurn)) {
+        why = "more than " + std::to_string(GameConfig::MaxKeysPerTurn) + " keys";
+        return false;
+    }
+    out = codes;
+    return true;
+}
+
+const char* scaleName(platform::ScaleMode mode) {
+    switch (mode) {
+        case platform::ScaleMode::Integer:
+            return "integer";
+        case platform::ScaleMode::Nearest:
+            return "nearest";
+        default:
+            return "crisp";
+    }
+}
+
+template <int Player, bool Left>
+bool readTurn(const std::string& v, GameConfig& c, std::string& why) {
+    return readKeys(v, Left ? c.keys[Player].left : c.keys[Player].right, why);
+}
+template <int Player, bool Left>
+std::string writeTurn(const GameConfig& c) {
+    return keyListText(Left ? c.keys[Player].left : c.keys[Player].right);
+}
+
+const char* const KeysComment =
+    "# The keys that turn each brush left and right, by the names SDL gives them (the\n"
+    "# labels of a US keyboard: A, Z, 4, Keypad 4, Left, Right Ctrl, Space, ...). Several\n"
+    "# keys are separated by commas (the comma key itself is written Comma). Escape, P and\n"
+    "# F12 are kept for leaving, pause and screenshots. PLAYER 1 steers with the stick or\n"
+    "# gamepad when neither or both of its keys are held. The setup screen's pictures show\n"
+    "# these keys as they are here by default, whatever you set.";
+
+const Setting Settings[] = {
+    {"fullscreen",
+     "# Full screen (true) or in a window (false). Alt+Enter switches while playing;\n"
+     "# daubrix --fullscreen or --window chooses for one run without changing this.",
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readSwitch(v, c.fullscreen, why);
+     },
+     [](const GameConfig& c) { return std::string(c.fullscreen ? "true" : "false"); }},
+    {"window_width",
+     "# The window's size in pixels when not full screen (at least 320 by 240). The game\n"
+     "# keeps the size you give the window by resizing it.",
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readWhole(v, GameConfig::MinWindowWidth, GameConfig::MaxWindowSide, c.windowWidth,
+                          why);
+     },
+     [](const GameConfig& c) { return std::to_string(c.windowWidth); }},
+    {"window_height", nullptr,
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readWhole(v, GameConfig::MinWindowHeight, GameConfig::MaxWindowSide, c.windowHeight,
+                          why);
+     },
+     [](const GameConfig& c) { return std::to_string(c.windowHeight); }},
+    {"scale",
+     "# How the 640x480 picture fills a bigger screen or window:\n"
+     "#   crisp    the largest whole number of screen pixels per pixel, then smoothly to\n"
+     "#            fit: every pixel the same size, edges sharp (the default)\n"
+     "#   integer  whole numbers only, with black bars round the picture\n"
+     "#   nearest  sharp pixels stretched straight to fit (some a screen pixel wider)",
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         const std::string s = lower(v);
+         if (s == "crisp")
+             c.scale = platform::ScaleMode::Crisp;
+         else if (s == "integer")
+             c.scale = platform::ScaleMode::Integer;
+         else if (s == "nearest")
+             c.scale = platform::ScaleMode::Nearest;
+         else {
+             why = "not crisp, integer or nearest";
+             return false;
+         }
+         return true;
+     },
+     [](const GameConfig& c) { return std::string(scaleName(c.scale)); }},
+    {"music_volume", "# Volumes from 0 (silent) to 100 (full).",
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readWhole(v, 0, 100, c.musicVolume, why);
+     },
+     [](const GameConfig& c) { return std::to_string(c.musicVolume); }},
+    {"effects_volume", nullptr,
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readWhole(v, 0, 100, c.effectsVolume, why);
+     },
+     [](const GameConfig& c) { return std::to_string(c.effectsVolume); }},
+    {"player1_left", KeysComment, readTurn<0, true>, writeTurn<0, true>},
+    {"player1_right", nullptr, readTurn<0, false>, writeTurn<0, false>},
+    {"player2_left", nullptr, readTurn<1, true>, writeTurn<1, true>},
+    {"player2_right", nullptr, readTurn<1, false>, writeTurn<1, false>},
+    {"player3_left", nullptr, readTurn<2, true>, writeTurn<2, true>},
+    {"player3_right", nullptr, readTurn<2, false>, writeTurn<2, false>},
+    {"player4_left", nullptr, readTurn<3, true>, writeTurn<3, true>},
+    {"player4_right", nullptr, readTurn<3, false>, writeTurn<3, false>},
+};
+
+const Setting* settingNamed(const std::string& name) {
+    for (const Setting& s : Settings)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string keyListText(const std::vector<int>& codes) {
+    std::string out;
+    for (int code : codes) {
+        const char* name = nameOfKeyCode(code);
+        if (!name) continue;
+        if (!out.empty()) out += ", ";
+        out += name;
+    }
+    return out;
+}
+
+GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& problems) {
+    GameConfig config;
+    const GameConfig defaults;
+    std::vector<ConfigProblem> found;
+    for (const ConfigFile::Entry& odd : file.oddLines())
+        found.push_back(
+            {odd.line, "\"" + odd.value + "\" is not a `name = value` line; left as it is"});
+    // Entries in file order: of repeated names the last one counts, and only its problem
+    // is reported.
+    std::vector<ConfigFile::Entry> entries = file.entries();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ConfigFile::Entry& e = entries[i];
+        bool repeated = false;
+        for (size_t j = i + 1; j < entries.size(); ++j)
+            repeated = repeated || entries[j].name == e.name;
+        if (repeated) continue;
+        const Setting* setting = settingNamed(e.name);
+        if (!setting) {
+            found.push_back({e.line, "unknown setting \"" + e.name + "\"; left as it is"});
+            continue;
+        }
+        std::string why;
+        if (!setting->read(e.value, config, why))
+            found.push_back({e.line, std::string(setting->name) + " = " + e.value + ": " + why +
+                                         "; using " + setting->write(defaults)});
+    }
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const ConfigProblem& a, const ConfigProblem& b) { return a.line < b.line; });
+    problems.insert(problems.end(), found.begin(), found.end());
+    return config;
+}
+
+std::string defaultConfigText() {
+    const GameConfig defaults;
+    std::string out =
+        "# Daubrix settings: one `name = value` a line; lines starting with # are comments.\n"
+        "# The game wrote this file with every setting at its default. It keeps lines it does\n"
+        "# not know, and says on standard error when a value is not one it can use.\n";
+    for (const Setting& s : Settings) {
+        if (s.comment) out += std::string("\n") + s.comment + "\n";
+        out += std::string(s.name) + " = " + s.write(defaults) + "\n";
+    }
+    return out;
+}
+
+void storeWindowSize(ConfigFile& file, int width, int height) {
+    width = std::min(std::max(width, GameConfig::MinWindowWidth), GameConfig::MaxWindowSide);
+    height = std::min(std::max(height, GameConfig::MinWindowHeight), GameConfig::MaxWindowSide);
+    file.set("window_width", std::to_string(width));
+    file.set("window_height", std::to_string(height));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The settings file on disk: daubrix.conf in the player's configuration folder. A first
+// run writes it with every setting at its default; later runs read it, and the game writes
+// back only what the player changed by playing (the window's size), line for line.
+#include <string>
+#include <vector>
+
+#include "config/config_file.h"
+#include "config/game_config.h"
+
+// $XDG_CONFIG_HOME/daubrix/daubrix.conf, else ~/.config/daubrix/daubrix.conf; empty
+// without a home folder.
+std::string settingsFilePath();
+
+class SettingsStore {
+  public:
+    // Files bigger than this are not settings files.
+    static constexpr size_t MaxFileSize = 64 * 1024;
+
+    explicit SettingsStore(std::string path) : path_(std::move(path)) {}
+
+    // Reads the file, or writes the default one when there is none. Everything worth telling
+    // the player (bad values, unreadable or unwritable file) is added to `messages`, each a
+    // line that starts with the file's name.
+    GameConfig load(std::vector<std::string>& messages);
+    // Writes a new window size into the file when it differs from the one read; true when
+    // nothing had to be written or the write worked.
+    bool saveWindowSize(int width, int height, std::vector<std::string>& messages);
+
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    ConfigFile file_;
+    bool readable_ = false;  // the file's lines are known (read, or just written)
+    GameConfig loaded_;
+};

@@ -1,0 +1,127 @@
+// The real daubrix's command line, run as a player runs it. Options that end at once
+// (help, version, mistakes) must not start the game: no display is opened, no settings
+// file, ranking table or lock is made. The options that start the game are tried under X
+// by tests/e2e/options_test.sh.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/base/temp_folder.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+// daubrix with its folders in a scratch place and no display at all.
+Outcome runDaubrix(const TempFolder& home, const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"/usr/bin/env",
+                                    "-u",
+                                    "DISPLAY",
+                                    "-u",
+                                    "WAYLAND_DISPLAY",
+                                    "HOME=" + home.path(),
+                                    "XDG_CONFIG_HOME=" + home.file("config"),
+                                    "XDG_DATA_HOME=" + home.file("data"),
+                                    "XDG_RUNTIME_DIR=" + home.file("run"),
+                                    DAUBRIX_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    Outcome run;
+    run.code = runProcess(all, home.file("out"), home.file("err"));
+    run.out = readFile(home.file("out"));
+    run.err = readFile(home.file("err"));
+    return run;
+}
+
+const char* const UsageStart = "Usage: daubrix [OPTION]...\n";
+
+TEST(CommandLine, OptionsThatEndAtOnce) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int code;
+        std::string outStart, errStart;  // "" : must be empty
+    } cases[] = {
+        {"--help", {"--help"}, 0, UsageStart, ""},
+        {"-h", {"-h"}, 0, UsageStart, ""},
+        {"help wins over the others", {"--window", "--help", "--nosound"}, 0, UsageStart, ""},
+        {"--version", {"--version"}, 0, "daubrix 1.", ""},
+        {"an unknown option",
+         {"--bogus"},
+         2,
+         "",
+         "daubrix: unknown option '--bogus'\n" + std::string(UsageStart)},
+        {"a known option with a value",
+         {"--fullscreen=yes"},
+         2,
+         "",
+         "daubrix: unknown option '--fullscreen=yes'\n"},
+        {"a single dash", {"-"}, 2, "", "daubrix: unexpected argument '-'\n"},
+        {"a word", {"play"}, 2, "", "daubrix: unexpected argument 'play'\n"},
+        {"a mistake after good options",
+         {"--nomusic", "--nosuch"},
+         2,
+         "",
+         "daubrix: unknown option '--nosuch'\n"},
+        {"a mistake wins over help", {"--help", "-x"}, 2, "", "daubrix: unknown option '-x'\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder home;
+        Outcome run = runDaubrix(home, c.args);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        if (c.outStart.empty())
+            EXPECT_EQ(run.out, "");
+        else
+            EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
+        if (c.errStart.empty())
+            EXPECT_EQ(run.err, "");
+        else
+            EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart);
+        // Nothing of the game started: only the two output files are in the scratch home.
+        std::vector<std::string> names = namesIn(home.path());
+        EXPECT_EQ(names.size(), 2u)
+            << "made " << (names.size() > 2 ? names[0] + ", " + names[1] + ", " + names[2] : "");
+    }
+}
+
+// The usage names every option and where the settings are.
+TEST(CommandLine, TheHelpNamesEveryOptionAndTheSettingsFile) {
+    TempFolder home;
+    Outcome run = runDaubrix(home, {"--help"});
+    for (const char* option :
+         {"--fullscreen", "--window", "--nosound", "--nomusic", "--help", "--version"})
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    EXPECT_NE(run.out.find(home.file("config") + "/daubrix/daubrix.conf"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("F12"), std::string::npos);
+}
+
+// Without a display the game says so, in the words README quotes, and ends with 0.
+TEST(CommandLine, WithoutADisplayTheGameSaysWhy) {
+    TempFolder home;
+    Outcome run = runDaubrix(home, {"--nosound"});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.err.find("Kovrin Message: Failed to register Window class.\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("daubrix: no display"), std::string::npos) << run.err;
+}
+
+}  // namespace

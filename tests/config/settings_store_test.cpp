@@ -1,0 +1,167 @@
+// The settings file on disk: written on a first run, read later, the window size written
+// back line for line, and never a half-written or clobbered file.
+#include "config/settings_store.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/base/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+TEST(SettingsStore, AFirstRunWritesTheDefaults) {
+    TempFolder home;
+    const std::string path = home.file("config/daubrix/daubrix.conf");
+    std::vector<std::string> messages;
+    GameConfig config = SettingsStore(path).load(messages);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(readFile(path), defaultConfigText());
+    EXPECT_TRUE(config.fullscreen);
+    EXPECT_EQ(namesIn(home.file("config/daubrix")), std::vector<std::string>{"daubrix.conf"});
+    struct stat st;
+    ASSERT_EQ(stat(home.file("config").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);  // a base folder the game makes is the player's alone
+}
+
+TEST(SettingsStore, BadValuesAreToldWithTheFileAndLine) {
+    TempFolder home;
+    const std::string path = home.file("daubrix.conf");
+    writeFile(path, "music_volume = 30\neffects_volume = 300\n");
+    std::vector<std::string> messages;
+    GameConfig config = SettingsStore(path).load(messages);
+    EXPECT_EQ(config.musicVolume, 30);
+    EXPECT_EQ(config.effectsVolume, 100);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0],
+              path + ":2: effects_volume = 300: not a whole number from 0 to 100; using 100");
+    EXPECT_EQ(readFile(path),
+              "music_volume = 30\neffects_volume = 300\n");  // read, never rewritten
+}
+
+// Only the two size lines change: the player's comments, unknown settings, odd lines and
+// even bad values stay as they were.
+TEST(SettingsStore, TheWindowSizeIsWrittenBackLineForLine) {
+    TempFolder home;
+    const std::string path = home.file("daubrix.conf");
+    const std::string before =
+        "# my settings\r\nwindow_width = 800\r\nfrom_a_newer_game = yes\r\nnot a setting\r\nscale "
+        "= blurry\r\n";
+    writeFile(path, before);
+    std::vector<std::string> messages;
+    SettingsStore store(path);
+    store.load(messages);
+    messages.clear();
+
+    EXPECT_TRUE(store.saveWindowSize(800, 960, messages));  // what was read: nothing to write
+    EXPECT_EQ(readFile(path), before);
+
+    EXPECT_TRUE(store.saveWindowSize(1024, 700, messages));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(readFile(path),
+              "# my settings\nwindow_width = 1024\nfrom_a_newer_game = yes\nnot a setting\nscale = "
+              "blurry\n"
+              "window_height = 700\n");
+    EXPECT_EQ(namesIn(home.path()),
+              std::vector<std::string>{"daubrix.conf"});  // no temporary file left
+
+    GameConfig again = SettingsStore(path).load(messages);
+    EXPECT_EQ(again.windowWidth, 1024);
+    EXPECT_EQ(again.windowHeight, 700);
+}
+
+// The file as a link into the player's dotfiles folder stays a link; the target changes.
+TEST(SettingsStore, ALinkedFileIsWrittenThrough) {
+    TempFolder home;
+    ASSERT_EQ(mkdir(home.file("dotfiles").c_str(), 0700), 0);
+    writeFile(home.file("dotfiles/daubrix.conf"), "fullscreen = false\n");
+    ASSERT_EQ(symlink("dotfiles/daubrix.conf", home.file("daubrix.conf").c_str()), 0);
+    std::vector<std::string> messages;
+    SettingsStore store(home.file("daubrix.conf"));
+    EXPECT_FALSE(store.load(messages).fullscreen);
+    EXPECT_TRUE(store.saveWindowSize(700, 500, messages));
+    struct stat st;
+    ASSERT_EQ(lstat(home.file("daubrix.conf").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readFile(home.file("dotfiles/daubrix.conf")),
+              "fullscreen = false\nwindow_width = 700\nwindow_height = 500\n");
+}
+
+TEST(SettingsStore, AFileThatCannotBeHadLeavesTheDefaultsAndIsNeverWritten) {
+    TempFolder home;
+    writeFile(home.file("a-file"), "x");
+    const struct {
+        const char* what;
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {"a folder where the file should be", home.path(),
+         "cannot read the settings file (a folder, not a file)"},
+        {"a file where a folder should be", home.file("a-file/daubrix/daubrix.conf"),
+         "cannot write the settings file: " + home.file("a-file/daubrix") + ": Not a directory"},
+        {"no home folder at all", "", "no home folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> messages;
+        SettingsStore store(c.path);
+        GameConfig config = store.load(messages);
+        EXPECT_TRUE(config.fullscreen);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
+        messages.clear();
+        EXPECT_FALSE(store.saveWindowSize(700, 500, messages));
+    }
+    EXPECT_EQ(readFile(home.file("a-file")), "x");
+}
+
+TEST(SettingsStore, ThePathFollowsXdgConfigHome) {
+    const char* oldConfig = getenv("XDG_CONFIG_HOME");
+    const char* oldHome = getenv("HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "", savedHome = oldHome ? oldHome : "";
+    const struct {
+        const char* config;  // null: unset
+        const char* home;
+        std::string path;
+    } cases[] = {
+        {"/x/conf", "/home/p", "/x/conf/daubrix/daubrix.conf"},
+        {nullptr, "/home/p", "/home/p/.config/daubrix/daubrix.conf"},
+        {"relative/conf", "/home/p",
+         "/home/p/.config/daubrix/daubrix.conf"},  // relative is ignored
+        {"", "/home/p", "/home/p/.config/daubrix/daubrix.conf"},
+    };
+    for (const auto& c : cases) {
+        if (c.config)
+            setenv("XDG_CONFIG_HOME", c.config, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        setenv("HOME", c.home, 1);
+        EXPECT_EQ(settingsFilePath(), c.path) << (c.config ? c.config : "(unset)");
+    }
+    if (oldConfig)
+        setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    if (oldHome)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// The headless game reads a settings file as the real one does (daubrix-headless --config):
+// the keys it names steer, a bad value is told on standard error and the default used,
+// and a missing file is written with the defaults.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/game_string.h"
+#include "config/game_config.h"
+#include "tests/base/temp_folder.h"
+#include "tests/support/run_process.h"
+
+namespace {
+
+std::string headlessBinary() {
+    const char* env = std::getenv("DAUBRIX_HEADLESS");
+    if (env && *env) return env;
+    return std::string(executableDirectory().text()) + "../daubrix-headless";
+}
+
+struct HeadlessRun {
+    int code = -1;
+    std::vector<std::string> lines;
+    std::string err;
+};
+
+// BATTLE MODE, START, and from frame 300 (in play) the A key held.
+HeadlessRun runWith(const TempFolder& work, const std::vector<std::string>& extra) {
+    writeFile(work.file("input"), "215 tap RETURN\n262 tap RETURN\n300 key A down\n");
+    std::vector<std::string> args = {headlessBinary(), "--trace",  "--seed",  "4",
+                                     "--frames",       "420",      "--input", work.file("input"),
+                                     "--data-dir",     work.path()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    HeadlessRun run;
+    run.code = runProcess(args, work.file("out"), work.file("err"));
+    std::istringstream out(readFile(work.file("out")));
+    for (std::string line; std::getline(out, line);) run.lines.push_back(line);
+    run.err = readFile(work.file("err"));
+    return run;
+}
+
+// Painter 0's heading in a trace line.
+std::string pinkHeading(const std::string& line) {
+    size_t at = line.find("\"painters\":[{");
+    if (at == std::string::npos) return "";
+    at = line.find("\"heading\":", at);
+    return line.substr(at + 10, line.find(',', at) - at - 10);
+}
+
+TEST(SettingsFile, TheHeadlessGameSteersByTheFilesKeysAndTellsBadValues) {
+    ASSERT_EQ(::access(headlessBinary().c_str(), X_OK), 0) << "needs daubrix-headless built";
+    TempFolder plain, configured;
+    writeFile(configured.file("daubrix.conf"), "player1_left = A\nmusic_volume = loud\n");
+    HeadlessRun without = runWith(plain, {});
+    HeadlessRun with = runWith(configured, {"--config", configured.file("daubrix.conf")});
+    ASSERT_EQ(without.code, 0) << without.err;
+    ASSERT_EQ(with.code, 0) << with.err;
+    ASSERT_EQ(with.lines.size(), without.lines.size());
+    // Held from frame 300 on, A turns pink left 4 steps a frame with the file, not without.
+    EXPECT_EQ(pinkHeading(without.lines[298]), pinkHeading(with.lines[298]));
+    EXPECT_EQ(pinkHeading(without.lines[399]), pinkHeading(without.lines[298]));
+    EXPECT_NE(pinkHeading(with.lines[399]), pinkHeading(with.lines[298]));
+    EXPECT_EQ(without.err, "");
+    EXPECT_EQ(with.err,
+              "daubrix-headless: " + configured.file("daubrix.conf") +
+                  ":2: music_volume = loud: not a whole number from 0 to 100; using 100\n");
+    EXPECT_EQ(readFile(configured.file("daubrix.conf")), "player1_left = A\nmusic_volume = loud\n");
+}
+
+TEST(SettingsFile, AMissingFileIsWrittenWithTheDefaults) {
+    TempFolder work;
+    HeadlessRun run = runWith(work, {"--config", work.file("new/daubrix.conf")});
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(readFile(work.file("new/daubrix.conf")), defaultConfigText());
+}
+
+}  // namespace
