@@ -24,6 +24,14 @@ EM_JS(void, web_second_copy, (void), { Module.web.secondCopy(); });
 
 namespace {
 
+// The browser keeps no settings file: every setting at its default.
+RunOptions seededRun(unsigned seed) {
+    RunOptions options;
+    options.seeded = true;
+    options.seed = seed;
+    return options;
+}
+
 // The longest stretch one animation frame catches up: after a hidden tab or a stall the
 // game goes on from where it was instead of racing through the frames it missed.
 const double MaxCatchUpMs = 1000.0;
@@ -231,7 +239,7 @@ EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(const char* scriptText, unsigned 
     game->app = std::make_unique<GameApp>(game->platform);
     game->ranking = rankingOf(*game->app->highScores);
     deliverUpTo(1);
-    if (!startUp(*game->app, RunOptions{true, seed})) {
+    if (!startUp(*game->app, seededRun(seed))) {
         finish();
         return 0;
     }
@@ -293,7 +301,7 @@ EMSCRIPTEN_KEEPALIVE void daubrix_start() {
     game->ranking = rankingOf(*game->app->highScores);
     // The wall clock seeds the random numbers: each game plays differently.
     const unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(emscripten_get_now() * 1000.0);
-    if (!startUp(*game->app, RunOptions{true, seed})) {
+    if (!startUp(*game->app, seededRun(seed))) {
         finish();
         return;
     }

@@ -1,6 +1,8 @@
 #include "platform/png_writer.h"
 
+#if DAUBRIX_HAVE_ZLIB
 #include <zlib.h>
+#endif
 
 #include <cstdio>
 #include <vector>
@@ -22,6 +24,36 @@ void chunk(std::string& out, const char* type, const std::string& data) {
     out += body;
     put32(out, crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
 }
+
+#if DAUBRIX_HAVE_ZLIB
+bool deflateRows(const std::vector<uint8_t>& raw, std::string& z) {
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    z.assign(packedSize, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+        return false;
+    z.resize(packedSize);
+    return true;
+}
+#else
+// Without zlib (the browser's build): the rows as they are, in stored deflate blocks.
+bool deflateRows(const std::vector<uint8_t>& raw, std::string& z) {
+    z = "\x78\x01";  // deflate, no dictionary; 0x7801 is a multiple of 31
+    size_t done = 0;
+    do {
+        size_t n = raw.size() - done < 65535 ? raw.size() - done : 65535;
+        bool last = done + n == raw.size();
+        z += static_cast<char>(last ? 1 : 0);
+        z += static_cast<char>(n & 0xFF);
+        z += static_cast<char>(n >> 8);
+        z += static_cast<char>(~n & 0xFF);
+        z += static_cast<char>((~n >> 8) & 0xFF);
+        z.append(reinterpret_cast<const char*>(raw.data()) + done, n);
+        done += n;
+    } while (done < raw.size());
+    put32(z, adler32(raw.data(), raw.size()));
+    return true;
+}
+#endif
 
 }  // namespace
 
@@ -73,11 +105,8 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch, c
         raw[row] = 1;
         for (size_t i = stride - 1; i >= 4; --i) raw[row + i] = static_cast<uint8_t>(raw[row + i] - raw[row + i - 3]);
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::string z(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
-        return std::string();
-    z.resize(packedSize);
+    std::string z;
+    if (!deflateRows(raw, z)) return std::string();
 
     std::string header;
     put32(header, static_cast<uint32_t>(width));

@@ -160,6 +160,8 @@ function createDaubrixWeb(options) {
   // ---- sound: one voice an effect, a replay cuts it --------------------------------------
   let audio = null;
   let master = null;
+  let effectsGain = null, musicGain = null;
+  const volume = { effects: 1, music: 1 };
   const voices = [];      // AudioBuffer per voice
   const sounding = [];    // the source playing on each voice
   function audioContext() {
@@ -169,6 +171,12 @@ function createDaubrixWeb(options) {
     audio = new AC();
     master = audio.createGain();
     master.connect(audio.destination);
+    effectsGain = audio.createGain();
+    effectsGain.gain.value = volume.effects;
+    effectsGain.connect(master);
+    musicGain = audio.createGain();
+    musicGain.gain.value = volume.music;
+    musicGain.connect(master);
     return audio;
   }
 
@@ -194,7 +202,7 @@ function createDaubrixWeb(options) {
     stopVoice(voice);
     const source = audio.createBufferSource();
     source.buffer = voices[voice];
-    source.connect(master);
+    source.connect(effectsGain);
     source.onended = () => { if (sounding[voice] === source) sounding[voice] = null; };
     sounding[voice] = source;
     source.start();
@@ -230,7 +238,7 @@ function createDaubrixWeb(options) {
       if (tune.offset >= length) tune.offset = 0;
       const source = audio.createBufferSource();
       source.buffer = buffer;
-      source.connect(master);
+      source.connect(musicGain);
       // The pass ends where the MIDI file ends, not after the synthesiser rang out.
       source.onended = () => {
         if (tune.source !== source) return; // stopped, closed or restarted meanwhile
@@ -310,6 +318,16 @@ function createDaubrixWeb(options) {
     message: (caption, text) => options.onMessage(caption, text),
     showCursor: (show) => { canvas.style.cursor = show ? 'auto' : 'none'; },
     hide: () => options.onHide(),
+    setTitle: (title) => { document.title = title; },
+    // 0 to 100, as the game's settings give them.
+    setEffectsVolume(percent) {
+      volume.effects = Math.max(0, Math.min(100, percent)) / 100;
+      if (effectsGain) effectsGain.gain.value = volume.effects;
+    },
+    setMusicVolume(percent) {
+      volume.music = Math.max(0, Math.min(100, percent)) / 100;
+      if (musicGain) musicGain.gain.value = volume.music;
+    },
     soundOpen, soundClose, createVoice, destroyVoice, playVoice, stopVoice,
     tuneOpen, tunePlay, tuneStop, tuneClose,
     singleInstance: () => options.singleInstance,

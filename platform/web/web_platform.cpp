@@ -23,6 +23,9 @@ EM_JS(void, web_message, (const char* caption, const char* text), {
 });
 EM_JS(void, web_show_cursor, (int show), { Module.web.showCursor(!!show); });
 EM_JS(void, web_hide, (void), { Module.web.hide(); });
+EM_JS(void, web_set_title, (const char* title), { Module.web.setTitle(UTF8ToString(title)); });
+EM_JS(void, web_effects_volume, (int percent), { Module.web.setEffectsVolume(percent); });
+EM_JS(void, web_music_volume, (int percent), { Module.web.setMusicVolume(percent); });
 EM_JS(int, web_sound_open, (void), { return Module.web.soundOpen() ? 1 : 0; });
 EM_JS(void, web_sound_close, (void), { Module.web.soundClose(); });
 EM_JS(void, web_create_voice, (int voice, const uint8_t* samples, int count), {
@@ -114,6 +117,9 @@ public:
     explicit WebWindow(State& s) : s_(s) {}
     bool registerClass() override { return true; }
     bool create(const char*) override { return true; }
+    void setTitle(const char* title) override { web_set_title(title ? title : ""); }
+    // The page decides the canvas's size; full screen is the browser's, asked by the player.
+    void setWindowMode(bool, int, int) override {}
     bool openDevice() override { return true; }
     bool openFrame(int width, int height) override {
         if (width <= 0 || height <= 0) return false;
@@ -190,6 +196,7 @@ public:
     void stop(int voice) override {
         if (valid(voice)) web_stop_voice(voice);
     }
+    void setVolume(int percent) override { web_effects_volume(percent); }
 
 private:
     bool valid(int voice) const { return s_.soundOpen && voice >= 0 && voice < s_.voices; }
@@ -221,6 +228,9 @@ public:
         open_ = false;
         return true;
     }
+    void setVolume(int percent) override { web_music_volume(percent); }
+    // The tunes were rendered when the page was built: nothing more is needed to play them.
+    bool hasInstruments() override { return true; }
 
 private:
     bool open_ = false;

@@ -55,7 +55,8 @@ export async function openPage(context, errors) {
 }
 
 export function decodePng(bytes) {
-  // The headless game's own form: 8-bit RGB, no filter, one IDAT.
+  // The headless game's own form: 8-bit RGB, rows unfiltered or filtered by their left
+  // neighbour ("Sub"), no interlace.
   let pos = 8, width = 0, height = 0;
   const idat = [];
   while (pos < bytes.length) {
@@ -73,9 +74,13 @@ export function decodePng(bytes) {
   }
   const raw = inflateSync(Buffer.concat(idat));
   const rgb = Buffer.alloc(width * height * 3);
+  const stride = width * 3 + 1;
   for (let y = 0; y < height; ++y) {
-    if (raw[y * (width * 3 + 1)] !== 0) throw new Error('filtered PNG row');
-    raw.copy(rgb, y * width * 3, y * (width * 3 + 1) + 1, (y + 1) * (width * 3 + 1));
+    const filter = raw[y * stride];
+    if (filter !== 0 && filter !== 1) throw new Error('a PNG row filter other than none or Sub: ' + filter);
+    const out = y * width * 3;
+    raw.copy(rgb, out, y * stride + 1, (y + 1) * stride);
+    if (filter === 1) for (let i = 3; i < width * 3; ++i) rgb[out + i] = (rgb[out + i] + rgb[out + i - 3]) & 0xFF;
   }
   return { width, height, rgb };
 }
