@@ -39,7 +39,10 @@ function createDaubrixWeb(options) {
   const browserKeys = new Set(['F1', 'F3', 'F5', 'F6', 'F7', 'F11', 'F12']);
 
   const canvas = options.canvas;
-  const context2d = canvas.getContext('2d', { alpha: false });
+  // WebGL draws the 8-bit frame through the palette on the graphics card; without it the
+  // module converts the frame itself and the page copies it in with putImageData.
+  const indexed = options.noWebGL ? null : createIndexedRenderer(canvas);
+  const context2d = indexed ? null : canvas.getContext('2d', { alpha: false });
   let module = null;      // the Emscripten module, once it runs
   let live = false;       // the page's input reaches the game
   let inputOpen = false;
@@ -280,7 +283,26 @@ function createDaubrixWeb(options) {
   }
 
   // ---- the frame -------------------------------------------------------------------------
+  function presentIndexed(heap, pixels, pitch, width, height, palette) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+    }
+    indexed.draw(new Uint8Array(heap.buffer, pixels, pitch * (height - 1) + width), pitch, width, height,
+                 palette ? new Uint8Array(heap.buffer, palette, 1024) : null);
+    options.onFrame();
+  }
   function present(heap, pointer, width, height) {
+    if (indexed) {
+      // Only ever the black first picture: every frame after it comes 8-bit.
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      indexed.clear(width, height);
+      options.onFrame();
+      return;
+    }
     if (!imageData || imageData.data.buffer !== heap.buffer || imageData.data.byteOffset !== pointer ||
         imageData.width !== width || imageData.height !== height) {
       canvas.width = width;
@@ -315,6 +337,10 @@ function createDaubrixWeb(options) {
     attach(m) { module = m; },
     resumeSound() { if (audio && audio.state !== 'running') audio.resume(); },
     present,
+    presentIndexed,
+    renderer: () => (indexed ? 'webgl' : '2d'),
+    // Whether frames come as they are, 8-bit, for the page to draw through the palette.
+    drawsIndexed: (pitch, width) => !!indexed && indexed.takes(pitch, width),
     message: (caption, text) => options.onMessage(caption, text),
     showCursor: (show) => { canvas.style.cursor = show ? 'auto' : 'none'; },
     hide: () => options.onHide(),
@@ -338,5 +364,93 @@ function createDaubrixWeb(options) {
     loadFile, storeFile,
     gameEnded: (code) => options.onEnded(code),
     state: () => ({ audio: audio ? audio.state : 'none', tune: tune.name, tunePlaying: !!tune.source }),
+  };
+}
+
+// The 8-bit frame and the palette as two textures, looked up by a shader: no conversion on
+// the CPU. WebGL 2 takes rows of any pitch; WebGL 1 only rows as wide as the frame. Null
+// where the browser has neither. The drawing buffer is kept, so the canvas can be read.
+function createIndexedRenderer(canvas) {
+  const attributes = { alpha: false, antialias: false, depth: false, stencil: false, preserveDrawingBuffer: true };
+  let gl = null, version = 2;
+  try { gl = canvas.getContext('webgl2', attributes); } catch (e) { gl = null; }
+  if (!gl) {
+    version = 1;
+    try { gl = canvas.getContext('webgl', attributes); } catch (e) { gl = null; }
+  }
+  if (!gl) return null;
+  const vertex = version === 2
+    ? '#version 300 es\nin vec2 at; out vec2 uv;\n' +
+      'void main() { uv = vec2((at.x + 1.0) * 0.5, (1.0 - at.y) * 0.5); gl_Position = vec4(at, 0.0, 1.0); }'
+    : 'attribute vec2 at; varying vec2 uv;\n' +
+      'void main() { uv = vec2((at.x + 1.0) * 0.5, (1.0 - at.y) * 0.5); gl_Position = vec4(at, 0.0, 1.0); }';
+  // The index is a byte read as k / 255: k + 0.5 over 256 is the middle of its palette texel.
+  const fragment = version === 2
+    ? '#version 300 es\nprecision highp float; uniform sampler2D frame, palette; in vec2 uv; out vec4 colour;\n' +
+      'void main() { float k = floor(texture(frame, uv).r * 255.0 + 0.5);' +
+      ' colour = texture(palette, vec2((k + 0.5) / 256.0, 0.5)); }'
+    : 'precision highp float; uniform sampler2D frame, palette; varying vec2 uv;\n' +
+      'void main() { float k = floor(texture2D(frame, uv).r * 255.0 + 0.5);' +
+      ' gl_FragColor = texture2D(palette, vec2((k + 0.5) / 256.0, 0.5)); }';
+  function shader(type, text) {
+    const s = gl.createShader(type);
+    gl.shaderSource(s, text);
+    gl.compileShader(s);
+    return gl.getShaderParameter(s, gl.COMPILE_STATUS) ? s : null;
+  }
+  const vs = shader(gl.VERTEX_SHADER, vertex), fs = shader(gl.FRAGMENT_SHADER, fragment);
+  if (!vs || !fs) return null;
+  const program = gl.createProgram();
+  gl.attachShader(program, vs);
+  gl.attachShader(program, fs);
+  gl.bindAttribLocation(program, 0, 'at');
+  gl.linkProgram(program);
+  if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
+  gl.useProgram(program);
+  const quad = gl.createBuffer();
+  gl.bindBuffer(gl.ARRAY_BUFFER, quad);
+  gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+  gl.enableVertexAttribArray(0);
+  gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+  function texture(unit, name) {
+    const t = gl.createTexture();
+    gl.activeTexture(gl.TEXTURE0 + unit);
+    gl.bindTexture(gl.TEXTURE_2D, t);
+    for (const p of [gl.TEXTURE_MIN_FILTER, gl.TEXTURE_MAG_FILTER]) gl.texParameteri(gl.TEXTURE_2D, p, gl.NEAREST);
+    for (const p of [gl.TEXTURE_WRAP_S, gl.TEXTURE_WRAP_T]) gl.texParameteri(gl.TEXTURE_2D, p, gl.CLAMP_TO_EDGE);
+    gl.uniform1i(gl.getUniformLocation(program, name), unit);
+    return t;
+  }
+  const frameTexture = texture(0, 'frame'), paletteTexture = texture(1, 'palette');
+  gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+  let frameWidth = 0, frameHeight = 0, hasPalette = false;
+  const red = version === 2 ? gl.RED : gl.LUMINANCE, redInternal = version === 2 ? gl.R8 : gl.LUMINANCE;
+  return {
+    takes: (pitch, width) => version === 2 || pitch === width,
+    clear(width, height) {
+      gl.viewport(0, 0, width, height);
+      gl.clearColor(0, 0, 0, 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+    },
+    draw(pixels, pitch, width, height, palette) {
+      if (palette || !hasPalette) {
+        gl.activeTexture(gl.TEXTURE1);
+        gl.bindTexture(gl.TEXTURE_2D, paletteTexture);
+        gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 256, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE, palette || new Uint8Array(1024));
+        hasPalette = true;
+      }
+      gl.activeTexture(gl.TEXTURE0);
+      gl.bindTexture(gl.TEXTURE_2D, frameTexture);
+      if (version === 2) gl.pixelStorei(gl.UNPACK_ROW_LENGTH, pitch);
+      if (width !== frameWidth || height !== frameHeight) {
+        gl.texImage2D(gl.TEXTURE_2D, 0, redInternal, width, height, 0, red, gl.UNSIGNED_BYTE, pixels);
+        frameWidth = width;
+        frameHeight = height;
+      } else {
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, red, gl.UNSIGNED_BYTE, pixels);
+      }
+      gl.viewport(0, 0, width, height);
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    },
   };
 }

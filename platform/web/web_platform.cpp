@@ -15,6 +15,10 @@
 #include "platform/sdl/midi_length.h"
 
 // The page's half. Each call is a thin step into web_backend.js (Module.web).
+EM_JS(int, web_draws_indexed, (int pitch, int width), { return Module.web.drawsIndexed(pitch, width) ? 1 : 0; });
+EM_JS(void, web_present_indexed, (const uint8_t* pixels, int pitch, int width, int height, const uint32_t* palette), {
+    Module.web.presentIndexed(HEAPU8, pixels, pitch, width, height, palette);
+});
 EM_JS(void, web_present, (const uint32_t* pixels, int width, int height), {
     Module.web.present(HEAPU8, pixels, width, height);
 });
@@ -89,6 +93,7 @@ struct WebPlatform::State {
     bool frameOpen = false;
     int width = 0, height = 0;
     uint32_t palette[256] = {};  // RGBA bytes in memory order, as ImageData holds them
+    bool paletteChanged = true;  // not yet handed to the page's renderer
     std::vector<uint32_t> rgba;
     bool soundOpen = false;
     int voices = 0;
@@ -134,10 +139,19 @@ public:
         for (int i = 0; i < 256; ++i)
             s_.palette[i] = 0xFF000000u | static_cast<uint32_t>(entries[i].blue) << 16 |
                             static_cast<uint32_t>(entries[i].green) << 8 | entries[i].red;
+        s_.paletteChanged = true;
         return true;
     }
     bool present(const Surface& frame) override {
         if (!s_.frameOpen || frame.width() != s_.width || frame.height() != s_.height) return false;
+        // The page draws the 8-bit frame through the palette where it can (WebGL), else
+        // the frame is converted here.
+        if (web_draws_indexed(frame.pitch(), frame.width())) {
+            web_present_indexed(frame.pixels(), frame.pitch(), frame.width(), frame.height(),
+                                s_.paletteChanged ? s_.palette : nullptr);
+            s_.paletteChanged = false;
+            return true;
+        }
         convertFrame(frame, s_.palette, s_.rgba.data(), s_.width);
         web_present(s_.rgba.data(), s_.width, s_.height);
         return true;

@@ -88,8 +88,14 @@ export function decodePng(bytes) {
 // The canvas's pixels as RGB, read back from the page.
 export async function canvasRgb(page) {
   const base64 = await page.evaluate(() => {
+    // Whatever draws the canvas (WebGL or 2D), a copy on a 2D canvas reads the same.
     const c = document.getElementById('game');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const copy = document.createElement('canvas');
+    copy.width = c.width;
+    copy.height = c.height;
+    const x = copy.getContext('2d');
+    x.drawImage(c, 0, 0);
+    const d = x.getImageData(0, 0, c.width, c.height).data;
     let s = '';
     for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
     return btoa(s);

@@ -22,9 +22,9 @@ after(async () => {
   if (server) server.stop();
 });
 
-async function steppedPage(context, errors) {
+async function steppedPage(context, errors, renderer) {
   const page = await openPage(context, errors);
-  await page.goto(server.url + '?stepped');
+  await page.goto(server.url + '?stepped' + (renderer ? '&renderer=' + renderer : ''));
   await page.waitForFunction(() => window.daubrix !== undefined);
   await page.evaluate(() => window.daubrix.ready);
   return page;
@@ -66,16 +66,19 @@ describe('stepped: the same frames and ranking file as the headless game', () =>
     { name: 'keys_while_paused', shots: [260, 330, 420] },
     // Four pads, plugged in from the start and later, steering their own painters.
     { name: 'pads_four_players', shots: [300, 400, 500, 590] },
+    // The frame converted by the module and copied in, as where the browser has no WebGL.
+    { name: 'match_ranking_name', shots: [320, 1500, 2352, 2452], renderer: '2d' },
   ];
   for (const c of cases) {
-    test(c.name, async () => {
+    test(c.name + (c.renderer ? ` (${c.renderer})` : ''), async () => {
       const scenario = readScenario(c.name);
       const registry = scenario.registry.length ? scenario.registry.map((l) => l + '\n').join('') : null;
       const expected = runHeadless(scenario, c.shots, registry);
       const context = await browser.createBrowserContext();
       const errors = [];
       try {
-        const page = await steppedPage(context, errors);
+        const page = await steppedPage(context, errors, c.renderer);
+        assert.equal(await page.evaluate(() => window.daubrix.renderer()), c.renderer || 'webgl', 'the renderer');
         await page.evaluate((key, text) => {
           if (text === null) localStorage.removeItem(key);
           else localStorage.setItem(key, text);

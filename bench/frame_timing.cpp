@@ -1,0 +1,82 @@
+// A whole frame of a battle in play on the headless backend, timed without a benchmark
+// library so that it builds for the browser too: the same program natively and as
+// WebAssembly (under node) gives the two figures to compare. Prints the median time of a
+// frame of play, of the present conversion through the palette, and of both together.
+//   frame_timing [FRAMES]   (default 2000)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "app/game_app.h"
+#include "app/main_loop.h"
+#include "bench/bench_game.h"
+#include "gfx/display.h"
+#include "match/match_scene.h"
+#include "menus/match_settings.h"
+#include "platform/convert.h"
+#include "platform/headless/headless_platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double microsecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 2000;
+    BenchDataDir dataDir;
+    platform::HeadlessPlatform platform;
+    std::unique_ptr<GameApp> app = std::make_unique<GameApp>(platform);
+    bootForBench(*app, 3);
+    MatchSettings& s = *app->settings;
+    while (s.playerKind(0) != COMPUTER) s.cyclePlayerKind(0);
+
+    auto frame = [&] {
+        platform.advanceClock(static_cast<uint32_t>(app->frameInterval));
+        frameTick(*app);
+        platform.takeSounds();
+        platform.takeMusic();
+    };
+    auto inPlay = [&] { return app->matchScene && app->sceneId == SceneMatch && app->matchScene->phase() == PhasePlay; };
+    auto startPlay = [&] {
+        app->sceneId = SceneMatchStart;
+        for (int n = 0; n < 200 && !inPlay(); ++n) frame();
+    };
+
+    uint32_t palette[256];
+    const platform::Colour* colours = currentPalette();
+    for (int i = 0; i < 256; ++i)
+        palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) | (uint32_t{colours[i].green} << 8) | colours[i].blue;
+    std::unique_ptr<uint32_t[]> screen(new uint32_t[640 * 480]);
+
+    std::vector<double> play, convert;
+    startPlay();
+    for (int i = 0; i < frames; ++i) {
+        if (!inPlay()) startPlay();
+        Clock::time_point t0 = Clock::now();
+        frame();
+        play.push_back(microsecondsSince(t0));
+        t0 = Clock::now();
+        platform::convertFrame(*getBackBuffer(), palette, screen.get(), 640);
+        convert.push_back(microsecondsSince(t0));
+    }
+    std::vector<double> both(play.size());
+    for (size_t i = 0; i < play.size(); ++i) both[i] = play[i] + convert[i];
+    std::printf("frame of play %.1f us, present conversion %.1f us, both %.1f us (medians of %d; pixel %08x)\n",
+                median(play), median(convert), median(both), frames, screen[640 * 240 + 320]);
+    shutDown(*app, nullptr);
+    app.reset();
+    return 0;
+}
