@@ -223,11 +223,11 @@ bool isBackPressed() {
 }
 
 bool isPadAttached(int player) {
-    return validPlayer(player) && state.padAttached[player];
+    return state.padModel.attached(player);
 }
 
 int padHorizontal(int player) {
-    if (!isPadAttached(player)) return -1;
+    if (!validPlayer(player) || !state.padAttached[player]) return -1;
     return horizontalOf(state.padNow[player].x);
 }
 

@@ -39,7 +39,8 @@ char scanCodeToChar(int code);
 // whatever else is printed on it; without a layout the key's place says it.
 char typedCharOf(int code, char layoutChar);
 
-// Every player's pad (PLAYER 1's is the joystick above): players 0 to 3.
+// Every player's pad (PLAYER 1's is the joystick above): players 0 to 3. Whether one is
+// plugged in for that player now, whatever this frame read.
 bool isPadAttached(int player);
 // The pad's stick or d-pad this frame, read as PLAYER 1's stick: 0 right, 16 left, -1
 // neither or no pad.

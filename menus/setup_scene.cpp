@@ -11,6 +11,7 @@
 namespace {
 const int ConfirmSound = 176;
 const int PortraitY = 13;
+const int PadMarkBitmap = 260;
 }  // namespace
 
 SetupScene::SetupScene(GameApp* app) : app(app) {
@@ -25,6 +26,7 @@ SetupScene::SetupScene(GameApp* app) : app(app) {
     portraits = std::make_unique<Sprite>(211, 4);
     humanKeys = std::make_unique<Sprite>(210, 4);
     otherKeys = std::make_unique<Sprite>(213, 4);
+    padMark = std::make_unique<Sprite>(PadMarkBitmap, 1);
     cross = std::make_unique<Sprite>(212, 1);
     winsDigit = std::make_unique<Sprite>(143, 12);
     battleTypeWord = std::make_unique<Sprite>(231, 2);
@@ -115,6 +117,12 @@ void SetupScene::draw() {
         keys.setFrame(j);
         keys.setPosition(x + portraits->getWidth() - keys.getWidth() - 2, PortraitY + 2);
         keys.draw(back);
+        // The player's pad, when one is given to that player, in the corner across from
+        // the keys.
+        if (isPadAttached(j)) {
+            padMark->setPosition(x + 3, PortraitY + 3);
+            padMark->draw(back);
+        }
         if (kind == DISABLED) {
             cross->centreAt(portraits->getCentreX(), portraits->getCentreY());
             cross->draw(back);

@@ -44,6 +44,7 @@ private:
     std::unique_ptr<Sprite> portraits;     // frame = painter
     std::unique_ptr<Sprite> humanKeys;
     std::unique_ptr<Sprite> otherKeys;
+    std::unique_ptr<Sprite> padMark;  // on the portrait of a player who has a pad
     std::unique_ptr<Sprite> cross;
     std::unique_ptr<Sprite> winsDigit;
     std::unique_ptr<Sprite> battleTypeWord;

@@ -91,12 +91,14 @@ const Entry kBitmaps[] = {
     {246, 44, 44, 1, Draw::Keyed},     {247, 44, 44, 1, Draw::Keyed},
     {248, 44, 44, 1, Draw::Keyed},     {249, 44, 44, 1, Draw::Keyed},
     {250, 36, 252, 7, Draw::Keyed},
+    // Added to the game's own: the setup screen's pad mark.
+    {260, 34, 24, 1, Draw::Keyed},
 };
 
 TEST(AssetBitmaps, CatalogueHasEveryIdOnce) {
     std::set<int> ids;
     for (const auto& e : kBitmaps) EXPECT_TRUE(ids.insert(e.id).second) << e.id;
-    EXPECT_EQ(ids.size(), 107u);
+    EXPECT_EQ(ids.size(), 108u);
 }
 
 TEST(AssetBitmaps, EveryBitmapHasItsSizeFormatAndThePalette) {

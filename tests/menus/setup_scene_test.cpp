@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "menus/match_settings.h"
 #include "tests/menus/menu_fixture.h"
 #include "menus/menu_phase.h"
@@ -198,6 +200,7 @@ protected:
         addStandIn(fx, 203, 72, 28, {171});
         addStandIn(fx, 135, 16, 16, {172, 173});
         addStandIn(fx, 136, 16, 16, {174, 175});
+        addStandIn(fx, 260, 34, 24, {176});
     }
     FixtureResources fx;
 };
@@ -233,6 +236,45 @@ TEST_F(SetupPicture, PortraitsKeysCrossesAndTheTeamGap) {
         }
         EXPECT_EQ(pixelAt(game, 320, 73) == 121, c.single == 0) << "VS mark, single " << c.single;
     }
+}
+
+// A player who has a pad gets the pad mark in the portrait's top-left corner, across from
+// the keys; with no pad the screen is as it always was. Pads go to players in the order
+// they are plugged in, so pulling out the first leaves the second's mark where it was.
+TEST_F(SetupPicture, APadMarkForEveryPlayerWithAPad) {
+    platform::HeadlessOptions options;
+    options.pads = 2;
+    TestGame game(1, options);
+    openScene(game, SceneSetupStart);
+    auto marks = [&] {
+        std::vector<bool> shown;
+        for (int j = 0; j < 4; ++j) {
+            const int x = 41 + 146 * j;
+            shown.push_back(pixelAt(game, x + 3 + 17, 13 + 3 + 12) == 176);
+            EXPECT_NE(pixelAt(game, x + 3 + 34, 13 + 3 + 12), 176) << "as wide as the mark, " << j;
+        }
+        return shown;
+    };
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, false, false}));
+    game.platform().unplugPad(1);
+    game.frame();
+    EXPECT_EQ(marks(), (std::vector<bool>{false, true, false, false}));
+    game.platform().plugPad(3);
+    game.platform().plugPad(4);
+    game.frame();
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, true, false}));
+
+    // No pad: pixel for pixel the screen without the mark.
+    TestGame plain(1);
+    openScene(plain, SceneSetupStart);
+    TestGame unplugged(1, options);
+    unplugged.platform().unplugPad(1);
+    unplugged.platform().unplugPad(2);
+    openScene(unplugged, SceneSetupStart);
+    const Surface* a = plain.backBuffer();
+    const Surface* b = unplugged.backBuffer();
+    for (int y = 0; y < 480; ++y)
+        ASSERT_EQ(0, std::memcmp(a->pixels() + y * a->pitch(), b->pixels() + y * b->pitch(), 640)) << "row " << y;
 }
 
 TEST_F(SetupPicture, ValuesShowTheSettings) {

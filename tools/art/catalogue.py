@@ -28,6 +28,8 @@ BITMAPS = {
     240: (20, 75, 1), 241: (6, 25, 1), 242: (20, 75, 1), 243: (180, 25, 1),
     244: (24, 300, 12), 245: (284, 46, 1), 246: (44, 44, 1), 247: (44, 44, 1),
     248: (44, 44, 1), 249: (44, 44, 1), 250: (36, 252, 7),
+    # Beyond the original catalogue: the setup screen's mark of a player's pad.
+    260: (34, 24, 1),
 }
 
 SOUNDS = {
@@ -39,4 +41,4 @@ SOUNDS = {
 
 SOUND_RATE = {177: 22255}
 
-assert len(BITMAPS) == 107 and len(SOUNDS) == 22
+assert len(BITMAPS) == 108 and len(SOUNDS) == 22

@@ -101,6 +101,29 @@ def make_keys():
         A.save_bitmap(bid, A.stack(frames))
 
 
+def make_pad_mark():
+    """260: a small gamepad in the keycaps' style, shown on the setup screen beside the
+    keys of a player who has a pad (the game draws it only then)."""
+    pic = A.Pic(34, 24, 6)
+    # The body: a wide rounded bar with a grip hanging down at each end.
+    body = pic.rect((3, 3, 31, 15), radius=6)
+    body = pic.ellipse((1.5, 6, 13, 22.5), m=body)
+    body = pic.ellipse((21, 6, 32.5, 22.5), m=body)
+    pic.paint(pic.grow(body, 1.2), OUT)
+    pic.paint_array(body, pic.vgrad((255, 255, 255), (176, 182, 198), 3, 22))
+    pic.paint(pic.rect((8, 4, 26, 6), radius=1), (255, 255, 255), alpha=0.7)
+    # The d-pad on the left, four buttons on the right, in the paint colours.
+    cross = pic.rect((5.5, 9.5, 14.5, 12.5))
+    cross = pic.rect((8.5, 6.5, 11.5, 15.5), m=cross)
+    pic.paint(cross, (40, 40, 56))
+    for (bx, by), colour in (((24.5, 7.5), (42, 159, 255)), ((27.5, 10.5), (255, 95, 170)),
+                             ((24.5, 13.5), (85, 223, 85)), ((21.5, 10.5), (255, 191, 85))):
+        b = pic.ellipse((bx - 1.6, by - 1.6, bx + 1.6, by + 1.6))
+        pic.paint(pic.grow(b, 0.6), OUT)
+        pic.paint(b, colour)
+    A.save_bitmap(260, pic.indices())
+
+
 def make_cross():
     pic = A.Pic(100, 100, 4)
     m = pic.line([(18, 18), (82, 82)], 17)
@@ -313,6 +336,7 @@ def make():
     make_segments()
     make_menu_arrows()
     make_keys()
+    make_pad_mark()
     make_cross()
     make_vs()
     make_bracket()
