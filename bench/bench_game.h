@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks that run game objects need: a scratch folder for the ranking file
 // (GameApp writes it when it goes) and the game booted as the entry function boots it.
+#include <ftw.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -21,9 +22,9 @@ public:
     ~BenchDataDir() {
         platform::setRegistryDirectory("");
         if (path_.empty()) return;
-        std::remove((path_ + "/registry.reg").c_str());
-        std::remove((path_ + "/registry.reg.tmp").c_str());
-        rmdir(path_.c_str());
+        // The table, its lock, any copy kept aside: the whole folder goes.
+        nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 8,
+             FTW_DEPTH | FTW_PHYS);
     }
     BenchDataDir(const BenchDataDir&) = delete;
     BenchDataDir& operator=(const BenchDataDir&) = delete;
