@@ -17,7 +17,7 @@
 #include "platform/key_codes.h"
 #include "platform/png_writer.h"
 #include "tests/app/loop_run.h"
-#include "tests/base/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_game.h"
 
 namespace k = platform::key;
@@ -25,17 +25,6 @@ namespace k = platform::key;
 namespace {
 
 const std::string Dash = " \xE2\x80\x94 ";
-
-std::vector<std::string> namesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 // XDG_PICTURES_DIR pointed at a fresh folder for one test.
 class ScopedPictures {

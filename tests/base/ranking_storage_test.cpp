@@ -15,7 +15,7 @@
 #include "base/high_score_table.h"
 #include "base/registry_key.h"
 #include "platform/registry_file.h"
-#include "temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

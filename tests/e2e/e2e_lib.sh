@@ -48,3 +48,15 @@ still_on() {
 key() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.3; }
 # A key held for a while, as a player steers.
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
+
+# Runs the calling script again inside an X server of its own with a screen of $1 (such as
+# 640x480x24), in the output folder $2 emptied first; returns only there. Without a window
+# manager full screen is not granted: the game's window then covers that screen.
+in_xvfb() {
+    local screen=$1 folder=$2
+    shift 2
+    [ -n "${E2E_INNER:-}" ] && return 0
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    exec env E2E_INNER=1 xvfb-run -a -s "-screen 0 $screen" "$0" "$@"
+}

@@ -10,15 +10,11 @@ set -uo pipefail
 game=$1
 headless=$2
 out=$3
-if [ -z "${E2E_INNER:-}" ]; then
-    rm -rf "$out"
-    mkdir -p "$out"
-    exec env E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
-fi
+. "$(dirname "$0")/e2e_lib.sh"
+in_xvfb 640x480x24 "$out" "$@"
 here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out/data" "$out/runtime" "$out/refdata"
 chmod 700 "$out/runtime"
-. "$here/e2e_lib.sh"
 
 cc -O1 -shared -fPIC "$here/virtual_pads.c" -o "$out/virtual_pads.so" $(pkg-config --cflags --libs sdl2) -ldl ||
     fail "cannot build the virtual pads"

@@ -9,14 +9,10 @@ set -uo pipefail
 game=$1
 headless=$2
 out=$3
-if [ -z "${E2E_INNER:-}" ]; then
-    rm -rf "$out"
-    mkdir -p "$out"
-    exec env E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
-fi
+. "$(dirname "$0")/e2e_lib.sh"
+in_xvfb 640x480x24 "$out" "$@"
 mkdir -p "$out/data" "$out/runtime" "$out/refdata"
 chmod 700 "$out/runtime"
-. "$(dirname "$0")/e2e_lib.sh"
 
 # The title's lettering, the ranking screen's heading, the name entry's box.
 region_title=230x200+205+0

@@ -9,17 +9,12 @@ set -uo pipefail
 game=$1
 headless=$2
 out=$3
-if [ -z "${E2E_INNER:-}" ]; then
-    rm -rf "$out"
-    mkdir -p "$out"
-    # A 640x480 screen: without a window manager full screen is not granted, and the
-    # window then shows the picture at its own size in the corner of a larger screen.
-    exec env E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
-fi
+# A 640x480 screen, the picture's own size: screenshots compare 1:1 with the references.
+. "$(dirname "$0")/e2e_lib.sh"
+in_xvfb 640x480x24 "$out" "$@"
 mkdir -p "$out/data" "$out/runtime" "$out/refdata"
 chmod 700 "$out/runtime"
 
-. "$(dirname "$0")/e2e_lib.sh"
 # Where each screen is told apart: the part of it that stands still. The logo at its own
 # size; the title's lettering and credit line (the characters never rise into it); the
 # setup screen's row of portraits.

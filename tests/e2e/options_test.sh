@@ -9,13 +9,10 @@ set -uo pipefail
 game=$1
 headless=$2
 out=$3
-if [ -z "${OPTIONS_INNER:-}" ]; then
-    rm -rf "$out"
-    mkdir -p "$out"
-    # A screen bigger than the window the settings ask for. Without a window manager the
-    # game's full screen is its window covering the screen, 1600x1200.
-    exec env OPTIONS_INNER=1 xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$@"
-fi
+# A screen bigger than the window the settings ask for. Without a window manager the
+# game's full screen is its window covering the screen, 1600x1200.
+. "$(dirname "$0")/e2e_lib.sh"
+in_xvfb 1600x1200x24 "$out" "$@"
 home=$out/home
 mkdir -p "$home/config" "$home/data" "$home/runtime" "$home/pictures"
 chmod 700 "$home/runtime"
@@ -26,7 +23,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 settings=$home/config/daubrix/daubrix.conf
 dash=$(printf '\xe2\x80\x94')
 
-. "$(dirname "$0")/e2e_lib.sh"
 region_title=230x200+205+0  # the title's lettering and credit line, which stand still
 pid=
 

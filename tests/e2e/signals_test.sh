@@ -10,11 +10,8 @@
 set -uo pipefail
 game=$1
 out=$2
-if [ -z "${E2E_INNER:-}" ]; then
-    rm -rf "$out"
-    mkdir -p "$out"
-    exec env E2E_INNER=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
-fi
+. "$(dirname "$0")/e2e_lib.sh"
+in_xvfb 640x480x24 "$out" "$@"
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 

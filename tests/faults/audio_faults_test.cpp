@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/game_string.h"
-#include "tests/base/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/run_process.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "base/high_score_table.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/registry_file.h"
-#include "tests/base/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/soak/game_driver.h"
 
 namespace faults {

@@ -11,7 +11,7 @@
 
 #include "base/game_string.h"
 #include "config/game_config.h"
-#include "tests/base/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/run_process.h"
 
 namespace {

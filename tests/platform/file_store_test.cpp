@@ -10,22 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/base/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 using platform::ReadStatus;
 
 namespace {
-
-std::vector<std::string> namesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 mode_t modeOf(const std::string& path) {
     struct stat st;

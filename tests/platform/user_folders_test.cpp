@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "tests/base/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 

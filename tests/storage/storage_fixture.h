@@ -17,6 +17,7 @@
 #include "base/high_score_table.h"
 #include "platform/registry_file.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace storage {
 
@@ -26,59 +27,7 @@ inline std::string headless() {
 }
 
 // A fresh folder, removed with everything in it after.
-class WorkDir {
-  public:
-    WorkDir() {
-        const char* base = getenv("TMPDIR");
-        std::string pattern =
-            std::string(base && *base ? base : "/tmp") + "/daubrix-storage-XXXXXX";
-        if (mkdtemp(&pattern[0])) path_ = pattern;
-    }
-    ~WorkDir() {
-        if (!path_.empty())
-            nftw(
-                path_.c_str(),
-                [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-                FTW_DEPTH | FTW_PHYS);
-    }
-    WorkDir(const WorkDir&) = delete;
-    WorkDir& operator=(const WorkDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
-// The names in a folder, sorted.
-inline std::vector<std::string> namesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n != "." && n != "..") names.push_back(n);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using WorkDir = TempFolder;
 
 struct Row {
     std::string name;

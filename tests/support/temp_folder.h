@@ -1,12 +1,16 @@
 #pragma once
 // A fresh folder under the temp folder for one test, removed with everything in it after.
+#include <dirent.h>
 #include <ftw.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 class TempFolder {
   public:
@@ -45,6 +49,22 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// Whether there is an entry by that name (a link that leads nowhere counts).
 inline bool exists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> namesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
