@@ -1,5 +1,6 @@
 #include "platform/file_store.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -17,43 +18,78 @@ std::string systemError() {
     return std::strerror(errno);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 std::string folderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a path finally names: symbolic links followed, the last part allowed to be
-// missing (a link to a file not written yet).
-std::string resolvedTarget(const std::string& path) {
-    struct stat st;
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char buffer[PATH_MAX];
-    std::string current = path;
-    for (int hops = 0; hops < 16; ++hops) {
-        ssize_t n = ::readlink(current.c_str(), buffer, sizeof buffer - 1);
-        if (n < 0) return current;
-        std::string target(buffer, static_cast<size_t>(n));
-        if (target.empty() || target[0] != '/') target = folderOf(current) + "/" + target;
-        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-        current = target;
+std::string nameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path leads to through symbolic links (it need not exist). False with errno set
+// for a loop of links or a folder on the way that cannot be looked into.
+bool followLinks(const std::string& path, std::string& out) {
+    std::string p = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            out = p;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            out = p;
+            return true;
+        }
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(p.c_str(), target, sizeof target - 1);
+        if (n < 0) return false;
+        std::string link(target, size_t(n));
+        p = !link.empty() && link[0] == '/' ? link : folderOf(p) + "/" + link;
     }
-    return current;
+    errno = ELOOP;
+    return false;
+}
+
+void removeStaleTemporaries(const std::string& dir, const std::string& name) {
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    const std::string fixed = name + ".tmp";
+    const std::string own = name + ".tmp-";
+    while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        bool stale = n == fixed || (n.size() == own.size() + 6 && n.compare(0, own.size(), own) == 0);
+        if (!stale) continue;
+        struct stat st;
+        if (::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) continue;
+        ::unlinkat(::dirfd(d), n.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
+// Fails with errno `code`, the system's words in `error`.
+bool failWith(int code, std::string& error) {
+    error = std::strerror(code);
+    errno = code;
+    return false;
+}
+
+}  // namespace
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 void syncFolder(const std::string& dir) {
@@ -62,8 +98,6 @@ void syncFolder(const std::string& dir) {
     ::fsync(fd);
     ::close(fd);
 }
-
-}  // namespace
 
 ReadStatus readSmallFile(const std::string& path, std::size_t maxSize, std::string& bytes,
                          std::string& error) {
@@ -123,47 +157,48 @@ bool makeFolders(const std::string& dir, std::string& error) {
     struct stat st;
     if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         error = dir + ": not a folder";
+        errno = ENOTDIR;
         return false;
     }
     return true;
 }
 
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& error) {
-    std::string target = resolvedTarget(path);
-    std::string dir = folderOf(target);
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& error,
+                 const ReplaceOptions& options) {
+    std::string target;
+    if (!followLinks(path, target)) {
+        if (errno != ENOTDIR) return failWith(errno, error);
+        target = path;  // a folder on the way is a file: making the folders says which
+    }
+    const std::string dir = folderOf(target), name = nameOf(target);
     if (!makeFolders(dir, error)) return false;
-    mode_t mode = 0644;
+    if (options.cleanStale) removeStaleTemporaries(dir, name);
+    mode_t mode = static_cast<mode_t>(options.newFileMode);
     struct stat st;
     if (::stat(target.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
             error = "not a regular file";
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
             return false;
         }
         mode = st.st_mode & 07777;
     }
-    size_t slash = target.rfind('/');
-    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-    // A name of its own each time, made exclusively: a leftover file, folder or link of an
-    // earlier run is never written through.
-    std::string temp = dir + "/." + base + ".XXXXXX";
+    std::string temp = dir + "/" + name + ".tmp-XXXXXX";
     int fd = ::mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) {
-        error = systemError();
-        return false;
-    }
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) error = systemError();
+    if (fd < 0) return failWith(errno, error);
+    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int failure = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
-        error = systemError();
+        failure = errno;
     }
     if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
         ok = false;
-        error = systemError();
+        failure = errno;
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        return false;
+        return failWith(failure, error);
     }
     syncFolder(dir);
     return true;
@@ -178,7 +213,7 @@ bool createNewFile(const std::string& path, const std::string& bytes, bool& exis
         error = systemError();
         return false;
     }
-    bool ok = writeAll(fd, bytes);
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
     if (!ok) error = systemError();
     if (::close(fd) != 0 && ok) {
         ok = false;

@@ -15,14 +15,31 @@ enum class ReadStatus { Ok, Missing, Failed };
 ReadStatus readSmallFile(const std::string& path, std::size_t maxSize, std::string& bytes,
                          std::string& error);
 
-// mkdir -p; the folders it makes get mode 0700 (the rule for a user's base folders).
+// mkdir -p; the folders it makes get mode 0700 (the rule for a user's base folders). False
+// with errno set as well.
 bool makeFolders(const std::string& dir, std::string& error);
 
-// Replaces the file with `bytes` atomically, making its folder when missing. A symbolic
-// link is written through to its target (settings kept in a dotfiles folder stay there).
-// The old file keeps its permissions; a new one gets 0644. On failure the old file is
-// untouched and no temporary file is left.
-bool replaceFile(const std::string& path, const std::string& bytes, std::string& error);
+struct ReplaceOptions {
+    unsigned newFileMode = 0644;  // a file that did not exist yet; an old one keeps its own
+    // First remove what a save killed halfway left beside the file (NAME.tmp and
+    // NAME.tmp-XXXXXX files, never a folder): only for a folder no other program writes in
+    // at the same time.
+    bool cleanStale = false;
+};
+
+// Replaces the file with `bytes` atomically, making its folder when missing: the bytes go
+// to NAME.tmp-XXXXXX beside it, created exclusively (so nothing left at any other name can
+// block the save or be written through), are flushed to disk and renamed over it, and the
+// rename is flushed too. A symbolic link is written through to its target (a file kept in
+// a dotfiles folder stays there); links that lead round in a circle fail with ELOOP. On
+// failure the old file is untouched, no temporary file is left, and errno says why.
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& error,
+                 const ReplaceOptions& options = ReplaceOptions());
+
+// The folder's own entries (a rename in it, a new name) flushed to disk.
+void syncFolder(const std::string& dir);
+// Writes all the bytes to fd; false with errno set.
+bool writeAll(int fd, const char* data, std::size_t size);
 
 // Writes a new file, never over an existing one: false with `existed` set when the name is
 // taken. A failed write removes what it began.

@@ -1,5 +1,7 @@
 #include "platform/registry_file.h"
 
+#include "platform/file_store.h"
+
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -78,19 +80,6 @@ std::string quoted(const std::string& s) {
     return out + '"';
 }
 
-// False with errno set when not every byte was written.
-bool writeAll(int fd, const char* data, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = EIO;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 void setError(int* error, int value) {
     if (error) *error = value;
 }
@@ -99,57 +88,6 @@ std::string folderOf(const std::string& path) {
     size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
     return path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string nameOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a path leads to through symbolic links (it need not exist). False with errno set
-// for a loop of links or a folder on the way that cannot be looked into.
-bool followLinks(const std::string& path, std::string& out) {
-    std::string p = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(p.c_str(), &st) != 0) {
-            if (errno != ENOENT) return false;
-            out = p;
-            return true;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            out = p;
-            return true;
-        }
-        char target[PATH_MAX];
-        ssize_t n = ::readlink(p.c_str(), target, sizeof target - 1);
-        if (n < 0) return false;
-        std::string link(target, size_t(n));
-        p = !link.empty() && link[0] == '/' ? link : folderOf(p) + "/" + link;
-    }
-    errno = ELOOP;
-    return false;
-}
-
-// What a save killed halfway left behind in `dir`: "NAME.tmp" (the fixed name saves once
-// used) and "NAME.tmp-XXXXXX". Folders and anything else are left alone. Only one game
-// uses a data folder at a time (its lock), so no other save is under way.
-void removeStaleTemporaries(const std::string& dir, const std::string& name) {
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return;
-    const std::string fixed = name + ".tmp";
-    const std::string own = name + ".tmp-";
-    while (dirent* e = ::readdir(d)) {
-        std::string n = e->d_name;
-        bool stale =
-            n == fixed || (n.size() == own.size() + 6 && n.compare(0, own.size(), own) == 0);
-        if (!stale) continue;
-        struct stat st;
-        if (::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-        if (S_ISDIR(st.st_mode)) continue;
-        ::unlinkat(::dirfd(d), n.c_str(), 0);
-    }
-    ::closedir(d);
 }
 
 // Copies the file at `from` into a new file `to` (which must not exist), flushed to disk.
@@ -220,13 +158,6 @@ bool sameBytes(const std::string& a, const struct stat& sa, const std::string& b
     return same;
 }
 
-void syncFolder(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
 
 // UTF-16 (after its byte-order mark) as UTF-8. A lone surrogate becomes U+FFFD.
 std::string utf8OfUtf16(const std::string& bytes, bool littleEndian) {
@@ -269,22 +200,6 @@ std::string utf8OfUtf16(const std::string& bytes, bool littleEndian) {
     return out;
 }
 
-// mkdir -p with mode 0700 for every folder it has to make. False with errno set.
-bool makeDirectories(const std::string& dir) {
-    for (size_t slash = dir.find('/', 1); slash != std::string::npos;
-         slash = dir.find('/', slash + 1)) {
-        if (::mkdir(dir.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    struct stat st;
-    if (::stat(dir.c_str(), &st) != 0) return false;
-    if (!S_ISDIR(st.st_mode)) {
-        errno = ENOTDIR;
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 void setRegistryDirectory(const std::string& dir) {
@@ -314,7 +229,8 @@ std::string registryFilePath() {
 
 bool makeRegistryDirectory() {
     std::string dir = registryDirectory();
-    return !dir.empty() && makeDirectories(dir);
+    std::string ignored;
+    return !dir.empty() && makeFolders(dir, ignored);
 }
 
 bool keepAside(const std::string& path, std::string& aside, int* error) {
@@ -507,49 +423,15 @@ std::string RegistryFile::toText() const {
 }
 
 bool RegistryFile::save(const std::string& path, int* error) const {
-    std::string target;
-    if (!followLinks(path, target)) {
-        setError(error, errno);
-        return false;
-    }
-    const std::string dir = folderOf(target);
-    const std::string name = nameOf(target);
-    if (!makeDirectories(dir)) {
-        setError(error, errno);
-        return false;
-    }
-    removeStaleTemporaries(dir, name);
-    mode_t mode = 0600;
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) mode = st.st_mode & 0777;
-    // A name of its own, created exclusively: whatever lies at any other name (a folder, a
-    // link) can neither block the save nor be written through.
-    std::string temp = dir + "/" + name + ".tmp-XXXXXX";
-    int fd = ::mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, errno);
-        return false;
-    }
-    const std::string text = toText();
-    bool ok = (mode == 0600 || ::fchmod(fd, mode) == 0) && writeAll(fd, text.data(), text.size()) &&
-              ::fsync(fd) == 0;
-    int failure = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        failure = errno;
-    }
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        failure = errno;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        setError(error, failure);
-        return false;
-    }
-    // The rename itself must reach the disk before the save counts as done.
-    syncFolder(dir);
-    return true;
+    // The table is the player's own: a new file is theirs alone. One game uses a data folder
+    // at a time (its lock), so what a killed save left there can go.
+    ReplaceOptions options;
+    options.newFileMode = 0600;
+    options.cleanStale = true;
+    std::string message;
+    if (replaceFile(path, toText(), message, options)) return true;
+    setError(error, errno);
+    return false;
 }
 
 RegistryFile::ValueState RegistryFile::value(const std::string& key, const std::string& name,
