@@ -50,13 +50,27 @@ key() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.3; }
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }
 
 # Runs the calling script again inside an X server of its own with a screen of $1 (such as
-# 640x480x24), in the output folder $2 emptied first; returns only there. Without a window
-# manager full screen is not granted: the game's window then covers that screen.
+# 640x480x24), in the output folder $2 emptied first; returns only there, once the server
+# answers. Without a window manager full screen is not granted: the game's window then
+# covers that screen. A server that never answers (seen once on a loaded machine) gets one
+# more try with a fresh one.
 in_xvfb() {
-    local screen=$1 folder=$2
+    local screen=$1 folder=$2 try code
     shift 2
-    [ -n "${E2E_INNER:-}" ] && return 0
-    rm -rf "$folder"
-    mkdir -p "$folder"
-    exec env E2E_INNER=1 xvfb-run -a -s "-screen 0 $screen" "$0" "$@"
+    if [ -n "${E2E_INNER:-}" ]; then
+        for try in 1 2 3 4 5 6 7 8 9 10; do
+            xdpyinfo >/dev/null 2>&1 && return 0
+            sleep 0.2
+        done
+        echo "e2e: the X server $DISPLAY does not answer" >&2
+        exit 111
+    fi
+    for try in 1 2; do
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        env E2E_INNER=1 xvfb-run -a -s "-screen 0 $screen" "$0" "$@"
+        code=$?
+        [ "$code" -ne 111 ] && exit "$code"
+    done
+    exit "$code"
 }
