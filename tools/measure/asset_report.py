@@ -61,6 +61,17 @@ RESULTS_CUES = {198: 1.24, "voice": 2.64, 177: 4.04}
 
 # ------------------------------------------------------------------ MIDI
 
+def _read_vlq(data, p):
+    """A MIDI variable-length number at p: (its value, the position after it)."""
+    value = 0
+    while True:
+        b = data[p]
+        p += 1
+        value = (value << 7) | (b & 0x7F)
+        if b < 0x80:
+            return value, p
+
+
 def read_midi(path):
     """Notes (start s, end s, channel, pitch, velocity, track name) and the end of the
     longest track in seconds; tempo changes are honoured."""
@@ -78,24 +89,12 @@ def read_midi(path):
         status = 0
         name = "track %d" % tr
         while p < end:
-            delta = 0
-            while True:
-                b = data[p]
-                p += 1
-                delta = (delta << 7) | (b & 0x7F)
-                if b < 0x80:
-                    break
+            delta, p = _read_vlq(data, p)
             tick += delta
             b = data[p]
             if b == 0xFF:
                 kind, p = data[p + 1], p + 2
-                ln = 0
-                while True:
-                    c = data[p]
-                    p += 1
-                    ln = (ln << 7) | (c & 0x7F)
-                    if c < 0x80:
-                        break
+                ln, p = _read_vlq(data, p)
                 body = data[p:p + ln]
                 p += ln
                 if kind == 0x03:
@@ -221,24 +220,12 @@ def solo_midi(path, channel, out):
         carried = 0
         status = 0
         while p < end:
-            delta = 0
-            while True:
-                b = data[p]
-                p += 1
-                delta = (delta << 7) | (b & 0x7F)
-                if b < 0x80:
-                    break
+            delta, p = _read_vlq(data, p)
             start = p
             b = data[p]
             if b == 0xFF:
                 p += 2
-                ln = 0
-                while True:
-                    c = data[p]
-                    p += 1
-                    ln = (ln << 7) | (c & 0x7F)
-                    if c < 0x80:
-                        break
+                ln, p = _read_vlq(data, p)
                 p += ln
                 keep, raw = True, data[start:p]
             elif b in (0xF0, 0xF7):
