@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "assets/resource_names.h"
 #include "audio/music_player.h"
 #include "audio/sound_bank.h"
 #include "base/high_score_table.h"
@@ -28,8 +29,30 @@ const char* const MessageCaption = "Kovrin Message";
 
 namespace {
 // Loaded at start-up in this order, which fixes their slots.
-const int GameSounds[] = {228, 180, 176, 181, 183, 182, 175, 197, 195, 196, 194,
-                          223, 224, 198, 174, 177, 179, 184, 178, 185, 220, 222};
+const int GameSounds[] = {
+    sounds::LogoJingle,
+    sounds::CursorTick,
+    sounds::Confirm,
+    sounds::CountdownOne,
+    sounds::CountdownTwo,
+    sounds::CountdownThree,
+    sounds::CountdownGo,
+    sounds::VoicePinkWins,
+    sounds::VoiceBlueWins,
+    sounds::VoiceOrangeWins,
+    sounds::VoiceGreenWins,
+    sounds::VoicePinkBlueSideWins,
+    sounds::VoiceOrangeGreenSideWins,
+    sounds::ResultsHit,
+    sounds::ItemAppears,
+    sounds::ResultsFanfare,
+    sounds::PanelSlides,
+    sounds::TrophyFanfare,
+    sounds::Bump,
+    sounds::Spray,
+    sounds::CoverageReveal,
+    sounds::ItemPickedUp,
+};
 }  // namespace
 
 GameApp::GameApp(platform::Platform& platform) : platform_(platform) {

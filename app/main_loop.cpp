@@ -6,6 +6,7 @@
 #include "app/screenshot.h"
 #include "app/signal_watch.h"
 #include "app/window_title.h"
+#include "assets/resource_names.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
 #include "input/input.h"
@@ -61,7 +62,7 @@ bool initDisplay(GameApp& app) {
         shutDown(app, "Failed to create DirectDraw surfaces.");
         return false;
     }
-    if (!loadPalette(102)) {
+    if (!loadPalette(bitmaps::Palette.id)) {
         shutDown(app, "Failed to initialise palette.");
         return false;
     }

@@ -15,6 +15,7 @@ function(daubrix_module dir)
     endif()
     add_library(${M_NAME} STATIC ${_sources})
     target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${M_NAME} PUBLIC resource_names)
 endfunction()
 
 # The files a resource script names, so the embedding reruns when any of them changes.

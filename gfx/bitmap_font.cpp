@@ -4,8 +4,6 @@
 
 namespace {
 
-const int GlyphBitmap = 106;
-const int GlyphFrames = 38;
 
 // The glyph frame of a character, or -1 for one the strip does not have.
 int glyphFrame(char c) {
@@ -19,7 +17,7 @@ int glyphFrame(char c) {
 
 }  // namespace
 
-BitmapFont::BitmapFont() : glyphs(std::make_unique<Sprite>(GlyphBitmap, GlyphFrames)) {}
+BitmapFont::BitmapFont() : glyphs(std::make_unique<Sprite>(bitmaps::FontGlyphs)) {}
 
 BitmapFont::~BitmapFont() = default;
 

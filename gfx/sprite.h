@@ -4,6 +4,7 @@
 // overlap. The base of everything the game draws.
 #include <memory>
 
+#include "assets/resource_names.h"
 #include "platform/surface.h"
 
 class ResourceBitmap;
@@ -12,6 +13,8 @@ using Surface = platform::Surface;
 class Sprite {
 public:
     Sprite(int bitmapId, int frameCount);
+    // A picture of the resource script, cut into the frames it names.
+    explicit Sprite(const BitmapResource& bitmap) : Sprite(bitmap.id, bitmap.frames) {}
     virtual ~Sprite();
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;

@@ -9,7 +9,7 @@ Canvas::~Canvas() = default;
 void Canvas::reset() {
     clipped_ = false;
     picture.reset();
-    picture = std::make_unique<Sprite>(107, 1);
+    picture = std::make_unique<Sprite>(bitmaps::BlankCanvas);
     picture->setTransparent(0);
     Surface* s = picture->getSurface();
     // Without a display there is nothing to make the clipper with: stamps are then cut only

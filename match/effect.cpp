@@ -7,8 +7,8 @@ void Effect::update() {
     if (alive) ++age;
 }
 
-SpriteEffect::SpriteEffect(GameApp* app, int bitmapId, int frames, int frameDelay, int x, int y)
-    : Effect(app), sprite_(std::make_unique<Sprite>(bitmapId, frames)) {
+SpriteEffect::SpriteEffect(GameApp* app, const BitmapResource& bitmap, int frameDelay, int x, int y)
+    : Effect(app), sprite_(std::make_unique<Sprite>(bitmap)) {
     sprite_->setFrameDelay(frameDelay);
     sprite_->centreAt(x, y);
 }
@@ -25,15 +25,19 @@ void SpriteEffect::draw(Surface* target) {
     if (alive) sprite_->draw(target);
 }
 
-RingEffect::RingEffect(GameApp* app, int x, int y) : SpriteEffect(app, 170, 13, 1, x, y) {
-    if (app) app->playSound(174);
+RingEffect::RingEffect(GameApp* app, int x, int y)
+    : SpriteEffect(app, bitmaps::RingAnimation, 1, x, y) {
+    if (app) app->playSound(sounds::ItemAppears);
 }
 
-PuffEffect::PuffEffect(GameApp* app, int x, int y) : SpriteEffect(app, 172, 8, 0, x, y) {}
+PuffEffect::PuffEffect(GameApp* app, int x, int y)
+    : SpriteEffect(app, bitmaps::PuffAnimation, 0, x, y) {}
 
-SparkleEffect::SparkleEffect(GameApp* app, int x, int y) : SpriteEffect(app, 173, 9, 1, x, y) {}
+SparkleEffect::SparkleEffect(GameApp* app, int x, int y)
+    : SpriteEffect(app, bitmaps::SparkleAnimation, 1, x, y) {}
 
-RippleEffect::RippleEffect(GameApp* app, int x, int y) : SpriteEffect(app, 250, 7, 2, x, y) {}
+RippleEffect::RippleEffect(GameApp* app, int x, int y)
+    : SpriteEffect(app, bitmaps::RippleAnimation, 2, x, y) {}
 
 BlastEffect::BlastEffect(GameApp* app, int x, int y) : Effect(app), cx(x), cy(y) {}
 
@@ -55,7 +59,7 @@ void BlastEffect::update() {
     if (age <= 40) {
         throwPuff();
         throwPuff();
-        if (age % 4 == 1 && app) app->playSound(185);
+        if (age % 4 == 1 && app) app->playSound(sounds::Spray);
     }
     if (puffCount() == 0) alive = 0;
 }
@@ -81,7 +85,7 @@ void BlastEffect::draw(Surface* target) {
 BurstEffect::BurstEffect(GameApp* app, int x, int y) : Effect(app) {
     static const int headings[5] = {96, 32, 160, 224, -1};
     for (int i = 0; i < 5; ++i) {
-        sprites[i] = std::make_unique<Sprite>(173, 9);
+        sprites[i] = std::make_unique<Sprite>(bitmaps::SparkleAnimation);
         sprites[i]->setFrameDelay(1);
         sprites[i]->centreAt(x, y);
         sprites[i]->setSpeed(1.6f);

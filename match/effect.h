@@ -37,7 +37,7 @@ protected:
 // One animation strip played once, centred where it was spawned.
 class SpriteEffect : public Effect {
 public:
-    SpriteEffect(GameApp* app, int bitmapId, int frames, int frameDelay, int x, int y);
+    SpriteEffect(GameApp* app, const BitmapResource& bitmap, int frameDelay, int x, int y);
     void update() override;
     void draw(Surface* target) override;
     const Sprite& sprite() const { return *sprite_; }

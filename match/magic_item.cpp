@@ -6,8 +6,8 @@
 #include "menus/match_settings.h"
 
 MagicItem::MagicItem(GameApp* app)
-    : Sprite(158, 6), app(app), mask(std::make_unique<Sprite>(157, 1)),
-      shadow(std::make_unique<Sprite>(164, 1)) {}
+    : Sprite(bitmaps::MagicItems), app(app), mask(std::make_unique<Sprite>(bitmaps::ItemMask)),
+      shadow(std::make_unique<Sprite>(bitmaps::ItemShadow)) {}
 
 MagicItem::~MagicItem() = default;
 

@@ -25,18 +25,23 @@
 #include "platform/key_codes.h"
 
 namespace {
-const int QuitSound = 176;
-const int ItemGotSound = 222;
-const int CountdownSounds[4] = {182, 183, 181, 175};  // 3, 2, 1, Go!
+const int QuitSound = sounds::Confirm;
+const int ItemGotSound = sounds::ItemPickedUp;
+const int CountdownSounds[4] = {sounds::CountdownThree, sounds::CountdownTwo, sounds::CountdownOne,
+                                sounds::CountdownGo};
 
 struct PainterLook {
     int body, dot, bigDot, splash, tumble;
 };
 const PainterLook Looks[4] = {
-    {109, 110, 246, 160, 126},
-    {114, 116, 247, 161, 127},
-    {115, 112, 248, 162, 128},
-    {111, 113, 249, 163, 129},
+    {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id,
+     bitmaps::PinkSplash.id, bitmaps::PinkTumble.id},
+    {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id,
+     bitmaps::BlueSplash.id, bitmaps::BlueTumble.id},
+    {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id,
+     bitmaps::OrangeSplash.id, bitmaps::OrangeTumble.id},
+    {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id,
+     bitmaps::GreenSplash.id, bitmaps::GreenTumble.id},
 };
 // Up-left, up-right, down-left, down-right from the centre.
 const int StartHeadings[4] = {96, 32, 160, 224};
@@ -125,10 +130,10 @@ MatchScene::MatchScene(GameApp* app) : app(app) {
     scoreboard_ = std::make_unique<Scoreboard>(app);
     effects_ = std::make_unique<EffectList>(app);
     nameEntry_ = std::make_unique<NameEntry>(app);
-    countdown = std::make_unique<Sprite>(156, 3);
-    go = std::make_unique<Sprite>(155, 1);
-    itemBanner = std::make_unique<Sprite>(221, 1);
-    portrait = std::make_unique<Sprite>(211, 4);
+    countdown = std::make_unique<Sprite>(bitmaps::CountdownNumbers);
+    go = std::make_unique<Sprite>(bitmaps::WordGo);
+    itemBanner = std::make_unique<Sprite>(bitmaps::WordGotMagicItem);
+    portrait = std::make_unique<Sprite>(bitmaps::Portraits);
     quitRequested_ = false;
 
     // Tune 2 from its beginning at every match.

@@ -7,7 +7,7 @@
 #include "input/input.h"
 
 namespace {
-const int DoneSound = 176;
+const int DoneSound = sounds::Confirm;
 const char Backspace = 8;
 const char LineFeed = 10;
 
@@ -17,14 +17,14 @@ bool accepted(char c) {
 }  // namespace
 
 NameEntry::NameEntry(GameApp* app) : app(app) {
-    cursor = std::make_unique<Sprite>(239, 2);
+    cursor = std::make_unique<Sprite>(bitmaps::NameCursor);
     cursor->setFrameDelay(8);
-    inputLeft = std::make_unique<Sprite>(241, 1);
-    inputMiddle = std::make_unique<Sprite>(237, 1);
-    inputRight = std::make_unique<Sprite>(238, 1);
-    frameLeft = std::make_unique<Sprite>(240, 1);
-    frameMiddle = std::make_unique<Sprite>(236, 1);
-    frameRight = std::make_unique<Sprite>(242, 1);
+    inputLeft = std::make_unique<Sprite>(bitmaps::NameFieldLeft);
+    inputMiddle = std::make_unique<Sprite>(bitmaps::NameFieldMiddle);
+    inputRight = std::make_unique<Sprite>(bitmaps::NameFieldRight);
+    frameLeft = std::make_unique<Sprite>(bitmaps::NameFrameLeft);
+    frameMiddle = std::make_unique<Sprite>(bitmaps::NameFrameMiddle);
+    frameRight = std::make_unique<Sprite>(bitmaps::NameFrameRight);
     for (Sprite* s : {inputLeft.get(), inputMiddle.get(), inputRight.get(), frameLeft.get(),
                       frameMiddle.get(), frameRight.get()})
         s->setTransparent(0);

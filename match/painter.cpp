@@ -16,21 +16,26 @@ const int SlowFrames = 110;
 const int FrozenFrames = 385;
 // The paint lands under the bristle tip, 14 pixels below the body's centre.
 const int TipBelowCentre = 14;
+// The four bodies move through the same frames.
+const int BodyFrames = bitmaps::PinkBrush.frames;
+static_assert(bitmaps::BlueBrush.frames == BodyFrames && bitmaps::OrangeBrush.frames == BodyFrames &&
+                  bitmaps::GreenBrush.frames == BodyFrames,
+              "every painter's body has the same frames");
 }  // namespace
 
 Painter::Painter(GameApp* app, int bodyId, int dotId, int bigDotId, int splashId, int tumbleId)
-    : Sprite(bodyId, 4), app(app) {
+    : Sprite(bodyId, BodyFrames), app(app) {
     tumble = std::make_unique<Sprite>(tumbleId, 1);
-    frozen = std::make_unique<Sprite>(159, 1);
-    dry = std::make_unique<Sprite>(171, 4);
+    frozen = std::make_unique<Sprite>(bitmaps::FrozenBrush);
+    dry = std::make_unique<Sprite>(bitmaps::DryBrush);
     dot = std::make_unique<Sprite>(dotId, 1);
     bigDot = std::make_unique<Sprite>(bigDotId, 1);
     splash = std::make_unique<Sprite>(splashId, 1);
-    bandage = std::make_unique<Sprite>(121, 1);
-    mask = std::make_unique<Sprite>(119, 1);
-    shadow = std::make_unique<Sprite>(120, 1);
-    arrows[0] = std::make_unique<Sprite>(117, 32);
-    arrows[1] = std::make_unique<Sprite>(118, 32);
+    bandage = std::make_unique<Sprite>(bitmaps::Bandage);
+    mask = std::make_unique<Sprite>(bitmaps::PainterMask);
+    shadow = std::make_unique<Sprite>(bitmaps::PainterShadow);
+    arrows[0] = std::make_unique<Sprite>(bitmaps::HeadingArrow);
+    arrows[1] = std::make_unique<Sprite>(bitmaps::HeadingArrowBlink);
     // The paint colour is whatever index the dot picture has at its centre.
     if (const Surface* s = dot->getSurface()) {
         int cx = dot->getWidth() / 2, cy = dot->getHeight() / 2;
@@ -143,7 +148,7 @@ void Painter::updateEffect() {
     default: break;
     }
     if (sprayCount_ > 0) {
-        if (sprayCount_ % 4 == 0 && app) app->playSound(185);
+        if (sprayCount_ % 4 == 0 && app) app->playSound(sounds::Spray);
         sprayDot();
         --sprayCount_;
     }
@@ -154,7 +159,7 @@ void Painter::collide() {
     for (Painter* r : rivals) {
         if (r == nullptr || r->kind_ == DISABLED || r->condition_ == ConditionBumped) continue;
         if (!mask->overlaps(*r->mask) || !overlaps(*r)) continue;
-        if (app) app->playSound(178);
+        if (app) app->playSound(sounds::Bump);
         int h = heading;
         heading = r->heading;
         r->heading = h;

@@ -11,24 +11,24 @@
 #include "menus/menu_phase.h"
 
 namespace {
-const int ConfirmSound = 176;
+const int ConfirmSound = sounds::Confirm;
 const int EntryStart = 0;
 const int EntryBack = 1;
 const int RowSpacing = 30;
 }  // namespace
 
 RankingScene::RankingScene(GameApp* app) : app(app) {
-    entries[EntryStart] = std::make_unique<Sprite>(139, 1);
-    entries[EntryBack] = std::make_unique<Sprite>(203, 1);
-    title = std::make_unique<Sprite>(245, 1);
-    background = std::make_unique<Sprite>(200, 1);
-    rowPlate = std::make_unique<Sprite>(243, 1);
-    leftArrow = std::make_unique<Sprite>(135, 2);
-    rightArrow = std::make_unique<Sprite>(136, 2);
-    tinyPercent = std::make_unique<Sprite>(218, 1);
+    entries[EntryStart] = std::make_unique<Sprite>(bitmaps::WordStart);
+    entries[EntryBack] = std::make_unique<Sprite>(bitmaps::WordBack);
+    title = std::make_unique<Sprite>(bitmaps::WordRanking);
+    background = std::make_unique<Sprite>(bitmaps::PaperTexture);
+    rowPlate = std::make_unique<Sprite>(bitmaps::RankingRowPlate);
+    leftArrow = std::make_unique<Sprite>(bitmaps::MenuArrowRight);
+    rightArrow = std::make_unique<Sprite>(bitmaps::MenuArrowLeft);
+    tinyPercent = std::make_unique<Sprite>(bitmaps::TinyPercentSign);
     font = std::make_unique<BitmapFont>();
-    rankDigits = std::make_unique<NumberDisplay>(244);
-    scoreDigits = std::make_unique<NumberDisplay>(104);
+    rankDigits = std::make_unique<NumberDisplay>(bitmaps::RankDigits.id);
+    scoreDigits = std::make_unique<NumberDisplay>(bitmaps::ScoreDigits.id);
     cursor_ = 0;
     frameCounter = phaseCounter_ = 0;
 

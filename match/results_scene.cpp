@@ -9,36 +9,41 @@
 #include "menus/menu_phase.h"
 
 namespace {
-const int ConfirmSound = 176;
-const int FanfareSound = 198;
-const int CheerSound = 177;
+const int ConfirmSound = sounds::Confirm;
+const int HitSound = sounds::ResultsHit;
+const int FanfareSound = sounds::ResultsFanfare;
 
 struct WinnerLook {
-    int sunburst;
-    int portraitA, ax, ay;
-    int portraitB, bx, by;  // 0: none
+    BitmapResource sunburst;
+    BitmapResource portraitA;
+    int ax, ay;
+    BitmapResource portraitB;  // id 0: none
+    int bx, by;
     int voice;
 };
 
 const WinnerLook SingleLooks[4] = {
-    {186, 190, 280, 241, 0, 0, 0, 197},
-    {187, 191, 360, 241, 0, 0, 0, 195},
-    {188, 192, 340, 240, 0, 0, 0, 196},
-    {189, 193, 340, 240, 0, 0, 0, 194},
+    {bitmaps::PinkSunburst, bitmaps::PinkWinnerPose, 280, 241, {0, 0}, 0, 0, sounds::VoicePinkWins},
+    {bitmaps::BlueSunburst, bitmaps::BlueWinnerPose, 360, 241, {0, 0}, 0, 0, sounds::VoiceBlueWins},
+    {bitmaps::OrangeSunburst, bitmaps::OrangeWinnerPose, 340, 240, {0, 0}, 0, 0,
+     sounds::VoiceOrangeWins},
+    {bitmaps::GreenSunburst, bitmaps::GreenWinnerPose, 340, 240, {0, 0}, 0, 0, sounds::VoiceGreenWins},
 };
 // A side is named by its first painter, 0 or 2.
 const WinnerLook TeamLooks[2] = {
-    {186, 191, 210, 241, 190, 420, 241, 223},
-    {188, 192, 420, 240, 193, 230, 240, 224},
+    {bitmaps::PinkSunburst, bitmaps::BlueWinnerPose, 210, 241, bitmaps::PinkWinnerPose, 420, 241,
+     sounds::VoicePinkBlueSideWins},
+    {bitmaps::OrangeSunburst, bitmaps::OrangeWinnerPose, 420, 240, bitmaps::GreenWinnerPose, 230, 240,
+     sounds::VoiceOrangeGreenSideWins},
 };
 }  // namespace
 
 ResultsScene::ResultsScene(GameApp* app) : app(app) {
-    background = std::make_unique<Sprite>(200, 1);
-    winnerTitle = std::make_unique<Sprite>(148, 1);
-    playerWord = std::make_unique<Sprite>(150, 1);
-    digits = std::make_unique<Sprite>(146, 4);
-    ampersand = std::make_unique<Sprite>(225, 1);
+    background = std::make_unique<Sprite>(bitmaps::PaperTexture);
+    winnerTitle = std::make_unique<Sprite>(bitmaps::WordWinner);
+    playerWord = std::make_unique<Sprite>(bitmaps::WordPlayer);
+    digits = std::make_unique<Sprite>(bitmaps::BigNumbers);
+    ampersand = std::make_unique<Sprite>(bitmaps::Ampersand);
     frameCounter = phaseCounter_ = 0;
 
     app->stopMusic();
@@ -51,11 +56,11 @@ ResultsScene::ResultsScene(GameApp* app) : app(app) {
     if (single) winner = winner < 0 || winner > 3 ? 0 : winner;
     else winner = winner >= 2 ? 2 : 0;
     const WinnerLook& look = single ? SingleLooks[winner] : TeamLooks[winner / 2];
-    sunburst_ = std::make_unique<Sprite>(look.sunburst, 4);
-    portraitA_ = std::make_unique<Sprite>(look.portraitA, 1);
+    sunburst_ = std::make_unique<Sprite>(look.sunburst);
+    portraitA_ = std::make_unique<Sprite>(look.portraitA);
     portraitA_->centreAt(look.ax, look.ay);
-    if (look.portraitB) {
-        portraitB_ = std::make_unique<Sprite>(look.portraitB, 1);
+    if (look.portraitB.id) {
+        portraitB_ = std::make_unique<Sprite>(look.portraitB);
         portraitB_->centreAt(look.bx, look.by);
     }
     voice_ = look.voice;
@@ -86,9 +91,9 @@ void ResultsScene::step() {
                 phase_ = MenuFadingOut;
             }
             // Timed from the end of the opening; confirming early resets the count.
-            if (phaseCounter_ == 10) app->playSound(FanfareSound);
+            if (phaseCounter_ == 10) app->playSound(HitSound);
             if (phaseCounter_ == 45) app->playSound(voice_);
-            if (phaseCounter_ == 80) app->playSound(CheerSound);
+            if (phaseCounter_ == 80) app->playSound(FanfareSound);
             break;
         case MenuFadingIn:
             if (phaseCounter_ > 20) {

@@ -6,9 +6,9 @@
 #include "menus/match_settings.h"
 
 namespace {
-const int SlideSound = 179;
-const int RevealSound = 220;
-const int WinnerSound = 184;
+const int SlideSound = sounds::PanelSlides;
+const int RevealSound = sounds::CoverageReveal;
+const int WinnerSound = sounds::TrophyFanfare;
 const int PanelStartY = -336;
 }  // namespace
 
@@ -29,23 +29,23 @@ int decideRoundWinner(const int coverage[4], bool battleMode, bool singleBattle)
 }
 
 Scoreboard::Scoreboard(GameApp* app) : app(app) {
-    bigDigits = std::make_unique<NumberDisplay>(143);
-    hugeDigits = std::make_unique<NumberDisplay>(234);
-    smallDigits = std::make_unique<NumberDisplay>(217);
+    bigDigits = std::make_unique<NumberDisplay>(bitmaps::BigDigits.id);
+    hugeDigits = std::make_unique<NumberDisplay>(bitmaps::HugeDigits.id);
+    smallDigits = std::make_unique<NumberDisplay>(bitmaps::TinyDigits.id);
     bigDigits->setLeadingZeros(0);
     hugeDigits->setLeadingZeros(0);
     smallDigits->setLeadingZeros(0);
-    playerLabels = std::make_unique<Sprite>(141, 4);
-    smallPercent = std::make_unique<Sprite>(151, 1);
-    largePercent = std::make_unique<Sprite>(235, 1);
-    tinyPercent = std::make_unique<Sprite>(218, 1);
-    drawBanner = std::make_unique<Sprite>(153, 1);
-    decimalPoint = std::make_unique<Sprite>(233, 1);
-    trophy = std::make_unique<Sprite>(149, 1);
-    brushIcons = std::make_unique<Sprite>(145, 4);
-    panel = std::make_unique<Sprite>(165, 1);
-    title = std::make_unique<Sprite>(214, 3);
-    teamBracket = std::make_unique<Sprite>(219, 1);
+    playerLabels = std::make_unique<Sprite>(bitmaps::PlayerLabels);
+    smallPercent = std::make_unique<Sprite>(bitmaps::PercentSign);
+    largePercent = std::make_unique<Sprite>(bitmaps::LargePercentSign);
+    tinyPercent = std::make_unique<Sprite>(bitmaps::TinyPercentSign);
+    drawBanner = std::make_unique<Sprite>(bitmaps::WordDrawGame);
+    decimalPoint = std::make_unique<Sprite>(bitmaps::HugeDecimalPoint);
+    trophy = std::make_unique<Sprite>(bitmaps::Trophy);
+    brushIcons = std::make_unique<Sprite>(bitmaps::BrushIcons);
+    panel = std::make_unique<Sprite>(bitmaps::TallyPanel);
+    title = std::make_unique<Sprite>(bitmaps::ResultTitles);
+    teamBracket = std::make_unique<Sprite>(bitmaps::TeamBracket);
     const MatchSettings& s = *app->settings;
     title->setFrame(!s.isBattleMode() ? 2 : s.isSingleBattle() ? 0 : 1);
 }

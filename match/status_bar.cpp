@@ -13,11 +13,11 @@ const int Segments = 20;
 }  // namespace
 
 StatusBar::StatusBar(GameApp* app) : app(app) {
-    segment = std::make_unique<Sprite>(131, 2);
-    markerSegment = std::make_unique<Sprite>(207, 2);
-    bar = std::make_unique<Sprite>(202, 1);
-    modeLabel = std::make_unique<Sprite>(205, 3);
-    roundDigits = std::make_unique<NumberDisplay>(206);
+    segment = std::make_unique<Sprite>(bitmaps::ClockSegment);
+    markerSegment = std::make_unique<Sprite>(bitmaps::ItemClockSegment);
+    bar = std::make_unique<Sprite>(bitmaps::StatusBar);
+    modeLabel = std::make_unique<Sprite>(bitmaps::ModeLabels);
+    roundDigits = std::make_unique<NumberDisplay>(bitmaps::SmallDigits.id);
     bar->setTransparent(0);
     bar->setPosition(0, 448);
     modeLabel->setPosition(507, 456);

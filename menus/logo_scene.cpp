@@ -6,15 +6,15 @@
 #include "gfx/sprite.h"
 
 namespace {
-const int LogoBitmap = 227;
-const int LogoJingle = 228;
+const BitmapResource LogoBitmap = bitmaps::MakerLogo;
+const int LogoJingle = sounds::LogoJingle;
 const unsigned JingleFrame = 10;
 const unsigned LogoFrames = 190;
 }  // namespace
 
 LogoScene::LogoScene(GameApp* app) : app(app) {
     zoom = 1000.0;
-    logo = std::make_unique<Sprite>(LogoBitmap, 1);
+    logo = std::make_unique<Sprite>(LogoBitmap);
     frameCounter = 0;
     // Silent apart from the jingle.
     app->stopMusic();

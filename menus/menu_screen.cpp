@@ -7,7 +7,7 @@
 #include "platform/key_codes.h"
 
 namespace {
-const int CursorSound = 180;
+const int CursorSound = sounds::CursorTick;
 }
 
 int moveMenuCursor(GameApp* app, int cursor, int lastEntry) {

@@ -9,30 +9,30 @@
 #include "menus/menu_phase.h"
 
 namespace {
-const int ConfirmSound = 176;
+const int ConfirmSound = sounds::Confirm;
 const int PortraitY = 13;
-const int PadMarkBitmap = 260;
+const BitmapResource PadMarkBitmap = bitmaps::PadMark;
 }  // namespace
 
 SetupScene::SetupScene(GameApp* app) : app(app) {
-    background = std::make_unique<Sprite>(200, 1);
-    leftArrow = std::make_unique<Sprite>(135, 2);
-    rightArrow = std::make_unique<Sprite>(136, 2);
-    versusMark = std::make_unique<Sprite>(216, 1);
-    winMatchLabel = std::make_unique<Sprite>(140, 1);
-    battleTypeLabel = std::make_unique<Sprite>(232, 1);
-    playerLabels = std::make_unique<Sprite>(141, 4);
-    brushIcons = std::make_unique<Sprite>(145, 4);
-    portraits = std::make_unique<Sprite>(211, 4);
-    humanKeys = std::make_unique<Sprite>(210, 4);
-    otherKeys = std::make_unique<Sprite>(213, 4);
-    padMark = std::make_unique<Sprite>(PadMarkBitmap, 1);
-    cross = std::make_unique<Sprite>(212, 1);
-    winsDigit = std::make_unique<Sprite>(143, 12);
-    battleTypeWord = std::make_unique<Sprite>(231, 2);
-    for (auto& word : kindWords) word = std::make_unique<Sprite>(144, 3);
-    startEntry = std::make_unique<Sprite>(139, 1);
-    backEntry = std::make_unique<Sprite>(203, 1);
+    background = std::make_unique<Sprite>(bitmaps::PaperTexture);
+    leftArrow = std::make_unique<Sprite>(bitmaps::MenuArrowRight);
+    rightArrow = std::make_unique<Sprite>(bitmaps::MenuArrowLeft);
+    versusMark = std::make_unique<Sprite>(bitmaps::VersusMark);
+    winMatchLabel = std::make_unique<Sprite>(bitmaps::WordWinMatch);
+    battleTypeLabel = std::make_unique<Sprite>(bitmaps::WordBattleType);
+    playerLabels = std::make_unique<Sprite>(bitmaps::PlayerLabels);
+    brushIcons = std::make_unique<Sprite>(bitmaps::BrushIcons);
+    portraits = std::make_unique<Sprite>(bitmaps::Portraits);
+    humanKeys = std::make_unique<Sprite>(bitmaps::SteeringKeys);
+    otherKeys = std::make_unique<Sprite>(bitmaps::SteeringKeysRed);
+    padMark = std::make_unique<Sprite>(PadMarkBitmap);
+    cross = std::make_unique<Sprite>(bitmaps::RedCross);
+    winsDigit = std::make_unique<Sprite>(bitmaps::BigDigits);
+    battleTypeWord = std::make_unique<Sprite>(bitmaps::BattleTypeWords);
+    for (auto& word : kindWords) word = std::make_unique<Sprite>(bitmaps::DriverWords);
+    startEntry = std::make_unique<Sprite>(bitmaps::WordStart);
+    backEntry = std::make_unique<Sprite>(bitmaps::WordBack);
 
     settings = app->settings.get();
     cursor_ = RowStart;

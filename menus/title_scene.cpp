@@ -9,22 +9,22 @@
 #include "menus/menu_phase.h"
 
 namespace {
-const int ConfirmSound = 176;
-const int CharacterBitmaps[4] = {166, 167, 168, 169};
+const int ConfirmSound = sounds::Confirm;
+const BitmapResource CharacterBitmaps[4] = {bitmaps::PinkCharacter, bitmaps::BlueCharacter, bitmaps::OrangeCharacter, bitmaps::GreenCharacter};
 // Top-left corners below the screen; 240 frames at 2 pixels bring them to their places.
 const int CharacterStart[4][2] = {{7, 505}, {433, 488}, {342, 709}, {86, 709}};
-const int ItemBitmaps[3] = {229, 230, 137};
+const BitmapResource ItemBitmaps[3] = {bitmaps::WordBattleMode, bitmaps::WordRankingMode, bitmaps::WordExit};
 const unsigned RiseFrames = 240;
 }  // namespace
 
 TitleScene::TitleScene(GameApp* app) : app(app) {
-    background = std::make_unique<Sprite>(200, 1);
-    titleLogo = std::make_unique<Sprite>(199, 1);
-    logoShadow = std::make_unique<Sprite>(204, 1);
-    leftArrow = std::make_unique<Sprite>(135, 2);
-    rightArrow = std::make_unique<Sprite>(136, 2);
-    for (int i = 0; i < 4; ++i) characters[i] = std::make_unique<Sprite>(CharacterBitmaps[i], 1);
-    creditLine = std::make_unique<Sprite>(226, 1);
+    background = std::make_unique<Sprite>(bitmaps::PaperTexture);
+    titleLogo = std::make_unique<Sprite>(bitmaps::TitleLettering);
+    logoShadow = std::make_unique<Sprite>(bitmaps::TitleLetteringShadow);
+    leftArrow = std::make_unique<Sprite>(bitmaps::MenuArrowRight);
+    rightArrow = std::make_unique<Sprite>(bitmaps::MenuArrowLeft);
+    for (int i = 0; i < 4; ++i) characters[i] = std::make_unique<Sprite>(CharacterBitmaps[i]);
+    creditLine = std::make_unique<Sprite>(bitmaps::CreditLine);
 
     // Tune 1 starts after the silent logo and carries on from the other menus.
     app->selectMusic(1);
@@ -33,7 +33,7 @@ TitleScene::TitleScene(GameApp* app) : app(app) {
     logoShadow->centreAt(314, 96);
     creditLine->centreAt(320, 190);
     for (int i = 0; i < 3; ++i) {
-        items[i] = std::make_unique<Sprite>(ItemBitmaps[i], 1);
+        items[i] = std::make_unique<Sprite>(ItemBitmaps[i]);
         items[i]->centreAt(320, 330 + 38 * i);
     }
     leftArrow->setFrameDelay(8);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "asset_files.h"
+#include "assets/resource_names.h"
 
 namespace {
 
@@ -31,92 +32,149 @@ const int kPaintIndices[4] = {kPink, kBlue, kOrange, kGreen};
 // How a picture is drawn: colour-keyed on cyan or white, or opaque.
 enum class Draw { Keyed, Opaque };
 
+// The resource script names each picture and its frames; its size and how it is drawn are
+// fixed here.
 struct Entry {
-    int id, width, height, frames;
+    BitmapResource res;
+    int width, height;
     Draw draw;
+    int id() const { return res.id; }
 };
 
 const Entry kBitmaps[] = {
-    {102, 6, 6, 1, Draw::Opaque},      {104, 14, 264, 12, Draw::Keyed},
-    {106, 11, 684, 38, Draw::Keyed},   {107, 640, 448, 1, Draw::Opaque},
-    {109, 38, 160, 4, Draw::Keyed},    {110, 32, 32, 1, Draw::Keyed},
-    {111, 38, 160, 4, Draw::Keyed},    {112, 32, 32, 1, Draw::Keyed},
-    {113, 32, 32, 1, Draw::Keyed},     {114, 38, 160, 4, Draw::Keyed},
-    {115, 38, 160, 4, Draw::Keyed},    {116, 32, 32, 1, Draw::Keyed},
-    {117, 15, 480, 32, Draw::Keyed},   {118, 15, 480, 32, Draw::Keyed},
-    {119, 38, 40, 1, Draw::Keyed},     {120, 32, 21, 1, Draw::Keyed},
-    {121, 22, 22, 1, Draw::Keyed},     {126, 38, 41, 1, Draw::Keyed},
-    {127, 38, 41, 1, Draw::Keyed},     {128, 38, 41, 1, Draw::Keyed},
-    {129, 38, 41, 1, Draw::Keyed},     {131, 16, 32, 2, Draw::Keyed},
-    {135, 17, 56, 2, Draw::Keyed},     {136, 17, 56, 2, Draw::Keyed},
-    {137, 55, 29, 1, Draw::Keyed},     {139, 82, 30, 1, Draw::Keyed},
-    {140, 185, 35, 1, Draw::Keyed},    {141, 140, 140, 4, Draw::Keyed},
-    {143, 22, 408, 12, Draw::Keyed},   {144, 172, 105, 3, Draw::Keyed},
-    {145, 38, 164, 4, Draw::Keyed},    {146, 50, 200, 4, Draw::Keyed},
-    {148, 278, 51, 1, Draw::Keyed},    {149, 32, 38, 1, Draw::Keyed},
-    {150, 231, 47, 1, Draw::Keyed},    {151, 31, 35, 1, Draw::Keyed},
-    {153, 422, 54, 1, Draw::Keyed},    {155, 297, 195, 1, Draw::Keyed},
-    {156, 114, 582, 3, Draw::Keyed},   {157, 44, 44, 1, Draw::Keyed},
-    {158, 44, 264, 6, Draw::Keyed},    {159, 38, 40, 1, Draw::Keyed},
-    {160, 220, 220, 1, Draw::Keyed},   {161, 220, 220, 1, Draw::Keyed},
-    {162, 220, 220, 1, Draw::Keyed},   {163, 220, 220, 1, Draw::Keyed},
-    {164, 40, 26, 1, Draw::Keyed},     {165, 500, 332, 1, Draw::Keyed},
-    {166, 186, 445, 1, Draw::Keyed},   {167, 204, 462, 1, Draw::Keyed},
-    {168, 212, 244, 1, Draw::Keyed},   {169, 212, 243, 1, Draw::Keyed},
-    {170, 60, 780, 13, Draw::Keyed},   {171, 38, 160, 4, Draw::Keyed},
-    {172, 46, 368, 8, Draw::Keyed},    {173, 20, 180, 9, Draw::Keyed},
-    {186, 640, 1216, 4, Draw::Opaque}, {187, 640, 1216, 4, Draw::Opaque},
-    {188, 640, 1216, 4, Draw::Opaque}, {189, 640, 1216, 4, Draw::Opaque},
-    {190, 398, 297, 1, Draw::Keyed},   {191, 354, 298, 1, Draw::Keyed},
-    {192, 260, 298, 1, Draw::Keyed},   {193, 260, 298, 1, Draw::Keyed},
-    {199, 374, 174, 1, Draw::Keyed},   {200, 640, 238, 1, Draw::Opaque},
-    {202, 640, 32, 1, Draw::Opaque},   {203, 71, 29, 1, Draw::Keyed},
-    {204, 374, 174, 1, Draw::Keyed},   {205, 128, 54, 3, Draw::Keyed},
-    {206, 12, 216, 12, Draw::Keyed},   {207, 16, 32, 2, Draw::Keyed},
-    {210, 63, 132, 4, Draw::Keyed},    {211, 120, 480, 4, Draw::Opaque},
-    {212, 100, 100, 1, Draw::Keyed},   {213, 63, 132, 4, Draw::Keyed},
-    {214, 259, 48, 3, Draw::Keyed},    {216, 60, 60, 1, Draw::Keyed},
-    {217, 11, 204, 12, Draw::Keyed},   {218, 16, 17, 1, Draw::Keyed},
-    {219, 19, 48, 1, Draw::Keyed},     {221, 471, 52, 1, Draw::Keyed},
-    {225, 50, 46, 1, Draw::Keyed},     {226, 189, 17, 1, Draw::Keyed},
-    {227, 134, 149, 1, Draw::Opaque},  {229, 166, 29, 1, Draw::Keyed},
-    {230, 191, 29, 1, Draw::Keyed},    {231, 110, 70, 2, Draw::Keyed},
-    {232, 193, 35, 1, Draw::Keyed},    {233, 23, 84, 1, Draw::Keyed},
-    {234, 52, 1008, 12, Draw::Keyed},  {235, 60, 74, 1, Draw::Keyed},
-    {236, 11, 75, 1, Draw::Opaque},    {237, 11, 25, 1, Draw::Opaque},
-    {238, 6, 25, 1, Draw::Opaque},     {239, 11, 36, 2, Draw::Keyed},
-    {240, 20, 75, 1, Draw::Opaque},    {241, 6, 25, 1, Draw::Opaque},
-    {242, 20, 75, 1, Draw::Opaque},    {243, 180, 25, 1, Draw::Opaque},
-    {244, 24, 300, 12, Draw::Keyed},   {245, 284, 46, 1, Draw::Keyed},
-    {246, 44, 44, 1, Draw::Keyed},     {247, 44, 44, 1, Draw::Keyed},
-    {248, 44, 44, 1, Draw::Keyed},     {249, 44, 44, 1, Draw::Keyed},
-    {250, 36, 252, 7, Draw::Keyed},
+    {bitmaps::Palette, 6, 6, Draw::Opaque},
+    {bitmaps::ScoreDigits, 14, 264, Draw::Keyed},
+    {bitmaps::FontGlyphs, 11, 684, Draw::Keyed},
+    {bitmaps::BlankCanvas, 640, 448, Draw::Opaque},
+    {bitmaps::PinkBrush, 38, 160, Draw::Keyed},
+    {bitmaps::PinkDot, 32, 32, Draw::Keyed},
+    {bitmaps::GreenBrush, 38, 160, Draw::Keyed},
+    {bitmaps::OrangeDot, 32, 32, Draw::Keyed},
+    {bitmaps::GreenDot, 32, 32, Draw::Keyed},
+    {bitmaps::BlueBrush, 38, 160, Draw::Keyed},
+    {bitmaps::OrangeBrush, 38, 160, Draw::Keyed},
+    {bitmaps::BlueDot, 32, 32, Draw::Keyed},
+    {bitmaps::HeadingArrow, 15, 480, Draw::Keyed},
+    {bitmaps::HeadingArrowBlink, 15, 480, Draw::Keyed},
+    {bitmaps::PainterMask, 38, 40, Draw::Keyed},
+    {bitmaps::PainterShadow, 32, 21, Draw::Keyed},
+    {bitmaps::Bandage, 22, 22, Draw::Keyed},
+    {bitmaps::PinkTumble, 38, 41, Draw::Keyed},
+    {bitmaps::BlueTumble, 38, 41, Draw::Keyed},
+    {bitmaps::OrangeTumble, 38, 41, Draw::Keyed},
+    {bitmaps::GreenTumble, 38, 41, Draw::Keyed},
+    {bitmaps::ClockSegment, 16, 32, Draw::Keyed},
+    {bitmaps::MenuArrowRight, 17, 56, Draw::Keyed},
+    {bitmaps::MenuArrowLeft, 17, 56, Draw::Keyed},
+    {bitmaps::WordExit, 55, 29, Draw::Keyed},
+    {bitmaps::WordStart, 82, 30, Draw::Keyed},
+    {bitmaps::WordWinMatch, 185, 35, Draw::Keyed},
+    {bitmaps::PlayerLabels, 140, 140, Draw::Keyed},
+    {bitmaps::BigDigits, 22, 408, Draw::Keyed},
+    {bitmaps::DriverWords, 172, 105, Draw::Keyed},
+    {bitmaps::BrushIcons, 38, 164, Draw::Keyed},
+    {bitmaps::BigNumbers, 50, 200, Draw::Keyed},
+    {bitmaps::WordWinner, 278, 51, Draw::Keyed},
+    {bitmaps::Trophy, 32, 38, Draw::Keyed},
+    {bitmaps::WordPlayer, 231, 47, Draw::Keyed},
+    {bitmaps::PercentSign, 31, 35, Draw::Keyed},
+    {bitmaps::WordDrawGame, 422, 54, Draw::Keyed},
+    {bitmaps::WordGo, 297, 195, Draw::Keyed},
+    {bitmaps::CountdownNumbers, 114, 582, Draw::Keyed},
+    {bitmaps::ItemMask, 44, 44, Draw::Keyed},
+    {bitmaps::MagicItems, 44, 264, Draw::Keyed},
+    {bitmaps::FrozenBrush, 38, 40, Draw::Keyed},
+    {bitmaps::PinkSplash, 220, 220, Draw::Keyed},
+    {bitmaps::BlueSplash, 220, 220, Draw::Keyed},
+    {bitmaps::OrangeSplash, 220, 220, Draw::Keyed},
+    {bitmaps::GreenSplash, 220, 220, Draw::Keyed},
+    {bitmaps::ItemShadow, 40, 26, Draw::Keyed},
+    {bitmaps::TallyPanel, 500, 332, Draw::Keyed},
+    {bitmaps::PinkCharacter, 186, 445, Draw::Keyed},
+    {bitmaps::BlueCharacter, 204, 462, Draw::Keyed},
+    {bitmaps::OrangeCharacter, 212, 244, Draw::Keyed},
+    {bitmaps::GreenCharacter, 212, 243, Draw::Keyed},
+    {bitmaps::RingAnimation, 60, 780, Draw::Keyed},
+    {bitmaps::DryBrush, 38, 160, Draw::Keyed},
+    {bitmaps::PuffAnimation, 46, 368, Draw::Keyed},
+    {bitmaps::SparkleAnimation, 20, 180, Draw::Keyed},
+    {bitmaps::PinkSunburst, 640, 1216, Draw::Opaque},
+    {bitmaps::BlueSunburst, 640, 1216, Draw::Opaque},
+    {bitmaps::OrangeSunburst, 640, 1216, Draw::Opaque},
+    {bitmaps::GreenSunburst, 640, 1216, Draw::Opaque},
+    {bitmaps::PinkWinnerPose, 398, 297, Draw::Keyed},
+    {bitmaps::BlueWinnerPose, 354, 298, Draw::Keyed},
+    {bitmaps::OrangeWinnerPose, 260, 298, Draw::Keyed},
+    {bitmaps::GreenWinnerPose, 260, 298, Draw::Keyed},
+    {bitmaps::TitleLettering, 374, 174, Draw::Keyed},
+    {bitmaps::PaperTexture, 640, 238, Draw::Opaque},
+    {bitmaps::StatusBar, 640, 32, Draw::Opaque},
+    {bitmaps::WordBack, 71, 29, Draw::Keyed},
+    {bitmaps::TitleLetteringShadow, 374, 174, Draw::Keyed},
+    {bitmaps::ModeLabels, 128, 54, Draw::Keyed},
+    {bitmaps::SmallDigits, 12, 216, Draw::Keyed},
+    {bitmaps::ItemClockSegment, 16, 32, Draw::Keyed},
+    {bitmaps::SteeringKeys, 63, 132, Draw::Keyed},
+    {bitmaps::Portraits, 120, 480, Draw::Opaque},
+    {bitmaps::RedCross, 100, 100, Draw::Keyed},
+    {bitmaps::SteeringKeysRed, 63, 132, Draw::Keyed},
+    {bitmaps::ResultTitles, 259, 48, Draw::Keyed},
+    {bitmaps::VersusMark, 60, 60, Draw::Keyed},
+    {bitmaps::TinyDigits, 11, 204, Draw::Keyed},
+    {bitmaps::TinyPercentSign, 16, 17, Draw::Keyed},
+    {bitmaps::TeamBracket, 19, 48, Draw::Keyed},
+    {bitmaps::WordGotMagicItem, 471, 52, Draw::Keyed},
+    {bitmaps::Ampersand, 50, 46, Draw::Keyed},
+    {bitmaps::CreditLine, 189, 17, Draw::Keyed},
+    {bitmaps::MakerLogo, 134, 149, Draw::Opaque},
+    {bitmaps::WordBattleMode, 166, 29, Draw::Keyed},
+    {bitmaps::WordRankingMode, 191, 29, Draw::Keyed},
+    {bitmaps::BattleTypeWords, 110, 70, Draw::Keyed},
+    {bitmaps::WordBattleType, 193, 35, Draw::Keyed},
+    {bitmaps::HugeDecimalPoint, 23, 84, Draw::Keyed},
+    {bitmaps::HugeDigits, 52, 1008, Draw::Keyed},
+    {bitmaps::LargePercentSign, 60, 74, Draw::Keyed},
+    {bitmaps::NameFrameMiddle, 11, 75, Draw::Opaque},
+    {bitmaps::NameFieldMiddle, 11, 25, Draw::Opaque},
+    {bitmaps::NameFieldRight, 6, 25, Draw::Opaque},
+    {bitmaps::NameCursor, 11, 36, Draw::Keyed},
+    {bitmaps::NameFrameLeft, 20, 75, Draw::Opaque},
+    {bitmaps::NameFieldLeft, 6, 25, Draw::Opaque},
+    {bitmaps::NameFrameRight, 20, 75, Draw::Opaque},
+    {bitmaps::RankingRowPlate, 180, 25, Draw::Opaque},
+    {bitmaps::RankDigits, 24, 300, Draw::Keyed},
+    {bitmaps::WordRanking, 284, 46, Draw::Keyed},
+    {bitmaps::PinkBigDot, 44, 44, Draw::Keyed},
+    {bitmaps::BlueBigDot, 44, 44, Draw::Keyed},
+    {bitmaps::OrangeBigDot, 44, 44, Draw::Keyed},
+    {bitmaps::GreenBigDot, 44, 44, Draw::Keyed},
+    {bitmaps::RippleAnimation, 36, 252, Draw::Keyed},
     // Added to the game's own: the setup screen's pad mark.
-    {260, 34, 24, 1, Draw::Keyed},
+    {bitmaps::PadMark, 34, 24, Draw::Keyed},
 };
 
 TEST(AssetBitmaps, CatalogueHasEveryIdOnce) {
     std::set<int> ids;
-    for (const auto& e : kBitmaps) EXPECT_TRUE(ids.insert(e.id).second) << e.id;
+    for (const auto& e : kBitmaps) EXPECT_TRUE(ids.insert(e.id()).second) << e.id();
     EXPECT_EQ(ids.size(), 108u);
 }
 
 TEST(AssetBitmaps, EveryBitmapHasItsSizeFormatAndThePalette) {
-    const Bitmap& pal = bitmap(102);
+    const Bitmap& pal = bitmap(bitmaps::Palette.id);
     ASSERT_TRUE(pal.ok) << pal.error;
     for (const auto& e : kBitmaps) {
-        SCOPED_TRACE("bitmap " + std::to_string(e.id));
-        const Bitmap& b = bitmap(e.id);
+        SCOPED_TRACE("bitmap " + std::to_string(e.id()));
+        const Bitmap& b = bitmap(e.id());
         ASSERT_TRUE(b.ok) << b.error;
         EXPECT_EQ(b.width, e.width);
         EXPECT_EQ(b.height, e.height);
-        EXPECT_EQ(b.height % e.frames, 0);
+        EXPECT_EQ(b.height % e.res.frames, 0) << "frames of unequal height";
         EXPECT_TRUE(b.table == pal.table) << "colour table differs from bitmap 102's";
     }
 }
 
 TEST(AssetBitmaps, PaletteHoldsTheFixedColours) {
-    const Bitmap& pal = bitmap(102);
+    const Bitmap& pal = bitmap(bitmaps::Palette.id);
     ASSERT_TRUE(pal.ok) << pal.error;
     struct Fixed {
         int index;
@@ -138,14 +196,14 @@ TEST(AssetBitmaps, PaletteHoldsTheFixedColours) {
 TEST(AssetBitmaps, KeyedPicturesHaveCyanOrWhiteInTheirCorner) {
     for (const auto& e : kBitmaps) {
         if (e.draw != Draw::Keyed) continue;
-        const Bitmap& b = bitmap(e.id);
-        ASSERT_TRUE(b.ok) << e.id << ": " << b.error;
+        const Bitmap& b = bitmap(e.id());
+        ASSERT_TRUE(b.ok) << e.id() << ": " << b.error;
         int key = b.at(0, 0);
-        EXPECT_TRUE(key == kCyan || key == kWhite) << "bitmap " << e.id << " has key " << key;
+        EXPECT_TRUE(key == kCyan || key == kWhite) << "bitmap " << e.id() << " has key " << key;
         // and the picture is more than its background
         size_t opaque = 0;
         for (uint8_t p : b.pixels) opaque += p != key;
-        EXPECT_GT(opaque, 0u) << "bitmap " << e.id << " is empty";
+        EXPECT_GT(opaque, 0u) << "bitmap " << e.id() << " is empty";
     }
 }
 
@@ -154,10 +212,10 @@ struct Paint {
     int index;
     int dot, bigDot, splash;
 };
-const Paint kPaints[] = {{kPink, 110, 246, 160},
-                         {kBlue, 116, 247, 161},
-                         {kOrange, 112, 248, 162},
-                         {kGreen, 113, 249, 163}};
+const Paint kPaints[] = {{kPink, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id},
+                         {kBlue, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id},
+                         {kOrange, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id, bitmaps::OrangeSplash.id},
+                         {kGreen, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id}};
 
 TEST(AssetBitmaps, PaintPicturesHoldOnlyTheirPaintAndTheWhiteKey) {
     for (const auto& p : kPaints) {
@@ -179,7 +237,7 @@ TEST(AssetBitmaps, PaintPicturesHoldOnlyTheirPaintAndTheWhiteKey) {
 }
 
 TEST(AssetBitmaps, CanvasIsPaperWithoutPaintAndADashedBorder) {
-    const Bitmap& b = bitmap(107);
+    const Bitmap& b = bitmap(bitmaps::BlankCanvas.id);
     ASSERT_TRUE(b.ok) << b.error;
     for (uint8_t px : b.pixels)
         for (int p : kPaintIndices) ASSERT_NE(int(px), p) << "the blank canvas holds paint";
@@ -201,7 +259,8 @@ TEST(AssetBitmaps, CollisionMasksAreExactBlocks) {
     struct Mask {
         int id, x0, y0, x1, y1;
     };
-    for (const Mask& m : {Mask{119, 4, 16, 33, 37}, Mask{157, 3, 19, 40, 41}}) {
+    for (const Mask& m : {Mask{bitmaps::PainterMask.id, 4, 16, 33, 37},
+                        Mask{bitmaps::ItemMask.id, 3, 19, 40, 41}}) {
         const Bitmap& b = bitmap(m.id);
         ASSERT_TRUE(b.ok) << b.error;
         int key = b.at(0, 0);
@@ -219,8 +278,8 @@ TEST(AssetBitmaps, PainterBodiesFillTheMaskAndWearTheirColour) {
     struct Body {
         int id, paint;
     };
-    const Body bodies[] = {{109, kPink}, {114, kBlue}, {115, kOrange}, {111, kGreen}};
-    const Bitmap& pal = bitmap(102);
+    const Body bodies[] = {{bitmaps::PinkBrush.id, kPink}, {bitmaps::BlueBrush.id, kBlue}, {bitmaps::OrangeBrush.id, kOrange}, {bitmaps::GreenBrush.id, kGreen}};
+    const Bitmap& pal = bitmap(bitmaps::Palette.id);
     ASSERT_TRUE(pal.ok);
     auto dist = [&](int a, int b) {
         int d = 0;
@@ -290,7 +349,7 @@ double overlap(const ArrowMask& a, const ArrowMask& b) {
 }
 
 TEST(AssetBitmaps, HeadingArrowsTurnCounterClockwiseFromRight) {
-    for (int id : {117, 118}) {
+    for (int id : {bitmaps::HeadingArrow.id, bitmaps::HeadingArrowBlink.id}) {
         const Bitmap& b = bitmap(id);
         ASSERT_TRUE(b.ok) << b.error;
         ArrowMask first = arrowFrame(b, 0);
@@ -322,31 +381,35 @@ TEST(AssetBitmaps, HeadingArrowsTurnCounterClockwiseFromRight) {
         }
     }
     // the two strips are coloured differently
-    EXPECT_NE(bitmap(117).pixels, bitmap(118).pixels);
+    EXPECT_NE(bitmap(bitmaps::HeadingArrow.id).pixels, bitmap(bitmaps::HeadingArrowBlink.id).pixels);
 }
 
 TEST(AssetBitmaps, GlyphsFillTheirFramesHeight) {
     struct Strip {
-        int id, frames, tallFrames;  // the first tallFrames glyphs are letters or digits
+        BitmapResource res;
+        int tallFrames;  // the first tallFrames glyphs are letters or digits
     };
     for (const Strip& s :
-         {Strip{106, 38, 36}, Strip{104, 12, 10}, Strip{143, 12, 10}, Strip{206, 12, 10},
-          Strip{217, 12, 10}, Strip{234, 12, 10}, Strip{244, 12, 10}}) {
-        const Bitmap& b = bitmap(s.id);
+         {Strip{bitmaps::FontGlyphs, 36}, Strip{bitmaps::ScoreDigits, 10},
+          Strip{bitmaps::BigDigits, 10}, Strip{bitmaps::SmallDigits, 10},
+          Strip{bitmaps::TinyDigits, 10}, Strip{bitmaps::HugeDigits, 10},
+          Strip{bitmaps::RankDigits, 10}}) {
+        const int id = s.res.id, frames = s.res.frames;
+        const Bitmap& b = bitmap(id);
         ASSERT_TRUE(b.ok) << b.error;
-        int key = b.at(0, 0), fh = b.height / s.frames;
-        for (int f = 0; f < s.frames; ++f) {
+        int key = b.at(0, 0), fh = b.height / frames;
+        for (int f = 0; f < frames; ++f) {
             int top = fh, bottom = -1;
             for (int y = 0; y < fh; ++y)
                 for (int x = 0; x < b.width; ++x)
                     if (b.at(x, f * fh + y) != key)
                         top = std::min(top, y), bottom = std::max(bottom, y);
-            ASSERT_GE(bottom, 0) << "strip " << s.id << " frame " << f << " is empty";
+            ASSERT_GE(bottom, 0) << "strip " << id << " frame " << f << " is empty";
             if (f < s.tallFrames)
-                EXPECT_GE(bottom - top + 1, fh * 8 / 10) << "strip " << s.id << " frame " << f;
+                EXPECT_GE(bottom - top + 1, fh * 8 / 10) << "strip " << id << " frame " << f;
             else
                 EXPECT_LT(bottom - top + 1, fh / 2)
-                    << "strip " << s.id << " frame " << f << " (minus or point)";
+                    << "strip " << id << " frame " << f << " (minus or point)";
         }
     }
 }
@@ -359,13 +422,12 @@ std::vector<uint8_t> frameOf(const Bitmap& b, int frames, int f) {
 }
 
 TEST(AssetBitmaps, AnimationsChangeFromFrameToFrame) {
-    struct Strip {
-        int id, frames;
-    };
-    for (const Strip& s :
-         {Strip{109, 4}, Strip{111, 4}, Strip{114, 4}, Strip{115, 4}, Strip{171, 4}, Strip{170, 13},
-          Strip{172, 8}, Strip{173, 9}, Strip{250, 7}, Strip{186, 4}, Strip{187, 4}, Strip{188, 4},
-          Strip{189, 4}, Strip{117, 32}, Strip{118, 32}}) {
+    for (const BitmapResource& s :
+         {bitmaps::PinkBrush, bitmaps::GreenBrush, bitmaps::BlueBrush, bitmaps::OrangeBrush,
+          bitmaps::DryBrush, bitmaps::RingAnimation, bitmaps::PuffAnimation,
+          bitmaps::SparkleAnimation, bitmaps::RippleAnimation, bitmaps::PinkSunburst,
+          bitmaps::BlueSunburst, bitmaps::OrangeSunburst, bitmaps::GreenSunburst,
+          bitmaps::HeadingArrow, bitmaps::HeadingArrowBlink}) {
         const Bitmap& b = bitmap(s.id);
         ASSERT_TRUE(b.ok) << b.error;
         for (int f = 0; f < s.frames; ++f) {
@@ -377,7 +439,7 @@ TEST(AssetBitmaps, AnimationsChangeFromFrameToFrame) {
 }
 
 TEST(AssetBitmaps, RingsWidenAsTheyPlay) {
-    for (int id : {170, 250}) {
+    for (int id : {bitmaps::RingAnimation.id, bitmaps::RippleAnimation.id}) {
         const Bitmap& b = bitmap(id);
         ASSERT_TRUE(b.ok) << b.error;
         int key = b.at(0, 0), frames = b.height / b.width, previous = 0;
@@ -394,9 +456,9 @@ TEST(AssetBitmaps, RingsWidenAsTheyPlay) {
 }
 
 TEST(AssetBitmaps, PaperTextureJoinsTopToBottom) {
-    const Bitmap& b = bitmap(200);
+    const Bitmap& b = bitmap(bitmaps::PaperTexture.id);
     ASSERT_TRUE(b.ok) << b.error;
-    const Bitmap& pal = bitmap(102);
+    const Bitmap& pal = bitmap(bitmaps::Palette.id);
     // The step from the last row to the first is no bigger than a typical step between rows.
     auto rowStep = [&](int ya, int yb) {
         double s = 0;
@@ -418,12 +480,28 @@ struct Sound {
     uint32_t rate;
 };
 const Sound kSounds[] = {
-    {174, 57946, 22050}, {175, 12056, 22050},  {176, 4212, 22050},  {177, 245413, 22255},
-    {178, 10542, 22050}, {179, 55682, 22050},  {180, 1399, 22050},  {181, 10820, 22050},
-    {182, 10841, 22050}, {183, 11230, 22050},  {184, 40144, 22050}, {185, 12229, 22050},
-    {194, 21446, 22050}, {195, 22357, 22050},  {196, 23678, 22050}, {197, 19880, 22050},
-    {198, 12285, 22050}, {220, 5568, 22050},   {222, 14944, 22050}, {223, 33037, 22050},
-    {224, 36678, 22050}, {228, 155562, 22050},
+    {sounds::ItemAppears, 57946, 22050},
+    {sounds::CountdownGo, 12056, 22050},
+    {sounds::Confirm, 4212, 22050},
+    {sounds::ResultsFanfare, 245413, 22255},
+    {sounds::Bump, 10542, 22050},
+    {sounds::PanelSlides, 55682, 22050},
+    {sounds::CursorTick, 1399, 22050},
+    {sounds::CountdownOne, 10820, 22050},
+    {sounds::CountdownThree, 10841, 22050},
+    {sounds::CountdownTwo, 11230, 22050},
+    {sounds::TrophyFanfare, 40144, 22050},
+    {sounds::Spray, 12229, 22050},
+    {sounds::VoiceGreenWins, 21446, 22050},
+    {sounds::VoiceBlueWins, 22357, 22050},
+    {sounds::VoiceOrangeWins, 23678, 22050},
+    {sounds::VoicePinkWins, 19880, 22050},
+    {sounds::ResultsHit, 12285, 22050},
+    {sounds::CoverageReveal, 5568, 22050},
+    {sounds::ItemPickedUp, 14944, 22050},
+    {sounds::VoicePinkBlueSideWins, 33037, 22050},
+    {sounds::VoiceOrangeGreenSideWins, 36678, 22050},
+    {sounds::LogoJingle, 155562, 22050},
 };
 
 TEST(AssetSounds, EverySoundIsEightBitMonoPcmOfItsExactLength) {
@@ -604,12 +682,12 @@ TEST(AssetScript, ResourceScriptNamesEveryAssetAndNothingMissing) {
         EXPECT_FALSE(readFile(kAssets + "/" + file).empty()) << file << " is listed but missing";
         EXPECT_TRUE(byType[type].insert(id).second) << type << " " << id << " listed twice";
     }
-    std::set<int> bitmaps, sounds;
-    for (const auto& e : kBitmaps) bitmaps.insert(e.id);
-    for (const auto& s : kSounds) sounds.insert(s.id);
-    EXPECT_EQ(byType["BITMAP"], bitmaps);
-    EXPECT_EQ(byType["WAVE"], sounds);
-    EXPECT_EQ(byType["ICON"], std::set<int>{101});
+    std::set<int> sized, sounded;
+    for (const auto& e : kBitmaps) sized.insert(e.id());
+    for (const auto& s : kSounds) sounded.insert(s.id);
+    EXPECT_EQ(byType["BITMAP"], sized);
+    EXPECT_EQ(byType["WAVE"], sounded);
+    EXPECT_EQ(byType["ICON"], std::set<int>{icons::WindowIcon});
     EXPECT_EQ(byType.size(), 3u) << "only BITMAP, WAVE and ICON resources";
 }
 

@@ -1,5 +1,6 @@
 """Shared drawing, quantising and file writing for the Daubrix art tools."""
 import os
+import re
 import struct
 
 import numpy as np
@@ -311,14 +312,32 @@ def write_rc():
     """The resource script; it names only files that exist, so it can be
     written at any stage of the art."""
     from catalogue import SOUNDS
-    lines = ["// Daubrix resources: every picture, sound and the icon the game embeds."]
+    # The names (and a bitmap's frames) the game's code knows each resource by are kept
+    # from the script as it stands; a new resource needs its name written there by hand.
+    rc = os.path.join(ASSETS, "daubrix.rc")
+    header, names = [], {}
+    if os.path.exists(rc):
+        with open(rc) as f:
+            for line in f:
+                m = re.match(r'\s*(\d+)\s+(\w+)\s+"[^"]*"\s+(.*?)\s*$', line)
+                if m:
+                    names[(m.group(2), int(m.group(1)))] = m.group(3)
+                elif line.startswith("//") and not names:
+                    header.append(line.rstrip("\n"))
+    lines = header or ["// Daubrix resources: every picture, sound and the icon the game embeds."]
+
+    def entry(rid, kind, path):
+        if (kind, rid) not in names:
+            raise SystemExit("daubrix.rc: give %s %d a name (and a bitmap its frames)" % (kind, rid))
+        return '%d %s "%s" %s' % (rid, kind, path, names[(kind, rid)])
+
     if os.path.exists(os.path.join(ASSETS, "daubrix.ico")):
-        lines.append('101 ICON "daubrix.ico"')
+        lines.append(entry(101, "ICON", "daubrix.ico"))
     for bid in sorted(BITMAPS):
         if os.path.exists(os.path.join(BITMAP_DIR, "%d.bmp" % bid)):
-            lines.append('%d BITMAP "bitmaps/%d.bmp"' % (bid, bid))
+            lines.append(entry(bid, "BITMAP", "bitmaps/%d.bmp" % bid))
     for sid in sorted(SOUNDS):
         if os.path.exists(os.path.join(ASSETS, "sounds", "%d.wav" % sid)):
-            lines.append('%d WAVE "sounds/%d.wav"' % (sid, sid))
-    with open(os.path.join(ASSETS, "daubrix.rc"), "w") as f:
+            lines.append(entry(sid, "WAVE", "sounds/%d.wav" % sid))
+    with open(rc, "w") as f:
         f.write("\n".join(lines) + "\n")
