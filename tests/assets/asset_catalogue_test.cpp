@@ -32,30 +32,30 @@ const int kPaintIndices[4] = {kPink, kBlue, kOrange, kGreen};
 // How a picture is drawn: colour-keyed on cyan or white, or opaque.
 enum class Draw { Keyed, Opaque };
 
-// The resource script names each picture and its frames; its size and how it is drawn are
-// fixed here.
+// The resource script names each picture and its frames; the size of one frame and how
+// the picture is drawn are fixed here, so a wrong number of frames cuts it wrongly.
 struct Entry {
     BitmapResource res;
-    int width, height;
+    int width, frameHeight;
     Draw draw;
     int id() const { return res.id; }
 };
 
 const Entry kBitmaps[] = {
     {bitmaps::Palette, 6, 6, Draw::Opaque},
-    {bitmaps::ScoreDigits, 14, 264, Draw::Keyed},
-    {bitmaps::FontGlyphs, 11, 684, Draw::Keyed},
+    {bitmaps::ScoreDigits, 14, 22, Draw::Keyed},
+    {bitmaps::FontGlyphs, 11, 18, Draw::Keyed},
     {bitmaps::BlankCanvas, 640, 448, Draw::Opaque},
-    {bitmaps::PinkBrush, 38, 160, Draw::Keyed},
+    {bitmaps::PinkBrush, 38, 40, Draw::Keyed},
     {bitmaps::PinkDot, 32, 32, Draw::Keyed},
-    {bitmaps::GreenBrush, 38, 160, Draw::Keyed},
+    {bitmaps::GreenBrush, 38, 40, Draw::Keyed},
     {bitmaps::OrangeDot, 32, 32, Draw::Keyed},
     {bitmaps::GreenDot, 32, 32, Draw::Keyed},
-    {bitmaps::BlueBrush, 38, 160, Draw::Keyed},
-    {bitmaps::OrangeBrush, 38, 160, Draw::Keyed},
+    {bitmaps::BlueBrush, 38, 40, Draw::Keyed},
+    {bitmaps::OrangeBrush, 38, 40, Draw::Keyed},
     {bitmaps::BlueDot, 32, 32, Draw::Keyed},
-    {bitmaps::HeadingArrow, 15, 480, Draw::Keyed},
-    {bitmaps::HeadingArrowBlink, 15, 480, Draw::Keyed},
+    {bitmaps::HeadingArrow, 15, 15, Draw::Keyed},
+    {bitmaps::HeadingArrowBlink, 15, 15, Draw::Keyed},
     {bitmaps::PainterMask, 38, 40, Draw::Keyed},
     {bitmaps::PainterShadow, 32, 21, Draw::Keyed},
     {bitmaps::Bandage, 22, 22, Draw::Keyed},
@@ -63,26 +63,26 @@ const Entry kBitmaps[] = {
     {bitmaps::BlueTumble, 38, 41, Draw::Keyed},
     {bitmaps::OrangeTumble, 38, 41, Draw::Keyed},
     {bitmaps::GreenTumble, 38, 41, Draw::Keyed},
-    {bitmaps::ClockSegment, 16, 32, Draw::Keyed},
-    {bitmaps::MenuArrowRight, 17, 56, Draw::Keyed},
-    {bitmaps::MenuArrowLeft, 17, 56, Draw::Keyed},
+    {bitmaps::ClockSegment, 16, 16, Draw::Keyed},
+    {bitmaps::MenuArrowRight, 17, 28, Draw::Keyed},
+    {bitmaps::MenuArrowLeft, 17, 28, Draw::Keyed},
     {bitmaps::WordExit, 55, 29, Draw::Keyed},
     {bitmaps::WordStart, 82, 30, Draw::Keyed},
     {bitmaps::WordWinMatch, 185, 35, Draw::Keyed},
-    {bitmaps::PlayerLabels, 140, 140, Draw::Keyed},
-    {bitmaps::BigDigits, 22, 408, Draw::Keyed},
-    {bitmaps::DriverWords, 172, 105, Draw::Keyed},
-    {bitmaps::BrushIcons, 38, 164, Draw::Keyed},
-    {bitmaps::BigNumbers, 50, 200, Draw::Keyed},
+    {bitmaps::PlayerLabels, 140, 35, Draw::Keyed},
+    {bitmaps::BigDigits, 22, 34, Draw::Keyed},
+    {bitmaps::DriverWords, 172, 35, Draw::Keyed},
+    {bitmaps::BrushIcons, 38, 41, Draw::Keyed},
+    {bitmaps::BigNumbers, 50, 50, Draw::Keyed},
     {bitmaps::WordWinner, 278, 51, Draw::Keyed},
     {bitmaps::Trophy, 32, 38, Draw::Keyed},
     {bitmaps::WordPlayer, 231, 47, Draw::Keyed},
     {bitmaps::PercentSign, 31, 35, Draw::Keyed},
     {bitmaps::WordDrawGame, 422, 54, Draw::Keyed},
     {bitmaps::WordGo, 297, 195, Draw::Keyed},
-    {bitmaps::CountdownNumbers, 114, 582, Draw::Keyed},
+    {bitmaps::CountdownNumbers, 114, 194, Draw::Keyed},
     {bitmaps::ItemMask, 44, 44, Draw::Keyed},
-    {bitmaps::MagicItems, 44, 264, Draw::Keyed},
+    {bitmaps::MagicItems, 44, 44, Draw::Keyed},
     {bitmaps::FrozenBrush, 38, 40, Draw::Keyed},
     {bitmaps::PinkSplash, 220, 220, Draw::Keyed},
     {bitmaps::BlueSplash, 220, 220, Draw::Keyed},
@@ -94,14 +94,14 @@ const Entry kBitmaps[] = {
     {bitmaps::BlueCharacter, 204, 462, Draw::Keyed},
     {bitmaps::OrangeCharacter, 212, 244, Draw::Keyed},
     {bitmaps::GreenCharacter, 212, 243, Draw::Keyed},
-    {bitmaps::RingAnimation, 60, 780, Draw::Keyed},
-    {bitmaps::DryBrush, 38, 160, Draw::Keyed},
-    {bitmaps::PuffAnimation, 46, 368, Draw::Keyed},
-    {bitmaps::SparkleAnimation, 20, 180, Draw::Keyed},
-    {bitmaps::PinkSunburst, 640, 1216, Draw::Opaque},
-    {bitmaps::BlueSunburst, 640, 1216, Draw::Opaque},
-    {bitmaps::OrangeSunburst, 640, 1216, Draw::Opaque},
-    {bitmaps::GreenSunburst, 640, 1216, Draw::Opaque},
+    {bitmaps::RingAnimation, 60, 60, Draw::Keyed},
+    {bitmaps::DryBrush, 38, 40, Draw::Keyed},
+    {bitmaps::PuffAnimation, 46, 46, Draw::Keyed},
+    {bitmaps::SparkleAnimation, 20, 20, Draw::Keyed},
+    {bitmaps::PinkSunburst, 640, 304, Draw::Opaque},
+    {bitmaps::BlueSunburst, 640, 304, Draw::Opaque},
+    {bitmaps::OrangeSunburst, 640, 304, Draw::Opaque},
+    {bitmaps::GreenSunburst, 640, 304, Draw::Opaque},
     {bitmaps::PinkWinnerPose, 398, 297, Draw::Keyed},
     {bitmaps::BlueWinnerPose, 354, 298, Draw::Keyed},
     {bitmaps::OrangeWinnerPose, 260, 298, Draw::Keyed},
@@ -111,16 +111,16 @@ const Entry kBitmaps[] = {
     {bitmaps::StatusBar, 640, 32, Draw::Opaque},
     {bitmaps::WordBack, 71, 29, Draw::Keyed},
     {bitmaps::TitleLetteringShadow, 374, 174, Draw::Keyed},
-    {bitmaps::ModeLabels, 128, 54, Draw::Keyed},
-    {bitmaps::SmallDigits, 12, 216, Draw::Keyed},
-    {bitmaps::ItemClockSegment, 16, 32, Draw::Keyed},
-    {bitmaps::SteeringKeys, 63, 132, Draw::Keyed},
-    {bitmaps::Portraits, 120, 480, Draw::Opaque},
+    {bitmaps::ModeLabels, 128, 18, Draw::Keyed},
+    {bitmaps::SmallDigits, 12, 18, Draw::Keyed},
+    {bitmaps::ItemClockSegment, 16, 16, Draw::Keyed},
+    {bitmaps::SteeringKeys, 63, 33, Draw::Keyed},
+    {bitmaps::Portraits, 120, 120, Draw::Opaque},
     {bitmaps::RedCross, 100, 100, Draw::Keyed},
-    {bitmaps::SteeringKeysRed, 63, 132, Draw::Keyed},
-    {bitmaps::ResultTitles, 259, 48, Draw::Keyed},
+    {bitmaps::SteeringKeysRed, 63, 33, Draw::Keyed},
+    {bitmaps::ResultTitles, 259, 16, Draw::Keyed},
     {bitmaps::VersusMark, 60, 60, Draw::Keyed},
-    {bitmaps::TinyDigits, 11, 204, Draw::Keyed},
+    {bitmaps::TinyDigits, 11, 17, Draw::Keyed},
     {bitmaps::TinyPercentSign, 16, 17, Draw::Keyed},
     {bitmaps::TeamBracket, 19, 48, Draw::Keyed},
     {bitmaps::WordGotMagicItem, 471, 52, Draw::Keyed},
@@ -129,26 +129,26 @@ const Entry kBitmaps[] = {
     {bitmaps::MakerLogo, 134, 149, Draw::Opaque},
     {bitmaps::WordBattleMode, 166, 29, Draw::Keyed},
     {bitmaps::WordRankingMode, 191, 29, Draw::Keyed},
-    {bitmaps::BattleTypeWords, 110, 70, Draw::Keyed},
+    {bitmaps::BattleTypeWords, 110, 35, Draw::Keyed},
     {bitmaps::WordBattleType, 193, 35, Draw::Keyed},
     {bitmaps::HugeDecimalPoint, 23, 84, Draw::Keyed},
-    {bitmaps::HugeDigits, 52, 1008, Draw::Keyed},
+    {bitmaps::HugeDigits, 52, 84, Draw::Keyed},
     {bitmaps::LargePercentSign, 60, 74, Draw::Keyed},
     {bitmaps::NameFrameMiddle, 11, 75, Draw::Opaque},
     {bitmaps::NameFieldMiddle, 11, 25, Draw::Opaque},
     {bitmaps::NameFieldRight, 6, 25, Draw::Opaque},
-    {bitmaps::NameCursor, 11, 36, Draw::Keyed},
+    {bitmaps::NameCursor, 11, 18, Draw::Keyed},
     {bitmaps::NameFrameLeft, 20, 75, Draw::Opaque},
     {bitmaps::NameFieldLeft, 6, 25, Draw::Opaque},
     {bitmaps::NameFrameRight, 20, 75, Draw::Opaque},
     {bitmaps::RankingRowPlate, 180, 25, Draw::Opaque},
-    {bitmaps::RankDigits, 24, 300, Draw::Keyed},
+    {bitmaps::RankDigits, 24, 25, Draw::Keyed},
     {bitmaps::WordRanking, 284, 46, Draw::Keyed},
     {bitmaps::PinkBigDot, 44, 44, Draw::Keyed},
     {bitmaps::BlueBigDot, 44, 44, Draw::Keyed},
     {bitmaps::OrangeBigDot, 44, 44, Draw::Keyed},
     {bitmaps::GreenBigDot, 44, 44, Draw::Keyed},
-    {bitmaps::RippleAnimation, 36, 252, Draw::Keyed},
+    {bitmaps::RippleAnimation, 36, 36, Draw::Keyed},
     // Added to the game's own: the setup screen's pad mark.
     {bitmaps::PadMark, 34, 24, Draw::Keyed},
 };
@@ -167,8 +167,8 @@ TEST(AssetBitmaps, EveryBitmapHasItsSizeFormatAndThePalette) {
         const Bitmap& b = bitmap(e.id());
         ASSERT_TRUE(b.ok) << b.error;
         EXPECT_EQ(b.width, e.width);
-        EXPECT_EQ(b.height, e.height);
-        EXPECT_EQ(b.height % e.res.frames, 0) << "frames of unequal height";
+        EXPECT_EQ(b.height, e.res.frames * e.frameHeight)
+            << e.res.frames << " frames of " << e.frameHeight << " rows";
         EXPECT_TRUE(b.table == pal.table) << "colour table differs from bitmap 102's";
     }
 }
