@@ -13,45 +13,28 @@ namespace platform {
 namespace {
 
 struct NamedKey {
-    const char* name;
+    const char* name;      // the script's name, "" for a key it names by its character
+    const char* settings;  // the settings file's name: a letter, digit, "-" or "." is its character
     int code;
 };
 
 const NamedKey NamedKeys[] = {
-    {"ESCAPE", key::Escape},   {"RETURN", key::Return},
-    {"SPACE", key::Space},     {"BACK", key::Backspace},
-    {"UP", key::Up},           {"DOWN", key::Down},
-    {"LEFT", key::Left},       {"RIGHT", key::Right},
-    {"NUMPADENTER", key::NumpadEnter},
-    {"NUMPAD0", key::Numpad0}, {"NUMPAD1", key::Numpad1},
-    {"NUMPAD2", key::Numpad2}, {"NUMPAD3", key::Numpad3},
-    {"NUMPAD4", key::Numpad4}, {"NUMPAD5", key::Numpad5},
-    {"NUMPAD6", key::Numpad6}, {"NUMPAD7", key::Numpad7},
-    {"NUMPAD8", key::Numpad8}, {"NUMPAD9", key::Numpad9},
-    {"DECIMAL", key::Decimal}, {"SUBTRACT", key::Subtract},
-    {"MINUS", key::Minus},     {"PERIOD", key::Period},
+#define DAUBRIX_SCRIPT_KEY(name, code, sdl, browser, settings, script) {script, settings, key::name},
+    DAUBRIX_KEYS(DAUBRIX_SCRIPT_KEY)
+#undef DAUBRIX_SCRIPT_KEY
 };
 
-// The scan codes run along the keyboard's rows.
-int letterCode(char c) {
-    static const char* const rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    static const int firsts[] = {key::Q, key::A, key::Z};
-    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (int r = 0; r < 3; ++r) {
-        const char* at = std::strchr(rows[r], c);
-        if (c && at) return firsts[r] + static_cast<int>(at - rows[r]);
-    }
+// The key whose one-character name is c (an upper-case letter, a digit, "-" or "."), or -1.
+int characterKey(char c) {
+    for (const NamedKey& k : NamedKeys)
+        if (k.settings[0] == c && !k.settings[1]) return k.code;
     return -1;
 }
 
-int digitCode(char c) { return c == '0' ? key::Digit0 : key::Digit1 + (c - '1'); }
-
 // The key a typed character comes from.
 int charCode(char c) {
-    if (std::isdigit(static_cast<unsigned char>(c))) return digitCode(c);
-    if (c == '-') return key::Minus;
-    if (c == '.') return key::Period;
-    return letterCode(c);
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') return -1;
+    return characterKey(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
 }
 
 bool readNumber(const std::string& word, uint32_t& out) {
@@ -72,12 +55,11 @@ bool readPadNumber(const std::string& word, uint32_t& out) {
 
 int scriptKeyCode(const std::string& name) {
     if (name.size() == 1) {
-        if (std::isdigit(static_cast<unsigned char>(name[0]))) return digitCode(name[0]);
-        if (std::isupper(static_cast<unsigned char>(name[0]))) return letterCode(name[0]);
-        return -1;
+        const unsigned char c = static_cast<unsigned char>(name[0]);
+        return std::isdigit(c) || std::isupper(c) ? characterKey(name[0]) : -1;
     }
     for (const NamedKey& k : NamedKeys)
-        if (name == k.name) return k.code;
+        if (k.name[0] && name == k.name) return k.code;
     uint32_t code = 0;
     if (name.size() <= 3 && readNumber(name, code) && code <= 255) return static_cast<int>(code);
     return -1;
