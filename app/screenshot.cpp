@@ -4,6 +4,7 @@
 
 #include "gfx/display.h"
 #include "platform/file_store.h"
+#include "platform/os.h"
 #include "platform/png_writer.h"
 #include "platform/registry_file.h"
 #include "platform/user_folders.h"
@@ -65,8 +66,5 @@ ScreenshotResult saveShownFrame() {
         result.error = "no picture";
         return result;
     }
-    std::time_t now = std::time(nullptr);
-    std::tm local = {};
-    localtime_r(&now, &local);
-    return saveScreenshot(*frame, currentPalette(), screenshotFolder(), local);
+    return saveScreenshot(*frame, currentPalette(), screenshotFolder(), platform::localTimeNow());
 }

@@ -1,8 +1,8 @@
 #include "audio/music_player.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
+
+#include "platform/os.h"
 
 namespace {
 
@@ -15,10 +15,7 @@ bool fitsCommand(const GameString& path) {
     return path.length() + OpenCommandFrame < CommandBudget;
 }
 
-bool isFile(const GameString& path) {
-    struct stat info;
-    return stat(path.text(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool isFile(const GameString& path) { return platform::isRegularFile(path.text()); }
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 #include "base/game_string.h"
 
-#include <unistd.h>
-
 #include <cstring>
+#include <string>
+
+#include "platform/os.h"
 
 namespace {
 
@@ -184,12 +185,10 @@ GameString directoryOf(const GameString& path) {
 }
 
 GameString executableDirectory() {
-    char buffer[1000];
-    ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer);
-    // A path that fills the buffer may have been cut: no folder rather than a wrong one.
-    if (n <= 0 || size_t(n) >= sizeof buffer) return GameString("/");
-    buffer[n] = '\0';
-    return directoryOf(GameString(buffer));
+    const std::string path = platform::executablePath();
+    // A path the system did not give whole: no folder rather than a wrong one.
+    if (path.empty()) return GameString("/");
+    return directoryOf(GameString(path.c_str()));
 }
 
 GameString quotedPathInExecutableDirectory(const GameString& name) {

@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <ctime>
+
+#include "platform/os.h"
 
 float sin256[256];
 float cos256[256];
@@ -77,12 +78,7 @@ double distanceBetween(int x1, int y1, int x2, int y2) {
 
 int roundToInt(double v) { return v >= 0 ? static_cast<int>(v + 0.5) : static_cast<int>(v - 0.5); }
 
-void seedRandom() {
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    const unsigned ms = static_cast<unsigned>(ts.tv_sec * 1000u + ts.tv_nsec / 1000000);
-    generator.seed(ms);
-}
+void seedRandom() { generator.seed(platform::monotonicMilliseconds()); }
 
 void seedRandomWith(unsigned seed) { generator.seed(seed); }
 
