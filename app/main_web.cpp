@@ -36,12 +36,6 @@ RunOptions seededRun(unsigned seed) {
 // game goes on from where it was instead of racing through the frames it missed.
 const double MaxCatchUpMs = 1000.0;
 
-struct RankingRow {
-    std::string name;
-    unsigned score;
-    bool operator==(const RankingRow& o) const { return name == o.name && score == o.score; }
-};
-
 struct WebGame {
     platform::WebPlatform platform;
     std::unique_ptr<GameApp> app;
@@ -49,7 +43,7 @@ struct WebGame {
     bool ended = false;
     unsigned framesRun = 0;
     double lastMs = 0, accountMs = 0;
-    std::vector<RankingRow> ranking;
+    std::vector<ScoreRow> ranking;
     // The stepped mode's script.
     platform::InputScript script;
     size_t next = 0;
@@ -62,16 +56,10 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
-std::vector<RankingRow> rankingOf(const HighScoreTable& table) {
-    std::vector<RankingRow> rows;
-    for (unsigned i = 0; i < table.count(); ++i) rows.push_back({table.at(i).name().text(), table.at(i).score()});
-    return rows;
-}
-
 // The table is saved whenever a round changed it, so closing the tab loses nothing.
 void saveRankingIfChanged() {
     if (!game->app) return;
-    std::vector<RankingRow> now = rankingOf(*game->app->highScores);
+    std::vector<ScoreRow> now = game->app->highScores->rows();
     if (now == game->ranking) return;
     game->ranking = now;
     game->app->highScores->save(GameString(RankingKeyPath));
@@ -237,7 +225,7 @@ EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(const char* scriptText, unsigned 
     game->platform.setLive(false);
     game->platform.restoreStoredFiles();
     game->app = std::make_unique<GameApp>(game->platform);
-    game->ranking = rankingOf(*game->app->highScores);
+    game->ranking = game->app->highScores->rows();
     deliverUpTo(1);
     if (!startUp(*game->app, seededRun(seed))) {
         finish();
@@ -298,7 +286,7 @@ EMSCRIPTEN_KEEPALIVE void daubrix_start() {
     game->platform.setLive(true);
     game->platform.restoreStoredFiles();
     game->app = std::make_unique<GameApp>(game->platform);
-    game->ranking = rankingOf(*game->app->highScores);
+    game->ranking = game->app->highScores->rows();
     // The wall clock seeds the random numbers: each game plays differently.
     const unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(emscripten_get_now() * 1000.0);
     if (!startUp(*game->app, seededRun(seed))) {

@@ -45,6 +45,12 @@ HighScoreEntry& HighScoreTable::at(unsigned i) const {
     return *static_cast<HighScoreEntry*>(rows_.at(i));
 }
 
+std::vector<ScoreRow> HighScoreTable::rows() const {
+    std::vector<ScoreRow> out;
+    for (unsigned i = 0; i < count(); ++i) out.push_back({at(i).name().text(), at(i).score()});
+    return out;
+}
+
 int HighScoreTable::insertPosition(const HighScoreEntry& entry) const {
     // Strictly lower: among equal scores the older row stays above.
     for (unsigned i = 0; i < count(); ++i) {

@@ -9,6 +9,13 @@
 #include "base/linked_list.h"
 #include "base/string_list.h"
 
+// One row as the player sees it, to tell whether a table changed.
+struct ScoreRow {
+    std::string name;
+    unsigned score = 0;
+    bool operator==(const ScoreRow& o) const { return name == o.name && score == o.score; }
+};
+
 class HighScoreTable {
   public:
     explicit HighScoreTable(unsigned rowCount);  // rows of score 0, empty name
@@ -22,6 +29,7 @@ class HighScoreTable {
 
     unsigned count() const;
     HighScoreEntry& at(unsigned i) const;  // i must be below count
+    std::vector<ScoreRow> rows() const;    // best first
     // The first row whose score is strictly lower; -1 when there is none.
     int insertPosition(const HighScoreEntry& entry) const;
     // Puts the entry at insertPosition, moving the rows below down; the last drops out.

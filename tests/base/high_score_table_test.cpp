@@ -5,21 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ranking_rows.h"
+
 namespace {
 
 const GameString kKey("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL");
 
-std::vector<unsigned> scores(const HighScoreTable& table) {
-    std::vector<unsigned> out;
-    for (unsigned i = 0; i < table.count(); ++i) out.push_back(table.at(i).score());
-    return out;
-}
-
-std::vector<std::string> names(const HighScoreTable& table) {
-    std::vector<std::string> out;
-    for (unsigned i = 0; i < table.count(); ++i) out.push_back(table.at(i).name().text());
-    return out;
-}
 
 class DefaultTable : public ::testing::Test {
   protected:
@@ -49,8 +40,8 @@ TEST(HighScoreEntry, Members) {
 TEST(HighScoreTable, NewRowsAreEmpty) {
     HighScoreTable table(3);
     ASSERT_EQ(table.count(), 3u);
-    EXPECT_EQ(scores(table), (std::vector<unsigned>{0, 0, 0}));
-    EXPECT_EQ(names(table), (std::vector<std::string>{"", "", ""}));
+    EXPECT_EQ(scoresOf(table), (std::vector<unsigned>{0, 0, 0}));
+    EXPECT_EQ(namesOf(table), (std::vector<std::string>{"", "", ""}));
     EXPECT_EQ(HighScoreTable(0).insertPosition(HighScoreEntry(GameString("X"), 5)), -1);
 }
 
@@ -68,8 +59,8 @@ TEST(HighScoreTable, FillDefaults) {
     for (const Case& c : cases) {
         HighScoreTable table(c.rows);
         table.fillDefaults(GameString("KOVRIN"), c.top, c.step);
-        EXPECT_EQ(scores(table), c.expected) << c.top << " step " << c.step;
-        EXPECT_EQ(names(table), std::vector<std::string>(c.rows, "KOVRIN"));
+        EXPECT_EQ(scoresOf(table), c.expected) << c.top << " step " << c.step;
+        EXPECT_EQ(namesOf(table), std::vector<std::string>(c.rows, "KOVRIN"));
     }
 }
 
@@ -92,7 +83,7 @@ TEST_F(DefaultTable, InsertPositionsAndInserts) {
         HighScoreEntry entry(GameString("NEW"), c.score);
         EXPECT_EQ(t.insertPosition(entry), c.position) << c.score;
         t.insert(entry);
-        EXPECT_EQ(scores(t), c.after) << c.score;
+        EXPECT_EQ(scoresOf(t), c.after) << c.score;
         if (c.position >= 0) {
             EXPECT_STREQ(t.at(unsigned(c.position)).name().text(), "NEW");
         }
@@ -102,7 +93,7 @@ TEST_F(DefaultTable, InsertPositionsAndInserts) {
 TEST_F(DefaultTable, InsertAtTopMovesEveryRowDown) {
     for (unsigned i = 0; i < 10; ++i) table.at(i).setName(GameString(std::to_string(i).c_str()));
     table.insert(HighScoreEntry(GameString("TOP"), 900));
-    EXPECT_EQ(names(table),
+    EXPECT_EQ(namesOf(table),
               (std::vector<std::string>{"TOP", "0", "1", "2", "3", "4", "5", "6", "7", "8"}));
 }
 
@@ -127,7 +118,7 @@ TEST_F(DefaultTable, ReadLinesTakesOnlyAFullSet) {
         StringList lines;
         for (unsigned i = 0; i < n; ++i) lines.add(scramble(GameString("X,1"), kKey));
         table.readLines(lines);
-        EXPECT_EQ(scores(table),
+        EXPECT_EQ(scoresOf(table),
                   (std::vector<unsigned>{500, 450, 400, 350, 300, 250, 200, 150, 100, 50}))
             << n << " lines";
     }
@@ -181,13 +172,13 @@ TEST_F(DefaultTable, AnotherKeyDoesNotReadTheTable) {
     HighScoreTable other(10);
     other.setKey(GameString("ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"));
     other.readLines(lines);
-    EXPECT_NE(names(other), names(table));
+    EXPECT_NE(namesOf(other), namesOf(table));
 
     HighScoreTable same(10);
     same.setKey(kKey);
     same.readLines(lines);
-    EXPECT_EQ(names(same), names(table));
-    EXPECT_EQ(scores(same), scores(table));
+    EXPECT_EQ(namesOf(same), namesOf(table));
+    EXPECT_EQ(scoresOf(same), scoresOf(table));
 }
 
 }  // namespace

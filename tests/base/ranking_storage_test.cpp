@@ -16,6 +16,7 @@
 #include "base/registry_key.h"
 #include "platform/registry_file.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/ranking_rows.h"
 
 namespace {
 
@@ -29,17 +30,6 @@ std::string rank(unsigned n) {
     return name;
 }
 
-std::vector<unsigned> scores(const HighScoreTable& table) {
-    std::vector<unsigned> out;
-    for (unsigned i = 0; i < table.count(); ++i) out.push_back(table.at(i).score());
-    return out;
-}
-
-std::vector<std::string> names(const HighScoreTable& table) {
-    std::vector<std::string> out;
-    for (unsigned i = 0; i < table.count(); ++i) out.push_back(table.at(i).name().text());
-    return out;
-}
 
 // The lines of the file that set "RankNNN", in file order.
 std::vector<std::string> rankLines(const std::string& text) {
@@ -89,11 +79,11 @@ class RankingStorage : public ::testing::Test {
         ASSERT_TRUE(exists(file));
     }
     void expectDefaults(const HighScoreTable& table) {
-        EXPECT_EQ(scores(table), kDefaultScores);
-        EXPECT_EQ(names(table), std::vector<std::string>(10, "KOVRIN"));
+        EXPECT_EQ(scoresOf(table), kDefaultScores);
+        EXPECT_EQ(namesOf(table), std::vector<std::string>(10, "KOVRIN"));
     }
     void expectPlayed(const HighScoreTable& table) {
-        EXPECT_EQ(scores(table),
+        EXPECT_EQ(scoresOf(table),
                   (std::vector<unsigned>{731, 500, 450, 402, 400, 350, 300, 250, 200, 150}));
         EXPECT_EQ(table.at(0).name().text(), std::string("ANNA"));
         EXPECT_EQ(table.at(3).name().text(), std::string("BOB"));
@@ -278,7 +268,7 @@ TEST_F(RankingStorage, DamagedFilesAreSurvived) {
     for (size_t cut = 0; cut <= good.size(); cut += 7) {
         writeFile(file, good.substr(0, cut));
         auto table = loaded();
-        if (scores(*table) != kDefaultScores) expectPlayed(*table);
+        if (scoresOf(*table) != kDefaultScores) expectPlayed(*table);
     }
     writeFile(file, good);
     expectPlayed(*loaded());

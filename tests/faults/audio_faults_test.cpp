@@ -7,28 +7,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/game_string.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/run_process.h"
+#include "tests/support/headless_run.h"
 
 namespace {
-
-// daubrix-headless of this build: DAUBRIX_HEADLESS, else beside the tests' folder.
-std::string headlessBinary() {
-    const char* env = std::getenv("DAUBRIX_HEADLESS");
-    if (env && *env) return env;
-    return std::string(executableDirectory().text()) + "../daubrix-headless";
-}
-
-struct HeadlessRun {
-    int exitCode = -1;
-    std::vector<std::string> lines;  // the trace, one line a frame and the last line
-    std::string err;
-};
 
 HeadlessRun runHeadless(const std::string& binary, const std::vector<std::string>& options,
                         const std::string& script) {
@@ -39,12 +23,7 @@ HeadlessRun runHeadless(const std::string& binary, const std::vector<std::string
                                      "9",          "--input",        work.file("input"),
                                      "--data-dir", work.file("data")};
     args.insert(args.end(), options.begin(), options.end());
-    HeadlessRun run;
-    run.exitCode = runProcess(args, work.file("out"), work.file("err"));
-    std::istringstream out(readFile(work.file("out")));
-    for (std::string line; std::getline(out, line);) run.lines.push_back(line);
-    run.err = readFile(work.file("err"));
-    return run;
+    return ::runHeadless(args, work);
 }
 
 // The binary copied into `folder` alone.

@@ -11,6 +11,7 @@
 #include "base/high_score_table.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/registry_file.h"
+#include "tests/support/ranking_rows.h"
 #include "tests/support/temp_folder.h"
 #include "tests/soak/game_driver.h"
 
@@ -34,28 +35,10 @@ inline std::string snapshot(TestGame& game) {
            std::to_string(sum);
 }
 
-struct Row {
-    std::string name;
-    unsigned score;
-    bool operator==(const Row& o) const { return name == o.name && score == o.score; }
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Row& r) {
-    return out << r.name << " " << r.score;
-}
-
-inline std::vector<Row> rowsOf(const HighScoreTable& table) {
-    std::vector<Row> rows;
-    for (unsigned i = 0; i < table.count(); ++i)
-        rows.push_back({table.at(i).name().text(), table.at(i).score()});
-    return rows;
-}
-
-inline std::vector<Row> defaultRows() {
-    std::vector<Row> rows;
-    for (unsigned s = 500; s >= 50; s -= 50) rows.push_back({"KOVRIN", s});
-    return rows;
-}
+using ::defaultRows;
+using ::Row;
+using ::rowsOf;
+using ::withEntry;
 
 // The table the next start of the game would show, from the data folder `dir`. The
 // game's own start-up reads it (and its exit writes it back unchanged).

@@ -68,18 +68,6 @@ TEST_P(EveryPlace, LosingFocusPausesAndResumesWhereItWas) {
         ASSERT_EQ(paused[i], steady[i]) << "frame " << i << " from the place";
 }
 
-// The table with one row entered as the game enters it: below the rows of equal score.
-std::vector<faults::Row> withEntry(std::vector<faults::Row> rows, const faults::Row& entry) {
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].score < entry.score) {
-            rows.insert(rows.begin() + static_cast<long>(i), entry);
-            rows.pop_back();
-            break;
-        }
-    }
-    return rows;
-}
-
 // Closing the window ends the game at once, without a message; no frame runs after it and
 // the ranking table as it stood reaches the file, with a name still being typed in it.
 TEST_P(EveryPlace, ClosingTheWindowEndsCleanlyAndKeepsTheTable) {

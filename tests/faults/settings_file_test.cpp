@@ -5,28 +5,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/game_string.h"
 #include "config/game_config.h"
-#include "tests/support/temp_folder.h"
-#include "tests/support/run_process.h"
+#include "tests/support/headless_run.h"
 
 namespace {
-
-std::string headlessBinary() {
-    const char* env = std::getenv("DAUBRIX_HEADLESS");
-    if (env && *env) return env;
-    return std::string(executableDirectory().text()) + "../daubrix-headless";
-}
-
-struct HeadlessRun {
-    int code = -1;
-    std::vector<std::string> lines;
-    std::string err;
-};
 
 // BATTLE MODE, START, and from frame 300 (in play) the A key held.
 HeadlessRun runWith(const TempFolder& work, const std::vector<std::string>& extra) {
@@ -35,12 +20,7 @@ HeadlessRun runWith(const TempFolder& work, const std::vector<std::string>& extr
                                      "--frames",       "420",      "--input", work.file("input"),
                                      "--data-dir",     work.path()};
     args.insert(args.end(), extra.begin(), extra.end());
-    HeadlessRun run;
-    run.code = runProcess(args, work.file("out"), work.file("err"));
-    std::istringstream out(readFile(work.file("out")));
-    for (std::string line; std::getline(out, line);) run.lines.push_back(line);
-    run.err = readFile(work.file("err"));
-    return run;
+    return runHeadless(args, work);
 }
 
 // Painter 0's heading in a trace line.
@@ -57,8 +37,8 @@ TEST(SettingsFile, TheHeadlessGameSteersByTheFilesKeysAndTellsBadValues) {
     writeFile(configured.file("daubrix.conf"), "player1_left = A\nmusic_volume = loud\n");
     HeadlessRun without = runWith(plain, {});
     HeadlessRun with = runWith(configured, {"--config", configured.file("daubrix.conf")});
-    ASSERT_EQ(without.code, 0) << without.err;
-    ASSERT_EQ(with.code, 0) << with.err;
+    ASSERT_EQ(without.exitCode, 0) << without.err;
+    ASSERT_EQ(with.exitCode, 0) << with.err;
     ASSERT_EQ(with.lines.size(), without.lines.size());
     // Held from frame 300 on, A turns pink left 4 steps a frame with the file, not without.
     EXPECT_EQ(pinkHeading(without.lines[298]), pinkHeading(with.lines[298]));
@@ -74,7 +54,7 @@ TEST(SettingsFile, TheHeadlessGameSteersByTheFilesKeysAndTellsBadValues) {
 TEST(SettingsFile, AMissingFileIsWrittenWithTheDefaults) {
     TempFolder work;
     HeadlessRun run = runWith(work, {"--config", work.file("new/daubrix.conf")});
-    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(readFile(work.file("new/daubrix.conf")), defaultConfigText());
 }

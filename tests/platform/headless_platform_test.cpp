@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless_platform.h"
 #include "platform/key_codes.h"
+#include "tests/support/temp_folder.h"
 
 using namespace platform;
 
@@ -246,10 +247,9 @@ TEST(HeadlessSound, WithoutADeviceNothingOpensOrPlays) {
 }
 
 TEST(HeadlessSequencer, RecordsRequestsAndOpensOnlyFilesThatExist) {
-    char path[] = "/tmp/daubrix-tune-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    TempFolder folder;
+    const std::string path = folder.file("tune.mid");
+    writeFile(path, "");
 
     HeadlessPlatform p;
     Sequencer& s = p.sequencer();
@@ -262,7 +262,7 @@ TEST(HeadlessSequencer, RecordsRequestsAndOpensOnlyFilesThatExist) {
     EXPECT_FALSE(p.endTune());  // a stopped tune never ends by itself
     EXPECT_TRUE(s.play(false));
     EXPECT_TRUE(s.closeAll());
-    std::string name = std::string(path).substr(5);
+    const std::string name = "tune.mid";
     EXPECT_EQ(p.takeMusic(), (std::vector<std::string>{"open Music02.mid", "play 0", "open " + name, "play 0",
                                                        "stop", "resume", "close"}));
     EXPECT_TRUE(p.takeMusic().empty());
@@ -275,5 +275,4 @@ TEST(HeadlessSequencer, RecordsRequestsAndOpensOnlyFilesThatExist) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, EventKind::TuneEnded);
     EXPECT_FALSE(p.endTune());  // once
-    std::remove(path);
 }

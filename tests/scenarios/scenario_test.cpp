@@ -1,30 +1,19 @@
 // Every *.scenario file in cases/ is one whole run of daubrix-headless, checked by the facts
 // written in it.
 #include <dirent.h>
-#include <ftw.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/scenarios/scenario.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/run_process.h"
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 std::vector<std::string> scenarioFiles() {
     std::vector<std::string> names;
@@ -37,36 +26,6 @@ std::vector<std::string> scenarioFiles() {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// The binary built beside this test; DAUBRIX_HEADLESS in the environment points elsewhere.
-std::string headlessBinary() {
-    const char* env = std::getenv("DAUBRIX_HEADLESS");
-    return env && *env ? env : DAUBRIX_HEADLESS_PATH;
-}
-
-class WorkDir {
-public:
-    WorkDir() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/daubrix-scenario-XXXXXX";
-        if (mkdtemp(&pattern[0])) path_ = pattern;
-    }
-    ~WorkDir() {
-        if (!path_.empty())
-            nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-                 FTW_DEPTH | FTW_PHYS);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-// Runs the binary with stdout and stderr into files.
-int run(const std::vector<std::string>& args, const std::string& out, const std::string& err,
-        const std::string& input = "/dev/null") {
-    return runProcess(args, out, err, input);
 }
 
 std::string testName(const testing::TestParamInfo<std::string>& info) {
@@ -87,7 +46,7 @@ TEST_P(ScenarioTest, FactsHold) {
     ASSERT_TRUE(parseScenario(readFile(file), scenario, error)) << file << ": " << error;
     ASSERT_FALSE(scenario.facts.empty()) << file << ": a scenario without #expect checks nothing";
 
-    WorkDir work;
+    TempFolder work;
     ASSERT_FALSE(work.path().empty());
     std::string data = work.path() + "/data";
     ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
@@ -99,7 +58,7 @@ TEST_P(ScenarioTest, FactsHold) {
     std::vector<std::string> args = {headlessBinary(), "--trace", "--input", file, "--data-dir", data};
     args.insert(args.end(), scenario.options.begin(), scenario.options.end());
     RunOutput output;
-    output.exitCode = run(args, work.path() + "/out", work.path() + "/err");
+    output.exitCode = runProcess(args, work.path() + "/out", work.path() + "/err");
     output.stderrText = readFile(work.path() + "/err");
     ASSERT_TRUE(readTrace(readFile(work.path() + "/out"), output, error)) << error;
 
@@ -111,7 +70,7 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScenarioTest);
 
 // Same seed and input, same trace to the byte; a different seed is allowed to differ.
 TEST(HeadlessRun, SameSeedAndInputGiveTheSameTrace) {
-    WorkDir work;
+    TempFolder work;
     std::string script = work.path() + "/script";
     std::ofstream(script) << "200 tap DOWN\n210 tap RETURN\n300 tap RETURN\n";
     std::string traces[2];
@@ -119,7 +78,7 @@ TEST(HeadlessRun, SameSeedAndInputGiveTheSameTrace) {
         std::string data = work.path() + "/data" + std::to_string(i);
         ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
         std::string out = work.path() + "/out" + std::to_string(i);
-        ASSERT_EQ(run({headlessBinary(), "--trace", "--seed", "12", "--frames", "600", "--input", script,
+        ASSERT_EQ(runProcess({headlessBinary(), "--trace", "--seed", "12", "--frames", "600", "--input", script,
                        "--data-dir", data},
                       out, work.path() + "/err"),
                   0);
@@ -131,10 +90,10 @@ TEST(HeadlessRun, SameSeedAndInputGiveTheSameTrace) {
 
 // A screenshot is a 640x480 RGB PNG of the frame asked for.
 TEST(HeadlessRun, ShotsAreWrittenAfterTheirFrame) {
-    WorkDir work;
+    TempFolder work;
     std::string shot = work.path() + "/f20.png";
     std::string never = work.path() + "/f99.png";
-    ASSERT_EQ(run({headlessBinary(), "--frames", "30", "--seed", "1", "--data-dir", work.path(), "--shot",
+    ASSERT_EQ(runProcess({headlessBinary(), "--frames", "30", "--seed", "1", "--data-dir", work.path(), "--shot",
                    "20:" + shot, "--shot", "99:" + never},
                   work.path() + "/out", work.path() + "/err"),
               0);
@@ -148,11 +107,11 @@ TEST(HeadlessRun, ShotsAreWrittenAfterTheirFrame) {
 }
 
 TEST(HeadlessRun, TheScriptCanComeFromStandardInput) {
-    WorkDir work;
+    TempFolder work;
     std::string script = work.path() + "/script";
     std::ofstream(script) << "5 close\n";
     std::string out = work.path() + "/out";
-    EXPECT_EQ(run({headlessBinary(), "--trace", "--input", "-", "--data-dir", work.path()}, out,
+    EXPECT_EQ(runProcess({headlessBinary(), "--trace", "--input", "-", "--data-dir", work.path()}, out,
                   work.path() + "/err", script),
               0);
     RunOutput trace;
@@ -170,12 +129,12 @@ TEST(HeadlessRun, BadArgumentsEndWithTwoAndSayWhy) {
         {"--shot", "5:"},                   {"--data-dir"},        {"--fullscreen"},
     };
     for (const auto& c : cases) {
-        WorkDir work;
+        TempFolder work;
         std::vector<std::string> args = {headlessBinary(), "--data-dir", work.path(), "--frames", "5"};
         args.insert(args.end(), c.begin(), c.end());
         std::string joined;
         for (const std::string& a : c) joined += a + " ";
-        EXPECT_EQ(run(args, work.path() + "/out", work.path() + "/err"), 2) << joined;
+        EXPECT_EQ(runProcess(args, work.path() + "/out", work.path() + "/err"), 2) << joined;
         EXPECT_NE(readFile(work.path() + "/err").find("daubrix-headless: "), std::string::npos) << joined;
         EXPECT_TRUE(readFile(work.path() + "/out").empty()) << joined;
     }

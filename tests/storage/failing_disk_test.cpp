@@ -11,10 +11,6 @@ namespace {
 
 using namespace storage;
 
-const std::vector<Row> Played = {{"ADA", 734},    {"KOVRIN", 500}, {"KOVRIN", 450}, {"KOVRIN", 400},
-                                 {"KOVRIN", 350}, {"BO", 333},     {"KOVRIN", 300}, {"KOVRIN", 250},
-                                 {"KOVRIN", 200}, {"KOVRIN", 150}};
-
 const char* const Unshare = "/usr/bin/unshare";
 
 // Runs the shell script in a mount namespace of its own (as root there), where it may
@@ -48,10 +44,10 @@ TEST_P(FailingDisk, TheOldFileStaysWholeAndTheFailureIsSaid) {
     const std::string data = work.file("data"), after = work.file("after");
     ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(after.c_str(), 0700), 0);
-    const std::string original = gameFile(Played);
+    const std::string original = gameFile(playedRows());
     writeFile(work.file("original.reg"), original);
     writeFile(work.file("round.txt"), rankingRound(true) + "2400 close\n");
-    std::vector<std::string> game = {headless(),   "--trace", "--seed",  "4",
+    std::vector<std::string> game = {headlessBinary(),   "--trace", "--seed",  "4",
                                      "--data-dir", data,      "--input", work.file("round.txt")};
     ChildProcess run;
     ChildProcess::Options options;
@@ -86,7 +82,7 @@ TEST_P(FailingDisk, TheOldFileStaysWholeAndTheFailureIsSaid) {
     const std::string folder = c.onTheDisk ? after : data;
 
     ASSERT_EQ(exit, 0) << "not killed, ended as the window closed\n" << run.err();
-    EXPECT_EQ(rowsAtExit(run.out()), withEntry(Played, Kim)) << "the game kept the row itself";
+    EXPECT_EQ(rowsAtExit(run.out()), withEntry(playedRows(), Kim)) << "the game kept the row itself";
     EXPECT_EQ(readFile(folder + "/registry.reg"), original);
     for (const std::string& name : namesIn(folder))
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;

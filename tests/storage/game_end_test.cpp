@@ -18,7 +18,7 @@ const int Timeout = 60000;
 // limit far beyond the round, so only the test ends it.
 bool startRound(ChildProcess& game, const WorkDir& work, const std::string& data, bool confirm) {
     writeFile(work.file("round.txt"), rankingRound(confirm));
-    return game.start({headless(), "--trace", "--seed", "4", "--data-dir", data, "--input",
+    return game.start({headlessBinary(), "--trace", "--seed", "4", "--data-dir", data, "--input",
                        work.file("round.txt"), "--frames", "100000000"});
 }
 
@@ -92,7 +92,7 @@ TEST(GameEnd, OneDataFolderOneGame) {
     const std::string file = readFile(data + "/registry.reg");
 
     ChildProcess second;
-    ASSERT_TRUE(second.start({headless(), "--trace", "--frames", "10", "--data-dir", data}));
+    ASSERT_TRUE(second.start({headlessBinary(), "--trace", "--frames", "10", "--data-dir", data}));
     EXPECT_EQ(second.wait(Timeout), 0);
     EXPECT_EQ(second.out(), "");
     EXPECT_EQ(second.err(), "");
@@ -103,7 +103,7 @@ TEST(GameEnd, OneDataFolderOneGame) {
     EXPECT_EQ(first.wait(Timeout), 0);
     // Once it has ended, the folder is free.
     ChildProcess third;
-    ASSERT_TRUE(third.start({headless(), "--trace", "--frames", "10", "--data-dir", data}));
+    ASSERT_TRUE(third.start({headlessBinary(), "--trace", "--frames", "10", "--data-dir", data}));
     EXPECT_EQ(third.wait(Timeout), 0);
     EXPECT_EQ(rowsAtExit(third.out()), withEntry(defaultRows(), Kim));
 }

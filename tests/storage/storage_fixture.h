@@ -17,76 +17,21 @@
 #include "base/high_score_table.h"
 #include "platform/registry_file.h"
 #include "tests/support/child_process.h"
+#include "tests/support/headless_run.h"
+#include "tests/support/ranking_files.h"
+#include "tests/support/ranking_rows.h"
 #include "tests/support/temp_folder.h"
 
 namespace storage {
 
-inline std::string headless() {
-    const char* env = getenv("DAUBRIX_HEADLESS");
-    return env && *env ? env : DAUBRIX_HEADLESS_PATH;
-}
-
 // A fresh folder, removed with everything in it after.
 using WorkDir = TempFolder;
 
-struct Row {
-    std::string name;
-    unsigned score;
-    bool operator==(const Row& o) const { return name == o.name && score == o.score; }
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Row& r) {
-    return out << r.name << " " << r.score;
-}
-
-inline std::vector<Row> defaultRows() {
-    std::vector<Row> rows;
-    for (unsigned s = 500; s >= 50; s -= 50) rows.push_back({"KOVRIN", s});
-    return rows;
-}
-
-// The table with one row entered as the game enters it: below the rows of equal score.
-inline std::vector<Row> withEntry(std::vector<Row> rows, const Row& entry) {
-    for (size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].score < entry.score) {
-            rows.insert(rows.begin() + static_cast<long>(i), entry);
-            rows.pop_back();
-            break;
-        }
-    return rows;
-}
-
-inline std::unique_ptr<HighScoreTable> tableOf(const std::vector<Row>& rows) {
-    std::unique_ptr<HighScoreTable> table(new HighScoreTable(static_cast<unsigned>(rows.size())));
-    table->setKey(GameString(DAUBRIX_SCRAMBLE_KEY));
-    for (unsigned i = 0; i < rows.size(); ++i) {
-        table->at(i).setName(GameString(rows[i].name.c_str()));
-        table->at(i).setScore(rows[i].score);
-    }
-    return table;
-}
-
-// The stored line of each row, scrambled with the game's key.
-inline std::vector<std::string> storedLines(const std::vector<Row>& rows) {
-    StringList lines;
-    tableOf(rows)->writeLines(lines);
-    std::vector<std::string> out;
-    for (unsigned i = 0; i < lines.count(); ++i) out.push_back(lines.at(i).text());
-    return out;
-}
-
-// registry.reg as the game writes it for these rows.
-inline std::string gameFile(const std::vector<Row>& rows) {
-    std::string text =
-        "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Kovrin\\Daubrix]\n";
-    std::vector<std::string> lines = storedLines(rows);
-    for (unsigned i = 0; i < lines.size(); ++i) {
-        char name[32];
-        snprintf(name, sizeof name, "Rank%03u", i + 1);
-        text += "\"" + std::string(name) + "\"=\"" + lines[i] + "\"\n";
-    }
-    return text;
-}
+using ::defaultRows;
+using ::gameFile;
+using ::Row;
+using ::rowsOf;
+using ::withEntry;
 
 // The table the game's start-up reads from the data folder `dir` (read only; nothing is
 // written).
@@ -97,10 +42,7 @@ inline std::vector<Row> tableIn(const std::string& dir) {
     table->setKey(GameString(DAUBRIX_SCRAMBLE_KEY));
     table->load(GameString("Software\\Kovrin\\Daubrix"));
     platform::setRegistryDirectory("");
-    std::vector<Row> rows;
-    for (unsigned i = 0; i < table->count(); ++i)
-        rows.push_back({table->at(i).name().text(), table->at(i).score()});
-    return rows;
+    return rowsOf(*table);
 }
 
 // The rows of the trace's last line: the table as the game held it at exit.

@@ -1,8 +1,5 @@
 #include "tests/support/test_game.h"
 
-#include <ftw.h>
-#include <stdlib.h>
-
 #include "app/main_loop.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
@@ -10,28 +7,9 @@
 #include "platform/key_codes.h"
 #include "platform/registry_file.h"
 
-namespace {
+ScopedDataDir::ScopedDataDir() { platform::setRegistryDirectory(folder_.path()); }
 
-std::string makeDataDir() {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/daubrix-game-XXXXXX";
-    return mkdtemp(&pattern[0]) ? pattern : std::string();
-}
-
-void removeTree(const std::string& path) {
-    if (path.empty()) return;
-    nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-         FTW_DEPTH | FTW_PHYS);
-}
-
-}  // namespace
-
-ScopedDataDir::ScopedDataDir() : path_(makeDataDir()) { platform::setRegistryDirectory(path_); }
-
-ScopedDataDir::~ScopedDataDir() {
-    platform::setRegistryDirectory("");
-    removeTree(path_);
-}
+ScopedDataDir::~ScopedDataDir() { platform::setRegistryDirectory(""); }
 
 TestGame::TestGame(unsigned seed, const platform::HeadlessOptions& options)
     : platform_(std::make_unique<platform::HeadlessPlatform>(options)) {

@@ -9,6 +9,7 @@
 #include "app/game_app.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/surface.h"
+#include "tests/support/temp_folder.h"
 
 // A fresh folder set as the ranking file's folder for as long as it lives.
 class ScopedDataDir {
@@ -17,10 +18,10 @@ public:
     ~ScopedDataDir();
     ScopedDataDir(const ScopedDataDir&) = delete;
     ScopedDataDir& operator=(const ScopedDataDir&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return folder_.path(); }
 
 private:
-    std::string path_;
+    TempFolder folder_;
 };
 
 class TestGame {
