@@ -104,8 +104,8 @@ TEST_P(DamagedFile, ShowsWhatTheRulesSayAndSavesAWholeTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedFile, ::testing::ValuesIn(rankingFileCases()),
-                         [](const ::testing::TestParamInfo<RankingFileCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<RankingFileCase>& param) {
+                             return std::string(param.param.name);
                          });
 
 // A registry file that exists but cannot be read (here a folder of that name) is never

@@ -17,8 +17,10 @@ TEST(Os, IsRegularFileFollowsLinksAndRefusesTheRest) {
     const struct {
         const char* name;
         bool regular;
-    } cases[] = {{"tune.mid", true}, {"link", true}, {"dangling", false}, {"missing", false}, {"", false}};
-    for (const auto& c : cases) EXPECT_EQ(platform::isRegularFile(dir.file(c.name)), c.regular) << c.name;
+    } cases[] = {
+        {"tune.mid", true}, {"link", true}, {"dangling", false}, {"missing", false}, {"", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::isRegularFile(dir.file(c.name)), c.regular) << c.name;
     EXPECT_FALSE(platform::isRegularFile(dir.path())) << "a folder";
     EXPECT_FALSE(platform::isRegularFile(""));
 }

@@ -31,7 +31,8 @@ std::map<std::string, int> objectLiteral(const std::string& script, const std::s
     const std::string body = script.substr(begin + opening.size(), end - begin - opening.size());
     static const std::regex pair(R"((\w+)\s*:\s*(\d+))");
     for (std::sregex_iterator it(body.begin(), body.end(), pair), last; it != last; ++it) {
-        EXPECT_TRUE(out.emplace((*it)[1], std::stoi((*it)[2])).second) << name << "." << (*it)[1] << " twice";
+        EXPECT_TRUE(out.emplace((*it)[1], std::stoi((*it)[2])).second)
+            << name << "." << (*it)[1] << " twice";
     }
     return out;
 }
@@ -41,36 +42,60 @@ std::map<std::string, int> objectLiteral(const std::string& script, const std::s
 const char* eventKindName(platform::EventKind kind) {
     using K = platform::EventKind;
     switch (kind) {
-        case K::Close: return "Close";
-        case K::FocusLost: return "FocusLost";
-        case K::FocusGained: return "FocusGained";
-        case K::KeyDown: return "KeyDown";
-        case K::KeyUp: return "KeyUp";
-        case K::PadAdded: return "PadAdded";
-        case K::PadRemoved: return "PadRemoved";
-        case K::PadButtonDown: return "PadButtonDown";
-        case K::PadButtonUp: return "PadButtonUp";
-        case K::PadAxis: return "PadAxis";
-        case K::Expose: return "Expose";
-        case K::TuneEnded: return "TuneEnded";
-        case K::Resized: return "Resized";
+        case K::Close:
+            return "Close";
+        case K::FocusLost:
+            return "FocusLost";
+        case K::FocusGained:
+            return "FocusGained";
+        case K::KeyDown:
+            return "KeyDown";
+        case K::KeyUp:
+            return "KeyUp";
+        case K::PadAdded:
+            return "PadAdded";
+        case K::PadRemoved:
+            return "PadRemoved";
+        case K::PadButtonDown:
+            return "PadButtonDown";
+        case K::PadButtonUp:
+            return "PadButtonUp";
+        case K::PadAxis:
+            return "PadAxis";
+        case K::Expose:
+            return "Expose";
+        case K::TuneEnded:
+            return "TuneEnded";
+        case K::Resized:
+            return "Resized";
     }
     return nullptr;
 }
 
 const char* padControlName(platform::PadControl control) {
     switch (control) {
-        case platform::PadA: return "A";
-        case platform::PadB: return "B";
-        case platform::PadX: return "X";
-        case platform::PadY: return "Y";
-        case platform::PadBack: return "Back";
-        case platform::PadStart: return "Start";
-        case platform::PadUp: return "Up";
-        case platform::PadDown: return "Down";
-        case platform::PadLeft: return "Left";
-        case platform::PadRight: return "Right";
-        case platform::PadControlCount: break;
+        case platform::PadA:
+            return "A";
+        case platform::PadB:
+            return "B";
+        case platform::PadX:
+            return "X";
+        case platform::PadY:
+            return "Y";
+        case platform::PadBack:
+            return "Back";
+        case platform::PadStart:
+            return "Start";
+        case platform::PadUp:
+            return "Up";
+        case platform::PadDown:
+            return "Down";
+        case platform::PadLeft:
+            return "Left";
+        case platform::PadRight:
+            return "Right";
+        case platform::PadControlCount:
+            break;
     }
     return nullptr;
 }
@@ -91,7 +116,8 @@ TEST(WebTables, ThePagesKeyCodesAreTheGamesKeyList) {
         EXPECT_EQ(it->second, key) << code;
     }
     for (const auto& [code, key] : page)
-        EXPECT_TRUE(list.count(code)) << "the page's " << code << ": " << key << " is not in the key list";
+        EXPECT_TRUE(list.count(code))
+            << "the page's " << code << ": " << key << " is not in the key list";
 }
 
 TEST(WebTables, ThePagesEventKindsAreTheGames) {

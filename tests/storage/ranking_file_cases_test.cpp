@@ -112,8 +112,8 @@ TEST_P(PlayersFile, ANameEntered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayersFile, ::testing::ValuesIn(rankingFileCases()),
-                         [](const ::testing::TestParamInfo<RankingFileCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<RankingFileCase>& param) {
+                             return std::string(param.param.name);
                          });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <utility>
 
 #include "base/string_list.h"
 #include "platform/registry_file.h"
@@ -60,6 +61,18 @@ std::string editorExport(const std::string& text) {
     return out;
 }
 
+RankingFileCase fileCase(const char* name, std::function<void(const std::string&)> prepare,
+                         std::vector<Row> shown, std::optional<bool> asideWhenOpened,
+                         std::optional<bool> asideWhenEntered) {
+    RankingFileCase c;
+    c.name = name;
+    c.prepare = std::move(prepare);
+    c.shown = std::move(shown);
+    c.asideWhenOpened = asideWhenOpened;
+    c.asideWhenEntered = asideWhenEntered;
+    return c;
+}
+
 }  // namespace
 
 const std::vector<Row>& playedRows() {
@@ -105,90 +118,99 @@ std::vector<RankingFileCase> rankingFileCases() {
     auto unpinned = std::nullopt;
 
     std::vector<RankingFileCase> cases = {
-        {"TheGamesOwnFile", put(own), played, false, false},
-        {"RegistryEditorExport", put(editorExport(own)), played, false, true},
-        {"Regedit4Header", put("REGEDIT4" + own.substr(own.find('\n'))), played, false, true},
-        {"BlankLineBeforeTheHeader", put("\r\n" + own), played, false, false},
-        {"Garbage", put(garbage), defaults, unpinned, unpinned},
-        {"Empty", put(""), defaults, unpinned, unpinned},
-        {"HeaderOnly", put("Windows Registry Editor Version 5.00\n"), defaults, unpinned, unpinned},
-        {"CutInTheSixthRow", put(own.substr(0, sixth + 5)), defaults, true, true},
-        {"FifthRowMissing", put(withoutLineOf(own, "Rank005")), defaults, true, true},
-        {"NameOf130Characters", put(gameFile(longName)), defaults, true, true},
-        {"OverOneMebibyteOfComments", put(hugeComments), defaults, unpinned, unpinned},
-        {"OverOneMebibyteWithOtherKeys", put(huge), defaults, true, true},
-        {"RowTooLongToRead",
-         put(withValue(own, "Rank002", [](std::string) { return std::string(300, 'A'); })),
-         defaults, unpinned, unpinned},
+        fileCase("TheGamesOwnFile", put(own), played, false, false),
+        fileCase("RegistryEditorExport", put(editorExport(own)), played, false, true),
+        fileCase("Regedit4Header", put("REGEDIT4" + own.substr(own.find('\n'))), played, false,
+                 true),
+        fileCase("BlankLineBeforeTheHeader", put("\r\n" + own), played, false, false),
+        fileCase("Garbage", put(garbage), defaults, unpinned, unpinned),
+        fileCase("Empty", put(""), defaults, unpinned, unpinned),
+        fileCase("HeaderOnly", put("Windows Registry Editor Version 5.00\n"), defaults, unpinned,
+                 unpinned),
+        fileCase("CutInTheSixthRow", put(own.substr(0, sixth + 5)), defaults, true, true),
+        fileCase("FifthRowMissing", put(withoutLineOf(own, "Rank005")), defaults, true, true),
+        fileCase("NameOf130Characters", put(gameFile(longName)), defaults, true, true),
+        fileCase("OverOneMebibyteOfComments", put(hugeComments), defaults, unpinned, unpinned),
+        fileCase("OverOneMebibyteWithOtherKeys", put(huge), defaults, true, true),
+        fileCase("RowTooLongToRead",
+                 put(withValue(own, "Rank002", [](std::string) { return std::string(300, 'A'); })),
+                 defaults, unpinned, unpinned),
         // Each byte of the name is two hex digits and the key runs from the line's start,
         // so the first digits of a line are its name alone: no comma.
-        {"ThirdRowWithoutComma",
-         put(withValue(own, "Rank003", [](std::string v) { return v.substr(0, 12); })),
-         withRow(played, 2, {"ERROR", 0}), unpinned, unpinned},
-        {"FourthRowNotHex",
-         put(withValue(own, "Rank004", [](std::string) { return std::string("ZZZZ"); })),
-         withRow(played, 3, {"ERROR", 0}), unpinned, unpinned},
+        fileCase("ThirdRowWithoutComma",
+                 put(withValue(own, "Rank003", [](std::string v) { return v.substr(0, 12); })),
+                 withRow(played, 2, {"ERROR", 0}), unpinned, unpinned),
+        fileCase("FourthRowNotHex",
+                 put(withValue(own, "Rank004", [](std::string) { return std::string("ZZZZ"); })),
+                 withRow(played, 3, {"ERROR", 0}), unpinned, unpinned),
         // "ADA," and nothing after the comma.
-        {"TopScoreMissing",
-         put(withValue(own, "Rank001", [](std::string v) { return v.substr(0, 8); })),
-         withRow(played, 0, {"ADA", 0}), unpinned, unpinned},
-        {"EleventhRow", put(own + "\"Rank011\"=\"0A15767A057E0D\"\n"), defaults, unpinned,
-         unpinned},
+        fileCase("TopScoreMissing",
+                 put(withValue(own, "Rank001", [](std::string v) { return v.substr(0, 8); })),
+                 withRow(played, 0, {"ADA", 0}), unpinned, unpinned),
+        fileCase("EleventhRow", put(own + "\"Rank011\"=\"0A15767A057E0D\"\n"), defaults, unpinned,
+                 unpinned),
     };
     cases.back().nextStartShowsDefaults = true;
 
-    RankingFileCase keptCopy{"KeptCopyAlreadyThere",
-                             [own](const std::string& data) {
-                                 writeFile(data + "/registry.reg", withoutLineOf(own, "Rank002"));
-                                 writeFile(data + "/registry.reg.bak", "an older copy");
-                             },
-                             defaults, true, true};
+    RankingFileCase keptCopy = fileCase(
+        "KeptCopyAlreadyThere",
+        [own](const std::string& data) {
+            writeFile(data + "/registry.reg", withoutLineOf(own, "Rank002"));
+            writeFile(data + "/registry.reg.bak", "an older copy");
+        },
+        defaults, true, true);
     keptCopy.asideName = "registry.reg.bak.1";
     keptCopy.check = [](const std::string& data) {
         EXPECT_EQ(readFile(data + "/registry.reg.bak"), "an older copy");
     };
     cases.push_back(keptCopy);
 
-    RankingFileCase folder{"LeftoverTemporaryFolder",
-                           [own](const std::string& data) {
-                               writeFile(data + "/registry.reg", own);
-                               ASSERT_EQ(mkdir((data + "/registry.reg.tmp").c_str(), 0700), 0);
-                           },
-                           played, false, false};
+    RankingFileCase folder = fileCase(
+        "LeftoverTemporaryFolder",
+        [own](const std::string& data) {
+            writeFile(data + "/registry.reg", own);
+            ASSERT_EQ(mkdir((data + "/registry.reg.tmp").c_str(), 0700), 0);
+        },
+        played, false, false);
     folder.check = [](const std::string& data) {
         struct stat st;
         EXPECT_TRUE(stat((data + "/registry.reg.tmp").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
     };
     cases.push_back(folder);
 
-    RankingFileCase link{"LeftoverTemporaryLink",
-                         [own](const std::string& data) {
-                             writeFile(data + "/registry.reg", own);
-                             writeFile(data + "/../outside", "someone's file");
-                             ASSERT_EQ(symlink("../outside", (data + "/registry.reg.tmp").c_str()), 0);
-                         },
-                         played, false, false};
+    RankingFileCase link = fileCase(
+        "LeftoverTemporaryLink",
+        [own](const std::string& data) {
+            writeFile(data + "/registry.reg", own);
+            writeFile(data + "/../outside", "someone's file");
+            ASSERT_EQ(symlink("../outside", (data + "/registry.reg.tmp").c_str()), 0);
+        },
+        played, false, false);
     link.check = [](const std::string& data) {
         EXPECT_EQ(readFile(data + "/../outside"), "someone's file");
         EXPECT_FALSE(exists(data + "/registry.reg.tmp")) << "a stale name, cleaned";
     };
     cases.push_back(link);
 
-    RankingFileCase stale{"StaleTemporaryFiles",
-                          [own](const std::string& data) {
-                              writeFile(data + "/registry.reg", own);
-                              writeFile(data + "/registry.reg.tmp-Xy12Zq", own.substr(0, 40));
-                          },
-                          played, false, false};
-    stale.check = [](const std::string& data) { EXPECT_FALSE(exists(data + "/registry.reg.tmp-Xy12Zq")); };
+    RankingFileCase stale = fileCase(
+        "StaleTemporaryFiles",
+        [own](const std::string& data) {
+            writeFile(data + "/registry.reg", own);
+            writeFile(data + "/registry.reg.tmp-Xy12Zq", own.substr(0, 40));
+        },
+        played, false, false);
+    stale.check = [](const std::string& data) {
+        EXPECT_FALSE(exists(data + "/registry.reg.tmp-Xy12Zq"));
+    };
     cases.push_back(stale);
 
-    RankingFileCase linked{"LinkToThePlayersOwnFile",
-                           [own](const std::string& data) {
-                               writeFile(data + "/../outside", own);
-                               ASSERT_EQ(symlink("../outside", (data + "/registry.reg").c_str()), 0);
-                           },
-                           played, false, false};
+    RankingFileCase linked = fileCase(
+        "LinkToThePlayersOwnFile",
+        [own](const std::string& data) {
+            writeFile(data + "/../outside", own);
+            ASSERT_EQ(symlink("../outside", (data + "/registry.reg").c_str()), 0);
+        },
+        played, false, false);
     linked.check = [](const std::string& data) {
         struct stat st;
         ASSERT_EQ(lstat((data + "/registry.reg").c_str(), &st), 0);
@@ -199,4 +221,6 @@ std::vector<RankingFileCase> rankingFileCases() {
     return cases;
 }
 
-void PrintTo(const RankingFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RankingFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
