@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "assets/resource_names.h"
 #include "platform/resources.h"
 #include "platform/sdl/icon_image.h"
 #include "platform/sdl/sdl_key_map.h"
@@ -16,7 +17,7 @@
 
 namespace platform {
 namespace {
-const int IconId = 101;
+const int IconId = icons::WindowIcon;
 const int IconSize = 48;
 }  // namespace
 

@@ -63,8 +63,16 @@ protected:
     void build(const MatchSetup& setup) {
         applySetup(*game.app().settings, setup);
         board = std::make_unique<Scoreboard>(&game.app());
-        const int bodies[4][5] = {{109, 110, 246, 160, 126}, {114, 116, 247, 161, 127},
-                                  {115, 112, 248, 162, 128}, {111, 113, 249, 163, 129}};
+        const int bodies[4][5] = {
+            {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id,
+             bitmaps::PinkTumble.id},
+            {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id,
+             bitmaps::BlueTumble.id},
+            {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id, bitmaps::OrangeSplash.id,
+             bitmaps::OrangeTumble.id},
+            {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id,
+             bitmaps::GreenTumble.id},
+        };
         for (int i = 0; i < 4; ++i) {
             const int* b = bodies[i];
             painters[i] = std::make_unique<Painter>(&game.app(), b[0], b[1], b[2], b[3], b[4]);

@@ -1,14 +1,19 @@
 #include "tests/match/world_fixture.h"
 
+#include "assets/resource_names.h"
 #include "gfx/direction.h"
 
 namespace {
 // Body, dot, big dot, splash, tumble of painters 0 to 3.
 const int PainterPictures[4][5] = {
-    {109, 110, 246, 160, 126},
-    {114, 116, 247, 161, 127},
-    {115, 112, 248, 162, 128},
-    {111, 113, 249, 163, 129},
+    {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id,
+     bitmaps::PinkTumble.id},
+    {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id,
+     bitmaps::BlueTumble.id},
+    {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id, bitmaps::OrangeSplash.id,
+     bitmaps::OrangeTumble.id},
+    {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id,
+     bitmaps::GreenTumble.id},
 };
 }  // namespace
 
