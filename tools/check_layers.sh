@@ -45,7 +45,7 @@ code_lines() {
         while IFS= read -r line; do
             local code=${line#*:*:}
             code=${code%%//*}
-            if printf '%s\n' "$code" | grep -qE "$1"; then printf '%s\n' "$line"; fi
+            if grep -qE "$1" <<<"$code"; then printf '%s\n' "$line"; fi
         done || true
 }
 hits=$(
