@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "asset_files.h"
+#include "assets/resource_names.h"
 
 namespace {
 
@@ -110,8 +111,30 @@ TEST(AssetLoudness, TheMeterReadsKnownSignals) {
 
 // ------------------------------------------------------------------ effects
 
-const int kEffects[] = {174, 175, 176, 177, 178, 179, 180, 181, 182, 183, 184,
-                        185, 194, 195, 196, 197, 198, 220, 222, 223, 224, 228};
+const int kEffects[] = {
+    sounds::ItemAppears,
+    sounds::CountdownGo,
+    sounds::Confirm,
+    sounds::ResultsFanfare,
+    sounds::Bump,
+    sounds::PanelSlides,
+    sounds::CursorTick,
+    sounds::CountdownOne,
+    sounds::CountdownThree,
+    sounds::CountdownTwo,
+    sounds::TrophyFanfare,
+    sounds::Spray,
+    sounds::VoiceGreenWins,
+    sounds::VoiceBlueWins,
+    sounds::VoiceOrangeWins,
+    sounds::VoicePinkWins,
+    sounds::ResultsHit,
+    sounds::CoverageReveal,
+    sounds::ItemPickedUp,
+    sounds::VoicePinkBlueSideWins,
+    sounds::VoiceOrangeGreenSideWins,
+    sounds::LogoJingle,
+};
 
 // The samples of an effect, -1..1 (8-bit unsigned, silence at 128).
 std::vector<double> effect(int id) {
@@ -167,7 +190,7 @@ TEST(AssetSounds, EveryEffectHasDiedAwayBeforeItsEnd) {
 TEST(AssetSounds, PuffFadesBeforeABlastRestartsIt) {
     // A blast restarts the puff every 160 ms: 150 ms after its loudest moment it must
     // be 20 dB down, or the restarts run together into one wall of noise.
-    auto env = envelopeDb(effect(185));
+    auto env = envelopeDb(effect(sounds::Spray));
     size_t peak = size_t(std::max_element(env.begin(), env.end()) - env.begin());
     ASSERT_LT(peak + 15, env.size());
     EXPECT_LE(env[peak + 15], -20.0);
@@ -190,8 +213,9 @@ double pitchOf(const std::vector<double>& x) {
 }
 
 TEST(AssetSounds, CountdownRisesToGo) {
-    // 3, 2, 1 and Go! are 182, 183, 181 and 175: each a step higher than the one before.
-    const int order[] = {182, 183, 181, 175};
+    // 3, 2, 1 and Go!: each a step higher than the one before.
+    const int order[] = {sounds::CountdownThree, sounds::CountdownTwo, sounds::CountdownOne,
+                         sounds::CountdownGo};
     double previous = 0;
     for (int id : order) {
         double f = pitchOf(effect(id));
@@ -349,22 +373,29 @@ TEST(AssetBitmaps, PaintersDifferInShapeNotOnlyInColour) {
     // outline by at least 40 pixels in every body, tumble and icon frame.
     struct Strip {
         const char* what;
-        int ids[4];
-        int frames;
+        BitmapResource pictures[4];
         int frameOf[4];  // for the icon strip: the frame of each painter
     };
-    const Strip strips[] = {{"bodies", {109, 114, 115, 111}, 4, {-1, -1, -1, -1}},
-                            {"tumbles", {126, 127, 128, 129}, 1, {-1, -1, -1, -1}},
-                            {"icons", {145, 145, 145, 145}, 4, {0, 1, 2, 3}}};
+    const Strip strips[] = {
+        {"bodies",
+         {bitmaps::PinkBrush, bitmaps::BlueBrush, bitmaps::OrangeBrush, bitmaps::GreenBrush},
+         {-1, -1, -1, -1}},
+        {"tumbles",
+         {bitmaps::PinkTumble, bitmaps::BlueTumble, bitmaps::OrangeTumble, bitmaps::GreenTumble},
+         {-1, -1, -1, -1}},
+        {"icons",
+         {bitmaps::BrushIcons, bitmaps::BrushIcons, bitmaps::BrushIcons, bitmaps::BrushIcons},
+         {0, 1, 2, 3}}};
     for (const Strip& s : strips) {
         for (int a = 0; a < 4; ++a)
             for (int b = a + 1; b < 4; ++b) {
-                const Bitmap &pa = bitmap(s.ids[a]), &pb = bitmap(s.ids[b]);
+                const Bitmap &pa = bitmap(s.pictures[a].id), &pb = bitmap(s.pictures[b].id);
                 ASSERT_TRUE(pa.ok && pb.ok);
+                const int frames = s.pictures[a].frames;
                 bool oneFrame = s.frameOf[0] >= 0;
-                for (int f = 0; f < (oneFrame ? 1 : s.frames); ++f) {
-                    auto ma = opaque(pa, s.frames, oneFrame ? s.frameOf[a] : f);
-                    auto mb = opaque(pb, s.frames, oneFrame ? s.frameOf[b] : f);
+                for (int f = 0; f < (oneFrame ? 1 : frames); ++f) {
+                    auto ma = opaque(pa, frames, oneFrame ? s.frameOf[a] : f);
+                    auto mb = opaque(pb, frames, oneFrame ? s.frameOf[b] : f);
                     int differ = 0;
                     for (size_t i = 0; i < ma.size(); ++i) differ += ma[i] != mb[i];
                     EXPECT_GE(differ, 40) << s.what << ": painters " << a << " and " << b << " frame " << f;
@@ -377,9 +408,10 @@ TEST(AssetBitmaps, CountdownLeavesThePaintersVisible) {
     // A battle round starts with the four bodies 40 pixels out from (320, 212) along
     // the diagonals, top-left corners as below; the countdown's 114 x 194 frame is
     // centred on (320, 224). No number may hide more than half of any painter.
-    const int bodies[4] = {109, 114, 115, 111};
+    const int bodies[4] = {bitmaps::PinkBrush.id, bitmaps::BlueBrush.id, bitmaps::OrangeBrush.id,
+                           bitmaps::GreenBrush.id};
     const int corner[4][2] = {{273, 164}, {329, 164}, {273, 220}, {329, 220}};
-    const Bitmap& cd = bitmap(156);
+    const Bitmap& cd = bitmap(bitmaps::CountdownNumbers.id);
     ASSERT_TRUE(cd.ok);
     for (int f = 0; f < 3; ++f) {
         auto number = opaque(cd, 3, f);
@@ -408,8 +440,8 @@ double luminance(const std::array<uint8_t, 3>& c) {
 
 TEST(AssetBitmaps, ItemRingStandsOutOnThePaper) {
     // Most of the ring's pixels, in every frame, contrast with the canvas at 3:1 or more.
-    const Bitmap& canvas = bitmap(107);
-    const Bitmap& ring = bitmap(170);
+    const Bitmap& canvas = bitmap(bitmaps::BlankCanvas.id);
+    const Bitmap& ring = bitmap(bitmaps::RingAnimation.id);
     ASSERT_TRUE(canvas.ok && ring.ok);
     double paper = 0;
     int n = 0;
@@ -435,21 +467,23 @@ TEST(AssetBitmaps, ItemRingStandsOutOnThePaper) {
 TEST(AssetBitmaps, FramesKeepClearOfTheirNeighbours) {
     // Strips whose pictures must not reach the edge they share with the next frame.
     struct Strip {
-        int id, frames;
+        BitmapResource picture;
         bool top, bottom;
     };
-    for (const Strip& s : {Strip{214, 3, true, true}, Strip{158, 6, true, false}}) {
-        const Bitmap& b = bitmap(s.id);
+    for (const Strip& s :
+         {Strip{bitmaps::ResultTitles, true, true}, Strip{bitmaps::MagicItems, true, false}}) {
+        const int id = s.picture.id, frames = s.picture.frames;
+        const Bitmap& b = bitmap(id);
         ASSERT_TRUE(b.ok);
-        int fh = b.height / s.frames;
-        for (int f = 0; f < s.frames; ++f) {
-            auto m = opaque(b, s.frames, f);
+        int fh = b.height / frames;
+        for (int f = 0; f < frames; ++f) {
+            auto m = opaque(b, frames, f);
             for (int x = 0; x < b.width; ++x) {
                 if (s.top) {
-                    EXPECT_FALSE(m[size_t(x)]) << s.id << " frame " << f << " top row at " << x;
+                    EXPECT_FALSE(m[size_t(x)]) << id << " frame " << f << " top row at " << x;
                 }
                 if (s.bottom) {
-                    EXPECT_FALSE(m[size_t(fh - 1) * b.width + x]) << s.id << " frame " << f << " bottom row at " << x;
+                    EXPECT_FALSE(m[size_t(fh - 1) * b.width + x]) << id << " frame " << f << " bottom row at " << x;
                 }
             }
         }
