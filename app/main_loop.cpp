@@ -62,6 +62,7 @@ bool initDisplay(GameApp& app) {
         shutDown(app, "Failed to create DirectDraw surfaces.");
         return false;
     }
+    setColourBlindPalette(app.config.colourBlindPalette);
     if (!loadPalette(bitmaps::Palette.id)) {
         shutDown(app, "Failed to initialise palette.");
         return false;

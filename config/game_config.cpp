@@ -174,6 +174,13 @@ const Setting Settings[] = {
          return true;
      },
      [](const GameConfig& c) { return std::string(scaleName(c.scale)); }},
+    {"colour_blind_palette",
+     "# Paint colours that stay apart for colour-blind players (deuteranopia, protanopia\n"
+     "# and tritanopia): true or false.",
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readSwitch(v, c.colourBlindPalette, why);
+     },
+     [](const GameConfig& c) { return std::string(c.colourBlindPalette ? "true" : "false"); }},
     {"music_volume", "# Volumes from 0 (silent) to 100 (full).",
      [](const std::string& v, GameConfig& c, std::string& why) {
          return readWhole(v, 0, 100, c.musicVolume, why);

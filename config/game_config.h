@@ -23,6 +23,7 @@ struct GameConfig {
     int windowWidth = 1280, windowHeight = 960;
     platform::ScaleMode scale = platform::ScaleMode::Crisp;
     int musicVolume = 100, effectsVolume = 100;  // 0 to 100
+    bool colourBlindPalette = false;  // the paints in colours colour-blind players tell apart
     // PLAYER 1 to 4. PLAYER 1 steers by the stick when neither or both of its keys are held.
     TurnKeys keys[4] = {
         {{platform::key::Left}, {platform::key::Right}},

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "gfx/colour_blind_palette.h"
 #include "gfx/resource_bitmap.h"
 
 struct DisplayContext {
@@ -18,6 +19,16 @@ namespace {
 
 DisplayContext* display = nullptr;
 platform::Colour paletteEntries[256];
+// The palette as bitmap 102 gives it, kept so the colour-blind choice can be undone.
+platform::Colour gameEntries[256];
+bool colourBlind = false;
+
+void buildEntries() {
+    for (int i = 0; i < 256; ++i) paletteEntries[i] = gameEntries[i];
+    if (!colourBlind) return;
+    for (const ColourBlindEntry& e : ColourBlindEntries)
+        paletteEntries[e.index] = platform::Colour{e.red, e.green, e.blue};
+}
 
 // The palette index nearest to a colour: the exact entry when the palette holds it (the
 // lowest such index), else the one at the least squared distance, as GDI's SetPixel
@@ -66,10 +77,21 @@ bool loadPalette(int bitmapId) {
 
 bool createPalette(const platform::Colour (&entries)[256]) {
     if (!display) return false;
-    for (int i = 0; i < 256; ++i) paletteEntries[i] = entries[i];
+    for (int i = 0; i < 256; ++i) gameEntries[i] = entries[i];
+    buildEntries();
     display->paletteSet = display->window->setPalette(paletteEntries);
     return display->paletteSet;
 }
+
+bool setColourBlindPalette(bool on) {
+    colourBlind = on;
+    if (!display || !display->paletteSet) return false;
+    buildEntries();
+    display->paletteSet = display->window->setPalette(paletteEntries);
+    return display->paletteSet;
+}
+
+bool colourBlindPalette() { return colourBlind; }
 
 bool present() {
     if (!display || !display->backBuffer || !display->frameOpen) return false;

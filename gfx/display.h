@@ -23,6 +23,12 @@ DisplayContext* createDisplay(platform::Window* window);
 bool createSurfaces();
 bool loadPalette(int bitmapId);
 bool createPalette(const platform::Colour (&entries)[256]);
+// The colour-blind palette: the four paints (and the brushes drawn from their shades) in
+// colours that stay apart for every kind of colour blindness. The indices stay, so the
+// paint is counted as before. May be chosen before the palette is loaded; once it is
+// loaded the window gets the new entries at once. False only when that fails.
+bool setColourBlindPalette(bool on);
+bool colourBlindPalette();
 bool present();
 bool surfacesLost();
 bool restoreSurfaces();

@@ -1,5 +1,7 @@
 #include "match/painter.h"
 
+#include <vector>
+
 #include "app/game_app.h"
 #include "gfx/direction.h"
 #include "match/canvas.h"
@@ -21,6 +23,50 @@ const int BodyFrames = bitmaps::PinkBrush.frames;
 static_assert(bitmaps::BlueBrush.frames == BodyFrames && bitmaps::OrangeBrush.frames == BodyFrames &&
                   bitmaps::GreenBrush.frames == BodyFrames,
               "every painter's body has the same frames");
+
+// The handle and the painter's mark lie above this row of a body frame, the metal band
+// and the bristles from it down.
+const int HandleRows = 13;
+
+// The frozen and the dry brush are shared pictures, the same brush as the bodies with no
+// mark. Each painter makes them its own: its handle and mark (the rows above the metal
+// band, from its body frame of the same number) over the iced or dried bristles, and the
+// bristles outlined in its paint colour, so a frozen or dry painter is still known at a
+// glance. Frame f of `plain` takes body frame f (a one-frame picture takes frame 0).
+void wearOwnHandle(Sprite& plain, const Sprite& body, uint8_t colour) {
+    Surface* dst = plain.getSurface();
+    const Surface* src = body.getSurface();
+    if (!dst || !src) return;
+    const int w = plain.getWidth(), h = plain.getHeight();
+    if (w != body.getWidth() || h != body.getHeight() || h <= HandleRows) return;
+    const int frames = dst->height() / h;
+    if (frames * h > src->height()) return;
+    const int dstKey = plain.getColourKey(), srcKey = body.getColourKey();
+    uint8_t* out = dst->pixels();
+    const uint8_t* in = src->pixels();
+    for (int f = 0; f < frames; ++f) {
+        const int top = f * h;
+        for (int y = 0; y < HandleRows; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t v = in[(top + y) * src->pitch() + x];
+                out[(top + y) * dst->pitch() + x] = v == srcKey ? static_cast<uint8_t>(dstKey) : v;
+            }
+        // The bristles' edge: the pixels beside the key (or the frame's side).
+        auto keyAt = [&](int x, int y) {
+            if (x < 0 || x >= w || y >= h) return true;
+            return out[(top + y) * dst->pitch() + x] == dstKey;
+        };
+        std::vector<uint8_t> edge(static_cast<size_t>(w * h), 0);
+        for (int y = HandleRows; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (!keyAt(x, y) && (keyAt(x - 1, y) || keyAt(x + 1, y) || keyAt(x, y + 1) ||
+                                     (y > HandleRows && keyAt(x, y - 1))))
+                    edge[y * w + x] = 1;
+        for (int y = HandleRows; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (edge[y * w + x]) out[(top + y) * dst->pitch() + x] = colour;
+    }
+}
 }  // namespace
 
 Painter::Painter(GameApp* app, int bodyId, int dotId, int bigDotId, int splashId, int tumbleId)
@@ -41,6 +87,8 @@ Painter::Painter(GameApp* app, int bodyId, int dotId, int bigDotId, int splashId
         int cx = dot->getWidth() / 2, cy = dot->getHeight() / 2;
         if (cx < s->width() && cy < s->height()) colourIndex_ = s->pixels()[cy * s->pitch() + cx];
     }
+    wearOwnHandle(*frozen, *this, colourIndex_);
+    wearOwnHandle(*dry, *this, colourIndex_);
 }
 
 Painter::~Painter() = default;

@@ -22,7 +22,7 @@ GameConfig read(const std::string& text, std::vector<ConfigProblem>& problems) {
 bool sameConfig(const GameConfig& a, const GameConfig& b) {
     if (a.fullscreen != b.fullscreen || a.windowWidth != b.windowWidth ||
         a.windowHeight != b.windowHeight || a.scale != b.scale || a.musicVolume != b.musicVolume ||
-        a.effectsVolume != b.effectsVolume)
+        a.effectsVolume != b.effectsVolume || a.colourBlindPalette != b.colourBlindPalette)
         return false;
     for (int i = 0; i < 4; ++i)
         if (a.keys[i].left != b.keys[i].left || a.keys[i].right != b.keys[i].right) return false;
@@ -76,6 +76,14 @@ TEST(GameConfig, ReadsEverySettingAndReportsBadValues) {
          "scale = Nearest\n",
          [](GameConfig& c) { c.scale = ScaleMode::Nearest; },
          {}},
+        {"colour-blind palette on",
+         "colour_blind_palette = yes\n",
+         [](GameConfig& c) { c.colourBlindPalette = true; },
+         {}},
+        {"colour-blind palette no switch",
+         "colour_blind_palette = deutan\n",
+         none,
+         {{1, "colour_blind_palette = deutan: not true or false; using false"}}},
         {"volumes at both ends",
          "music_volume = 0\neffects_volume = 100\n",
          [](GameConfig& c) { c.musicVolume = 0; },
@@ -211,7 +219,7 @@ TEST(GameConfig, TheFirstRunsFileIsCompleteAndReadsBack) {
 
     ConfigFile file;
     file.parse(text);
-    const char* const names[] = {"fullscreen",   "window_width",   "window_height", "scale",
+    const char* const names[] = {"fullscreen",   "window_width",   "window_height", "scale", "colour_blind_palette",
                                  "music_volume", "effects_volume", "player1_left",  "player1_right",
                                  "player2_left", "player2_right",  "player3_left",  "player3_right",
                                  "player4_left", "player4_right"};

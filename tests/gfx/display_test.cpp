@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/display.h"
+#include "gfx/colour_blind_palette.h"
 #include "tests/support/fixture_resources.h"
 
 namespace {
@@ -129,6 +130,41 @@ TEST_F(DisplayTest, StartUpInOrder) {
     releaseDisplay();
     EXPECT_EQ((window.calls),
               (std::vector<std::string>{"openDevice", "openFrame", "setPalette", "present", "closeFrame", "closeDevice"}));
+}
+
+// The colour-blind choice changes exactly the entries of its table, in the window too,
+// before or after the palette is loaded, and going back gives bitmap 102's table again.
+TEST_F(DisplayTest, ColourBlindPaletteChangesItsEntriesOnly) {
+    ASSERT_NE(createDisplay(&window), nullptr);
+    ASSERT_TRUE(createSurfaces());
+    ASSERT_TRUE(loadPalette(102));
+    std::vector<platform::Colour> game(currentPalette(), currentPalette() + 256);
+    bool changed[256] = {};
+    for (const ColourBlindEntry& e : ColourBlindEntries) changed[e.index] = true;
+    ASSERT_TRUE(changed[192] && changed[23] && changed[203] && changed[65]);  // the paints
+
+    ASSERT_TRUE(setColourBlindPalette(true));
+    EXPECT_TRUE(colourBlindPalette());
+    for (const ColourBlindEntry& e : ColourBlindEntries) {
+        EXPECT_EQ(window.palette[e.index].red, e.red) << int(e.index);
+        EXPECT_EQ(window.palette[e.index].green, e.green) << int(e.index);
+        EXPECT_EQ(window.palette[e.index].blue, e.blue) << int(e.index);
+    }
+    for (int i = 0; i < 256; ++i)
+        if (!changed[i]) EXPECT_EQ(currentPalette()[i].red, game[i].red) << i;
+
+    ASSERT_TRUE(setColourBlindPalette(false));
+    for (int i = 0; i < 256; ++i) {
+        EXPECT_EQ(window.palette[i].red, game[i].red) << i;
+        EXPECT_EQ(window.palette[i].green, game[i].green) << i;
+        EXPECT_EQ(window.palette[i].blue, game[i].blue) << i;
+    }
+    // Chosen before the palette is loaded, it is there from the first setPalette on.
+    setColourBlindPalette(true);
+    ASSERT_TRUE(loadPalette(102));
+    for (const ColourBlindEntry& e : ColourBlindEntries)
+        if (e.index == 65) EXPECT_EQ(window.palette[65].green, e.green);
+    setColourBlindPalette(false);
 }
 
 TEST_F(DisplayTest, EachStepFails) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "gfx/direction.h"
 #include "tests/match/world_fixture.h"
@@ -437,6 +438,42 @@ TEST(PainterDrawing, ShadowStaysDownWhileTheBodyJumps) {
     EXPECT_LT(lowest, 200 + 41 - p.lift() + 1);
 }
 
+TEST(PainterDrawing, FrozenAndDryPaintersKeepTheirHandleMarkAndColour) {
+    World w;
+    const int x = 300, y = 200;  // the body's top-left
+    auto region = [&](const Surface& s, int top, int bottom) {
+        std::vector<uint8_t> out;
+        for (int yy = y + top; yy < y + bottom; ++yy)
+            for (int xx = x; xx < x + 38; ++xx) out.push_back(s.pixels()[yy * s.pitch() + xx]);
+        return out;
+    };
+    std::vector<std::vector<uint8_t>> frozenLooks;
+    for (int i = 0; i < 4; ++i) {
+        Painter& p = w.p(i);
+        w.place(i, x, y, 0);
+        p.setArrowVisible(0);
+        auto normal = blankTarget(640, 480, 0);
+        p.draw(normal.get());
+        for (int condition : {ConditionFrozen, ConditionDry}) {
+            p.setCondition(static_cast<PainterCondition>(condition));
+            auto changed = blankTarget(640, 480, 0);
+            p.draw(changed.get());
+            // The handle and the mark above the metal band are the painter's own.
+            EXPECT_EQ(region(*changed, 0, 13), region(*normal, 0, 13)) << i << " " << condition;
+            // The bristles are iced or dried, not the body's.
+            EXPECT_NE(region(*changed, 20, 40), region(*normal, 20, 40)) << i << " " << condition;
+            // Their edge is drawn in the painter's paint colour.
+            const std::vector<uint8_t> low = region(*changed, 20, 40);
+            EXPECT_GT(std::count(low.begin(), low.end(), p.colourIndex()), 20) << i << " " << condition;
+            if (condition == ConditionFrozen) frozenLooks.push_back(region(*changed, 0, 40));
+        }
+        p.setCondition(ConditionNormal);
+    }
+    // No two painters look alike frozen.
+    for (int a = 0; a < 4; ++a)
+        for (int b = a + 1; b < 4; ++b) EXPECT_NE(frozenLooks[a], frozenLooks[b]) << a << " " << b;
+}
+
 TEST(PainterDrawing, EachConditionShowsItsPicture) {
     World w;
     Painter& p = w.p(0);
@@ -511,7 +548,23 @@ TEST(PainterDrawing, PicturesLandWhereTheyBelong) {
         arrow.setFrame(directionToFrame32(c.heading));
         arrow.draw(want.get());
 
-        EXPECT_EQ(countDifferent(*drawn, *want), 0) << c.name;
+        if (c.condition != ConditionFrozen && c.condition != ConditionDry) {
+            EXPECT_EQ(countDifferent(*drawn, *want), 0) << c.name;
+            continue;
+        }
+        // The frozen and dry brushes carry the painter's own handle and mark (the rows
+        // above the metal band) and an edge in its colour: the shared picture shows
+        // everywhere else, at the body's place.
+        int elsewhere = 0, own = 0;
+        for (int yy = 0; yy < 480; ++yy)
+            for (int xx = 0; xx < 640; ++xx) {
+                const uint8_t d = drawn->pixels()[yy * 640 + xx], e = want->pixels()[yy * 640 + xx];
+                if (d == e) continue;
+                const bool handle = xx >= x && xx < x + 38 && yy >= y && yy < y + 13;
+                (handle || d == p.colourIndex() ? own : elsewhere) += 1;
+            }
+        EXPECT_EQ(elsewhere, 0) << c.name;
+        EXPECT_GT(own, 0) << c.name;
     }
 }
 

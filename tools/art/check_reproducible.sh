@@ -7,10 +7,11 @@ assets="$here/../../assets"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/assets"
-DAUBRIX_ASSETS_OUT="$tmp/assets" DAUBRIX_SHEET_OUT="$tmp/contact_sheet.png" \
+DAUBRIX_ASSETS_OUT="$tmp/assets" DAUBRIX_GEN_OUT="$tmp" DAUBRIX_SHEET_OUT="$tmp/contact_sheet.png" \
     /usr/bin/python3 "$here/make_all.py" >/dev/null
 status=0
 diff -rq "$assets" "$tmp/assets" || status=1
+cmp -s "$here/../../gfx/colour_blind_palette.h" "$tmp/gfx/colour_blind_palette.h" || { echo "gfx/colour_blind_palette.h differs"; status=1; }
 cmp -s "$here/contact_sheet.png" "$tmp/contact_sheet.png" || { echo "contact_sheet.png differs"; status=1; }
 if [ $status -eq 0 ]; then
     echo "assets reproduce exactly"

@@ -253,9 +253,12 @@ def make_full_figures():
 
 def winner_extra(fig, layer):
     if layer == "back":
+        # the big brush swung up high behind the head; the narrower pictures of orange
+        # and green hold it a little steeper, so that all of it stays in the picture
         if fig.name in ("pink", "blue"):
-            # the big brush swung up high behind the head
             fig.big_brush(-40, 250, 190, -60, 24)
+        else:
+            fig.big_brush(-34, 250, 128, -44, 22)
         for k, (x, y, r) in enumerate(((-120, 10, 16), (150, 120, 12), (-140, 180, 10), (120, -30, 14))):
             st = fig.pic.poly([fig.T(px, py) for px, py in star_points(x, y, r, r * 0.4, 4)])
             fig.part(st, (255, 250, 160), ow=fig.ow * 0.6)

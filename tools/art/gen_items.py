@@ -44,7 +44,8 @@ def alarm_clock(pic):
 def shoe(pic):
     sole = pic.poly([(3, 36), (41, 36), (41, 41), (3, 41)])
     up = pic.poly([(5, 20), (14, 14), (22, 17), (26, 26), (38, 28), (41, 33), (41, 37), (3, 37)])
-    outlined(pic, up, pic.vgrad((150, 230, 255), (20, 100, 220), 14, 37), 1.4)
+    # a red shoe: it must stand out on blue paint as on every other
+    outlined(pic, up, pic.vgrad((255, 130, 110), (190, 16, 28), 14, 37), 1.4)
     outlined(pic, sole, (250, 250, 250), 1.2)
     pic.paint(pic.rect((3, 38.5, 41, 39.5)), (170, 170, 180))
     for i in range(3):

@@ -12,9 +12,19 @@ BODIES = {109: "pink", 114: "blue", 115: "orange", 111: "green"}
 TUMBLES = {126: "pink", 127: "blue", 128: "orange", 129: "green"}
 
 
+PAINTER_OF = {"pink": 0, "blue": 1, "orange": 2, "green": 3}
+
+
+def painter_exclude(name):
+    """What a painter's pictures may not use: everything but its own ramp and the
+    neutral and mark colours, so the colour-blind palette recolours all of it."""
+    keep = set(P.painter_allowed(PAINTER_OF[name]))
+    return tuple(i for i in range(256) if i not in keep)
+
+
 def brush_frame(name, frame, eyes="open", w=38, h=40, ss=4):
-    """One body frame; the frozen and dry brushes, which every painter shares, wear
-    no mark."""
+    """One body frame. The frozen and dry brushes are shared and wear no mark: the game
+    puts each painter's own handle and mark on them and outlines them in its colour."""
     pic = A.Pic(w, h, ss)
     draw_brush(pic, SCHEMES[name], frame, eyes=eyes, mark=MARKS.get(name))
     return pic
@@ -22,7 +32,8 @@ def brush_frame(name, frame, eyes="open", w=38, h=40, ss=4):
 
 def make_bodies():
     for bid, name in BODIES.items():
-        A.save_bitmap(bid, A.stack(brush_frame(name, f).indices() for f in range(4)))
+        ex = painter_exclude(name)
+        A.save_bitmap(bid, A.stack(brush_frame(name, f).indices(exclude=ex) for f in range(4)))
     A.save_bitmap(159, brush_frame("ice", 0, eyes="closed").indices())
     A.save_bitmap(171, A.stack(brush_frame("dry", f, eyes="closed").indices() for f in range(4)))
 
@@ -44,7 +55,7 @@ def make_tumbles():
         canvas = Image.new("RGBA", (38 * ss, 41 * ss), (0, 0, 0, 0))
         canvas.paste(crop, ((38 * ss - crop.width) // 2, (41 * ss - crop.height) // 2), crop)
         rgba = np.asarray(canvas.resize((38, 41), Image.BOX))
-        idx = A.quantize(rgba)
+        idx = A.quantize(rgba, exclude=painter_exclude(name))
         # little dizzy stars by the brush
         for (x, y) in ((3, 3), (33, 5)):
             for dx, dy in ((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1)):
@@ -128,7 +139,7 @@ def make_icons():
     for name in ("pink", "blue", "orange", "green"):
         pic = A.Pic(38, 41, 4)
         draw_brush(pic, SCHEMES[name], 0, oy=0.5, mark=MARKS[name])
-        frames.append(pic.indices())
+        frames.append(pic.indices(exclude=painter_exclude(name)))
     A.save_bitmap(145, A.stack(frames))
 
 

@@ -106,26 +106,28 @@ SUNBURSTS = {186: "pink", 187: "blue", 188: "orange", 189: "green"}
 
 
 def make_sunbursts():
+    """Rays in the winner's colour, darker than the winner so the figure stands apart from
+    them, their shades running smoothly outwards (neighbouring palette steps dithered)
+    instead of in flat rings."""
     h, w, n_rays = 304, 640, 14
     yy, xx = np.mgrid[0:h, 0:w].astype(np.float64)
     dx, dy = xx + 0.5 - w / 2, yy + 0.5 - h / 2
     ang = np.arctan2(dy, dx)
     rad = np.hypot(dx, dy) / math.hypot(w / 2, h / 2)
+    bayer = A.BAYER4[yy.astype(int) % 4, xx.astype(int) % 4]
     for bid, name in SUNBURSTS.items():
-        ramp = P.ramp(name)  # dark .. light
+        ramp = np.array(P.ramp(name))  # dark .. light
         frames = []
         for f in range(4):
             a = ang + f * (2 * math.pi / n_rays) / 4
             phase = (a * n_rays / (2 * math.pi)) % 1.0
             ray = phase < 0.5
-            # light rays and mid rays, both darkening towards the edges
-            band = np.clip((rad * 4.0).astype(int), 0, 3)
-            light = np.array([ramp[-2], ramp[-3], ramp[-4], ramp[-5]])
-            mid = np.array([ramp[-4], ramp[-5], ramp[-6], ramp[-7]])
-            idx = np.where(ray, light[band], mid[band]).astype(np.uint8)
-            # a bright glow in the middle
-            idx[rad < 0.10] = ramp[-1]
-            idx[(rad >= 0.10) & (rad < 0.13) & ray] = ramp[-1]
+            # a place along the ramp: rays two steps lighter than the gaps between them,
+            # both darkening towards the edges
+            t = np.where(ray, 3.4, 1.8) - 1.8 * np.clip(rad, 0, 1)
+            k = np.floor(t).astype(int)
+            up = bayer < (t - k)
+            idx = ramp[np.clip(k + up, 0, len(ramp) - 1)].astype(np.uint8)
             frames.append(idx)
         A.save_bitmap(bid, A.stack(frames))
 

@@ -149,13 +149,13 @@ def word(bid, texts, style, outline=2.0, shadow=2, font=A.FONT_BOLD, ss=4, style
     A.save_bitmap(bid, A.stack(frames))
 
 
-# The countdown's numbers stand over the four painters at their start places, so they
-# are drawn hollow: a gradient rim between a dark outline and a dark inner line, and
-# nothing inside, where the painters show through.
+# The countdown's numbers and its Go! stand over the four painters at their start places,
+# so they are drawn hollow: a narrow gradient rim between a dark outline and a dark inner
+# line, and nothing inside, where the painters show through.
 COUNTDOWN = {"top": (255, 232, 60), "bottom": (255, 112, 16), "edge": (150, 0, 30)}
 
 
-def countdown_digits(bid, texts, outline=3.0, rim=6.0, inner_line=1.2, ss=4):
+def countdown_digits(bid, texts, outline=2.0, rim=3.5, inner_line=1.0, ss=4):
     w, h, n = A.BITMAPS[bid]
     fh = h // n
     probe = A.Pic(w, fh, ss)
@@ -207,7 +207,7 @@ def make():
     word(148, "WINNER!", "win", outline=3, shadow=3)
     word(150, "PLAYER", "win", outline=3, shadow=3)
     word(153, "DRAW GAME", "win", outline=3, shadow=3)
-    word(155, "Go!", "go", outline=7, shadow=7, dither=True)
+    countdown_digits(155, ["Go!"], outline=2.5, rim=4.5)
     countdown_digits(156, ["1", "2", "3"])
     word(221, "GOT MAGIC ITEM!", "win", outline=3, shadow=3)
     word(245, "RANKING", "win", outline=3, shadow=3)

@@ -30,6 +30,11 @@ def main():
         print("making", mod.__name__, flush=True)
         mod.make()
     A.write_rc()
+    # the colour-blind palette reaches the game as a C++ table beside the display code
+    gen = os.path.join(os.environ.get("DAUBRIX_GEN_OUT", A.ROOT), "gfx")
+    os.makedirs(gen, exist_ok=True)
+    with open(os.path.join(gen, "colour_blind_palette.h"), "w") as f:
+        f.write(palette.colour_blind_header())
     if os.environ.get("DAUBRIX_NO_SHEET") != "1":
         contact_sheet.make()
     print("done")

@@ -7,6 +7,9 @@ the four paint colours, which the coverage count looks up by index.
 The remaining places hold ramps the art needs and a coarse colour cube
 so that anything else still finds a close neighbour.
 """
+import math
+
+import numpy as np
 
 BLACK = 0
 WHITE = 255
@@ -21,6 +24,15 @@ GREEN = 65
 PAINT = {PINK: (255, 95, 170), BLUE: (42, 159, 255),
          ORANGE: (255, 191, 85), GREEN: (85, 223, 85)}
 PAINT_INDICES = (PINK, BLUE, ORANGE, GREEN)
+
+# The colour-blind palette's paints: every pair stays at least 20 CIEDE2000 apart with
+# normal vision and under full deuteranopia, protanopia and tritanopia (measured by
+# tools/measure/paint_vision.py). Orange is the lightest and green the darkest, so that
+# lightness carries what hue cannot; blue keeps its colour.
+COLOUR_BLIND_PAINT = {PINK: (210, 45, 135), BLUE: (60, 165, 255),
+                      ORANGE: (255, 180, 0), GREEN: (75, 120, 30)}
+# the blank canvas's mean colour, for measuring paint against paper
+CANVAS_PAPER = (249, 246, 236)
 
 # painter number -> paint index (0 pink, 1 blue, 2 orange, 3 green)
 PAINTER_INDEX = (PINK, BLUE, ORANGE, GREEN)
@@ -104,6 +116,96 @@ def _build():
 PALETTE, RAMP_INDICES = _build()
 
 
+PAINTER_RAMPS = ("pink", "blue", "orange", "green")
+
+
+def _srgb_to_lab(rgb):
+    c = np.asarray(rgb, dtype=np.float64) / 255.0
+    lin = np.where(c <= 0.04045, c / 12.92, ((c + 0.055) / 1.055) ** 2.4)
+    xyz = _M @ lin / _WHITE
+    f = np.where(xyz > (6 / 29) ** 3, np.cbrt(xyz), xyz / (3 * (6 / 29) ** 2) + 4 / 29)
+    return np.array([116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])])
+
+
+def _lab_to_srgb(lab):
+    fy = (lab[0] + 16) / 116
+    f = np.array([fy + lab[1] / 500, fy, fy - lab[2] / 200])
+    xyz = np.where(f > 6 / 29, f ** 3, 3 * (6 / 29) ** 2 * (f - 4 / 29)) * _WHITE
+    lin = np.clip(np.linalg.solve(_M, xyz), 0, 1)
+    c = np.where(lin <= 0.0031308, lin * 12.92, 1.055 * lin ** (1 / 2.4) - 0.055)
+    return tuple(int(round(v)) for v in np.clip(c * 255, 0, 255))
+
+
+_M = np.array([[0.4124564, 0.3575761, 0.1804375], [0.2126729, 0.7151522, 0.0721750],
+               [0.0193339, 0.1191920, 0.9503041]])
+_WHITE = np.array([0.95047, 1.0, 1.08883])
+
+
+def _follow(rgb, old, new):
+    """A shade of a painter's ramp moved the way its paint moved: the hue turned and the
+    chroma scaled as the paint's were, the lightness shifted most near the paint's own."""
+    lab, lo, ln = _srgb_to_lab(rgb), _srgb_to_lab(old), _srgb_to_lab(new)
+    turn = math.atan2(ln[2], ln[1]) - math.atan2(lo[2], lo[1])
+    gain = math.hypot(ln[1], ln[2]) / max(1e-6, math.hypot(lo[1], lo[2]))
+    a = (lab[1] * math.cos(turn) - lab[2] * math.sin(turn)) * gain
+    b = (lab[1] * math.sin(turn) + lab[2] * math.cos(turn)) * gain
+    near = max(0.0, 1.0 - abs(lab[0] - lo[0]) / 60.0)
+    return _lab_to_srgb(np.array([lab[0] + (ln[0] - lo[0]) * near, a, b]))
+
+
+def _colour_blind():
+    """The colour-blind palette: the four paints replaced and the painters' ramps, which
+    every brush and mark is drawn from, following them. Only those entries change."""
+    pal = list(PALETTE)
+    for paint, name in zip(PAINT_INDICES, PAINTER_RAMPS):
+        old, new = PAINT[paint], COLOUR_BLIND_PAINT[paint]
+        pal[paint] = new
+        for i in RAMP_INDICES[name]:
+            pal[i] = _follow(PALETTE[i], old, new)
+    # the entries stay distinct, as in the game's palette
+    seen = set()
+    for i in range(256):
+        r, g, b = pal[i]
+        while (r, g, b) in seen:
+            r = r + 1 if r < 255 else r - 1
+        pal[i] = (r, g, b)
+        seen.add(pal[i])
+    return pal
+
+
+COLOUR_BLIND_PALETTE = _colour_blind()
+
+
+def painter_allowed(painter):
+    """The palette places a brush of this painter may be drawn with: its own ramp and
+    paint and the neutral and mark colours, never another painter's ramp or the cube,
+    so that the colour-blind palette recolours the whole brush."""
+    name = PAINTER_RAMPS[painter]
+    keep = set(RAMP_INDICES[name]) | {PAINT_INDICES[painter], BLACK, WHITE, NEAR_WHITE}
+    for other in ("grey", "gold", "brown", "yellow", "red"):
+        keep |= set(RAMP_INDICES[other])
+    return sorted(keep)
+
+
+def colour_blind_header():
+    """The C++ table of the entries the colour-blind palette changes."""
+    lines = ["// Made by tools/art/palette.py: do not edit.",
+             "// The palette entries the colour-blind palette changes: the four paints and the",
+             "// painters' ramps. {index, red, green, blue}.",
+             "#pragma once",
+             "",
+             "struct ColourBlindEntry {",
+             "    unsigned char index, red, green, blue;",
+             "};",
+             "",
+             "constexpr ColourBlindEntry ColourBlindEntries[] = {"]
+    for i in range(256):
+        if COLOUR_BLIND_PALETTE[i] != PALETTE[i]:
+            lines.append("    {%d, %d, %d, %d}," % ((i,) + COLOUR_BLIND_PALETTE[i]))
+    lines.append("};")
+    return "\n".join(lines) + "\n"
+
+
 def ramp(name):
     """Palette indices of a named ramp, darkest first."""
     return list(RAMP_INDICES[name])
@@ -114,6 +216,9 @@ def check():
     assert len(set(PALETTE)) == 256, "palette entries must be distinct"
     for i, rgb in PAINT.items():
         assert PALETTE[i] == rgb
+    assert len(set(COLOUR_BLIND_PALETTE)) == 256
+    for i, rgb in COLOUR_BLIND_PAINT.items():
+        assert COLOUR_BLIND_PALETTE[i] == rgb
     return True
 
 
