@@ -1,7 +1,8 @@
 // How the committed art and sound come across, checked from the files: effects
 // levelled by loudness and dying away inside their length, a countdown that rises,
 // tunes in one key that loop on from a hook, painters told apart by shape, a
-// countdown that leaves the painters visible, an item ring that shows on paper.
+// countdown that leaves the painters visible, an item ring that shows on paper, results
+// whose winners stand apart from the sunburst, a shoe that shows on blue paint.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 
 #include "asset_files.h"
 #include "assets/resource_names.h"
+#include "gfx/colour_blind_palette.h"
 
 namespace {
 
@@ -406,26 +408,30 @@ TEST(AssetBitmaps, PaintersDifferInShapeNotOnlyInColour) {
 
 TEST(AssetBitmaps, CountdownLeavesThePaintersVisible) {
     // A battle round starts with the four bodies 40 pixels out from (320, 212) along
-    // the diagonals, top-left corners as below; the countdown's 114 x 194 frame is
-    // centred on (320, 224). No number may hide more than half of any painter.
+    // the diagonals, top-left corners as below; the countdown's numbers and its Go! are
+    // centred on (320, 224). Drawn hollow, none hides more than 35 % of any painter.
     const int bodies[4] = {bitmaps::PinkBrush.id, bitmaps::BlueBrush.id, bitmaps::OrangeBrush.id,
                            bitmaps::GreenBrush.id};
     const int corner[4][2] = {{273, 164}, {329, 164}, {273, 220}, {329, 220}};
-    const Bitmap& cd = bitmap(bitmaps::CountdownNumbers.id);
-    ASSERT_TRUE(cd.ok);
-    for (int f = 0; f < 3; ++f) {
-        auto number = opaque(cd, 3, f);
-        for (int p = 0; p < 4; ++p) {
-            auto body = opaque(bitmap(bodies[p]), 4, 0);
-            int shown = 0, hidden = 0;
-            for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < 38; ++x) {
-                    if (!body[size_t(y) * 38 + x]) continue;
-                    int u = corner[p][0] + x - (320 - 57), v = corner[p][1] + y - (224 - 97);
-                    bool covered = u >= 0 && u < 114 && v >= 0 && v < 194 && number[size_t(v) * 114 + u];
-                    (covered ? hidden : shown) += 1;
-                }
-            EXPECT_LE(hidden, shown) << "number frame " << f << " hides painter " << p;
+    const BitmapResource pictures[] = {bitmaps::CountdownNumbers, bitmaps::WordGo};
+    for (const auto& pic : pictures) {
+        const Bitmap& cd = bitmap(pic.id);
+        ASSERT_TRUE(cd.ok);
+        const int w = cd.width, h = cd.height / pic.frames;
+        for (int f = 0; f < pic.frames; ++f) {
+            auto number = opaque(cd, pic.frames, f);
+            for (int p = 0; p < 4; ++p) {
+                auto body = opaque(bitmap(bodies[p]), 4, 0);
+                int total = 0, hidden = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 38; ++x) {
+                        if (!body[size_t(y) * 38 + x]) continue;
+                        int u = corner[p][0] + x - (320 - w / 2), v = corner[p][1] + y - (224 - h / 2);
+                        hidden += u >= 0 && u < w && v >= 0 && v < h && number[size_t(v) * w + u];
+                        ++total;
+                    }
+                EXPECT_LE(hidden * 100, total * 35) << pic.id << " frame " << f << " hides painter " << p;
+            }
         }
     }
 }
@@ -462,6 +468,207 @@ TEST(AssetBitmaps, ItemRingStandsOutOnThePaper) {
         std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
         EXPECT_GE(ratios[ratios.size() / 2], 3.0) << "frame " << f;
     }
+}
+
+// ------------------------------------------------------------------ colour
+
+using Rgb = std::array<double, 3>;  // 0..255
+using Lab = std::array<double, 3>;
+
+double toLinear(double v) {
+    v /= 255;
+    return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+// Colour vision as Machado, Oliveira and Fernandes (2009) simulate it at full severity,
+// on linear RGB.
+enum Vision { Normal, Deutan, Protan, Tritan };
+const double kVisions[4][3][3] = {
+    {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}},
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}},
+    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}},
+};
+
+Lab linearToLab(const std::array<double, 3>& lin) {
+    const double m[3][3] = {{0.4124564, 0.3575761, 0.1804375},
+                            {0.2126729, 0.7151522, 0.0721750},
+                            {0.0193339, 0.1191920, 0.9503041}};
+    const double white[3] = {0.95047, 1.0, 1.08883};
+    double f[3];
+    for (int i = 0; i < 3; ++i) {
+        double t = (m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2]) / white[i];
+        f[i] = t > std::pow(6.0 / 29, 3) ? std::cbrt(t) : t / (3 * std::pow(6.0 / 29, 2)) + 4.0 / 29;
+    }
+    return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
+}
+
+std::array<double, 3> linearSeen(const Rgb& c, Vision v) {
+    std::array<double, 3> lin{toLinear(c[0]), toLinear(c[1]), toLinear(c[2])}, out{};
+    for (int i = 0; i < 3; ++i)
+        out[i] = std::clamp(kVisions[v][i][0] * lin[0] + kVisions[v][i][1] * lin[1] + kVisions[v][i][2] * lin[2],
+                            0.0, 1.0);
+    return out;
+}
+
+Lab labSeen(const Rgb& c, Vision v = Normal) { return linearToLab(linearSeen(c, v)); }
+
+// CIEDE2000 (kL = kC = kH = 1).
+double deltaE2000(const Lab& p, const Lab& q) {
+    auto deg = [](double r) { return r * 180 / kPi; };
+    auto rad = [](double d) { return d * kPi / 180; };
+    const double c1 = std::hypot(p[1], p[2]), c2 = std::hypot(q[1], q[2]);
+    const double cm = (c1 + c2) / 2, g = 0.5 * (1 - std::sqrt(std::pow(cm, 7) / (std::pow(cm, 7) + std::pow(25.0, 7))));
+    const double a1 = (1 + g) * p[1], a2 = (1 + g) * q[1];
+    const double c1p = std::hypot(a1, p[2]), c2p = std::hypot(a2, q[2]);
+    auto hue = [&](double b, double a) {
+        double h = deg(std::atan2(b, a));
+        return h < 0 ? h + 360 : h;
+    };
+    const double h1 = hue(p[2], a1), h2 = hue(q[2], a2);
+    double dh = h2 - h1;
+    if (c1p * c2p == 0)
+        dh = 0;
+    else if (dh > 180)
+        dh -= 360;
+    else if (dh < -180)
+        dh += 360;
+    const double dL = q[0] - p[0], dC = c2p - c1p, dH = 2 * std::sqrt(c1p * c2p) * std::sin(rad(dh / 2));
+    const double lm = (p[0] + q[0]) / 2, cpm = (c1p + c2p) / 2;
+    double hm = h1 + h2;
+    if (c1p * c2p != 0) hm = std::fabs(h1 - h2) > 180 ? (hm < 360 ? hm + 360 : hm - 360) / 2 : hm / 2;
+    const double t = 1 - 0.17 * std::cos(rad(hm - 30)) + 0.24 * std::cos(rad(2 * hm)) +
+                     0.32 * std::cos(rad(3 * hm + 6)) - 0.20 * std::cos(rad(4 * hm - 63));
+    const double theta = 30 * std::exp(-std::pow((hm - 275) / 25, 2));
+    const double rc = 2 * std::sqrt(std::pow(cpm, 7) / (std::pow(cpm, 7) + std::pow(25.0, 7)));
+    const double sl = 1 + 0.015 * std::pow(lm - 50, 2) / std::sqrt(20 + std::pow(lm - 50, 2));
+    const double sc = 1 + 0.045 * cpm, sh = 1 + 0.015 * cpm * t, rt = -std::sin(rad(2 * theta)) * rc;
+    return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) + rt * (dC / sc) * (dH / sh));
+}
+
+TEST(AssetColour, TheColourDifferenceReadsKnownPairs) {
+    // Pairs from Sharma, Wu and Dalal's CIEDE2000 test data.
+    const struct {
+        Lab p, q;
+        double want;
+    } pairs[] = {{{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+                 {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+                 {{50, 2.5, 0}, {50, 0, -2.5}, 4.3065},
+                 {{50, 2.49, -0.001}, {50, -2.49, 0.0009}, 7.1792},
+                 {{2.0776, 0.0795, -1.135}, {0.9033, -0.0636, -0.5514}, 0.9082}};
+    for (const auto& c : pairs) EXPECT_NEAR(deltaE2000(c.p, c.q), c.want, 1e-3);
+    // Under full deuteranopia the game palette's orange and green all but merge.
+    EXPECT_LT(deltaE2000(labSeen({255, 191, 85}, Deutan), labSeen({85, 223, 85}, Deutan)), 6);
+}
+
+TEST(AssetColour, ColourBlindPaintsStayApartInEveryVision) {
+    // The four paints of the colour-blind palette, any two at least 20 apart with
+    // normal vision and under deuteranopia, protanopia and tritanopia.
+    const int paints[4] = {192, 23, 203, 65};
+    Rgb colour[4];
+    int found = 0;
+    for (int p = 0; p < 4; ++p)
+        for (const ColourBlindEntry& e : ColourBlindEntries)
+            if (e.index == paints[p]) colour[p] = {double(e.red), double(e.green), double(e.blue)}, ++found;
+    ASSERT_EQ(found, 4);
+    for (int v = Normal; v <= Tritan; ++v)
+        for (int a = 0; a < 4; ++a)
+            for (int b = a + 1; b < 4; ++b)
+                EXPECT_GE(deltaE2000(labSeen(colour[a], Vision(v)), labSeen(colour[b], Vision(v))), 20)
+                    << "vision " << v << ": paints " << paints[a] << " and " << paints[b];
+}
+
+Lab meanLab(const Bitmap& b, const std::vector<int>& indices) {
+    std::array<double, 3> sum{};
+    for (int i : indices) {
+        Rgb c{double(b.table[i][0]), double(b.table[i][1]), double(b.table[i][2])};
+        auto lin = linearSeen(c, Normal);
+        for (int k = 0; k < 3; ++k) sum[k] += lin[k];
+    }
+    for (double& v : sum) v /= std::max<size_t>(1, indices.size());
+    return linearToLab(sum);
+}
+
+TEST(AssetColour, WinnersStandApartFromTheirSunburst) {
+    // Each winner picture where the results scene centres it, against the sunburst of
+    // its side (centred on (320, 240)) under it: the mean colours at least 15 apart in
+    // every frame of the sunburst.
+    using namespace bitmaps;
+    const struct {
+        int pose, cx, cy, sunburst;
+    } shown[] = {{PinkWinnerPose.id, 280, 241, PinkSunburst.id},    {BlueWinnerPose.id, 360, 241, BlueSunburst.id},
+                 {OrangeWinnerPose.id, 340, 240, OrangeSunburst.id}, {GreenWinnerPose.id, 340, 240, GreenSunburst.id},
+                 {BlueWinnerPose.id, 210, 241, PinkSunburst.id},     {PinkWinnerPose.id, 420, 241, PinkSunburst.id},
+                 {OrangeWinnerPose.id, 420, 240, OrangeSunburst.id}, {GreenWinnerPose.id, 230, 240, OrangeSunburst.id}};
+    for (const auto& s : shown) {
+        const Bitmap &pose = bitmap(s.pose), &sun = bitmap(s.sunburst);
+        ASSERT_TRUE(pose.ok && sun.ok);
+        const int key = pose.at(0, 0), x0 = s.cx - pose.width / 2, y0 = s.cy - pose.height / 2;
+        const int top = 240 - 304 / 2;
+        for (int f = 0; f < 4; ++f) {
+            std::vector<int> figure, behind;
+            for (int y = 0; y < pose.height; ++y)
+                for (int x = 0; x < pose.width; ++x) {
+                    const int sx = x0 + x, sy = y0 + y - top;
+                    if (pose.at(x, y) == key || sx < 0 || sx >= 640 || sy < 0 || sy >= 304) continue;
+                    figure.push_back(pose.at(x, y));
+                    behind.push_back(sun.at(sx, f * 304 + sy));
+                }
+            ASSERT_FALSE(figure.empty());
+            EXPECT_GE(deltaE2000(meanLab(pose, figure), meanLab(sun, behind)), 15)
+                << "winner " << s.pose << " on " << s.sunburst << " frame " << f;
+        }
+    }
+}
+
+TEST(AssetColour, SunburstShadesRunWithoutBands) {
+    // Seen as the eye averages it (5 x 5 pixels), the colour down the middle of a ray
+    // and of a gap changes by less than 5.5 between points 4 pixels apart: no flat rings
+    // with steps between them.
+    for (int id : {bitmaps::PinkSunburst.id, bitmaps::BlueSunburst.id, bitmaps::OrangeSunburst.id,
+                   bitmaps::GreenSunburst.id}) {
+        const Bitmap& sun = bitmap(id);
+        ASSERT_TRUE(sun.ok);
+        for (double a : {kPi / 28, 3 * kPi / 28}) {
+            Lab last{};
+            for (int r = 0; r < 300; r += 4) {
+                const int cx = std::clamp(int(320 + r * std::cos(a)), 2, 637);
+                const int cy = std::clamp(int(152 + r * std::sin(a)), 2, 301);
+                std::array<double, 3> sum{};
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const auto& t = sun.table[sun.at(cx + dx, cy + dy)];
+                        auto lin = linearSeen({double(t[0]), double(t[1]), double(t[2])}, Normal);
+                        for (int k = 0; k < 3; ++k) sum[k] += lin[k] / 25;
+                    }
+                const Lab here = linearToLab(sum);
+                if (r > 0) EXPECT_LT(deltaE2000(last, here), 5.5) << id << " at radius " << r;
+                last = here;
+            }
+        }
+    }
+}
+
+TEST(AssetColour, ShoeShowsOnBluePaint) {
+    // The shoe item's body (its opaque pixels but the dark outline and the white and
+    // near-white parts): under a tenth of it within 15 of the blue paint it lies on.
+    const Bitmap& items = bitmap(bitmaps::MagicItems.id);
+    ASSERT_TRUE(items.ok);
+    const auto& p = items.table[23];
+    const Lab paint = labSeen({double(p[0]), double(p[1]), double(p[2])});
+    const int key = items.at(0, 0);
+    int body = 0, close = 0;
+    for (int y = 44; y < 88; ++y)
+        for (int x = 0; x < 44; ++x) {
+            const int i = items.at(x, y);
+            if (i == key) continue;
+            const Lab c = labSeen({double(items.table[i][0]), double(items.table[i][1]), double(items.table[i][2])});
+            if (c[0] <= 25 || c[0] >= 92) continue;
+            ++body;
+            close += deltaE2000(c, paint) < 15;
+        }
+    ASSERT_GT(body, 200);
+    EXPECT_LT(close * 10, body);
 }
 
 TEST(AssetBitmaps, FramesKeepClearOfTheirNeighbours) {

@@ -170,11 +170,12 @@ class Figure:
             self.pic.paint(self.line([(-4, eye_y - 2), (4, eye_y - 2)], 3), (40, 40, 60))
             self.pic.paint(self.ell(-25, eye_y - 6, 4, 3), (255, 255, 255), alpha=0.6)
         # trait accessories
+        mx, my = getattr(self, "mark_shift", (0, 0))
         if name == "pink":
             for sx in (-1, 1):
-                bow = self.poly([(14, 8), (14 + sx * 22, -6), (14 + sx * 24, 22)])
+                bow = self.poly([(14 + mx, 8 + my), (14 + mx + sx * 22, -6 + my), (14 + mx + sx * 24, 22 + my)])
                 self.part(bow, (255, 230, 90))
-            self.part(self.ell(14, 8, 7, 7), (255, 200, 40))
+            self.part(self.ell(14 + mx, 8 + my, 7, 7), (255, 200, 40))
         if name == "blue":
             cap = self.poly([(-50, 56), (-46, 20), (-20, 2), (20, 2), (46, 20), (50, 56)])
             self.part(cap, self.grad(sc["light"], sc["mid"], 0, 56))
@@ -183,9 +184,9 @@ class Figure:
             self.part(self.ell(0, 4, 7, 5), (255, 230, 90))
             self.pic.paint(self.poly([(-14, 20), (0, 12), (14, 20), (0, 40)]), (255, 255, 255))
         if name == "green":
-            leaf = self.poly([(0, -20), (12, -40), (30, -44), (22, -26)])
+            leaf = self.poly([(x + mx, y + my) for x, y in ((0, -20), (12, -40), (30, -44), (22, -26))])
             self.part(leaf, (120, 220, 90))
-            self.pic.paint(self.line([(2, -22), (22, -38)], 1.5), (30, 110, 40))
+            self.pic.paint(self.line([(2 + mx, -22 + my), (22 + mx, -38 + my)], 1.5), (30, 110, 40))
 
     def standing(self, pose="stand", brush=None):
         """The whole figure, its feet at design y 300."""
@@ -293,6 +294,9 @@ def make_portraits():
         bg = np.where(rays[..., None], np.array(sc["light"], np.float32), np.array(sc["shine"], np.float32))
         pic.paint_array(np.ones((pic.H, pic.W), np.float32), bg)
         fig = Figure(pic, 60, 16, 0.56, name, 2.0)
+        # the setup screen puts the key badges in the portrait's top-right corner: the
+        # bow and the leaf, which sit on that side of the head, move over to the left
+        fig.mark_shift = {"pink": (-48, 0), "green": (-46, 34)}.get(name, (0, 0))
         fig.body()
         fig.arm([(-34, 162), (-52, 196), (-56, 230)], glove=False)
         fig.arm([(34, 162), (56, 196), (58, 228)], glove=False)
