@@ -4,6 +4,8 @@
 #   tools/deps.sh --test   and what the tests, the fuzz targets and the packaging checks
 #                          need (tools/test.sh, CI)
 #   tools/deps.sh --web    and what the browser version needs (tools/web.sh, its tests)
+#   tools/deps.sh --art    and what the art generators and the measuring scripts need
+#                          (tools/art/, tools/measure/)
 # Nothing is asked of apt when every package is already there.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
@@ -26,8 +28,10 @@ for what in "$@"; do
         --web)
             packages+=(emscripten nodejs fluidsynth lame chromium)
             command -v npm >/dev/null || packages+=(npm) ;;
+        --art)
+            packages+=(python3-numpy python3-pil espeak-ng sox fonts-dejavu-core) ;;
         *)
-            echo "usage: tools/deps.sh [--test] [--web]" >&2
+            echo "usage: tools/deps.sh [--test] [--web] [--art]" >&2
             exit 2 ;;
     esac
 done
