@@ -7,6 +7,9 @@ assets="$here/../../assets"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 mkdir "$tmp/assets"
+# the resource script keeps the names the game's code knows each resource by: the
+# generators take them from the script as it stands
+cp "$assets/daubrix.rc" "$tmp/assets/daubrix.rc"
 DAUBRIX_ASSETS_OUT="$tmp/assets" DAUBRIX_GEN_OUT="$tmp" DAUBRIX_SHEET_OUT="$tmp/contact_sheet.png" \
     /usr/bin/python3 "$here/make_all.py" >/dev/null
 status=0
