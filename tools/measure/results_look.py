@@ -12,7 +12,9 @@ sunburst's banding, and the shoe item against blue paint.
   the dark outline and the white parts left out) and the blue paint: the median, and
   the share of the body closer than 15.
 
-    tools/measure/results_look.py [--assets assets]
+    tools/measure/results_look.py [--assets assets] [--colour-blind]
+
+--colour-blind measures with the colour-blind palette in force.
 """
 import argparse
 import os
@@ -35,6 +37,9 @@ WINNERS = {
 SUNBURST_TOP = 240 - 304 // 2
 
 
+PALETTE = None  # the palette in force, when it is not the bitmaps' own
+
+
 def load(assets, bid):
     data = open(os.path.join(assets, "bitmaps", "%d.bmp" % bid), "rb").read()
     off = struct.unpack_from("<I", data, 10)[0]
@@ -42,6 +47,8 @@ def load(assets, bid):
     stride = (w + 3) & ~3
     table = np.frombuffer(data, dtype=np.uint8, count=1024, offset=54).reshape(256, 4)[:, 2::-1]
     rows = np.frombuffer(data, dtype=np.uint8, count=stride * h, offset=off)
+    if PALETTE is not None:
+        table = np.array(PALETTE)
     return rows.reshape(h, stride)[::-1, :w].copy(), table.astype(np.float64)
 
 
@@ -52,7 +59,13 @@ def mean_lab(rgb):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--assets", default=os.path.join(HERE, "..", "..", "assets"))
+    ap.add_argument("--colour-blind", action="store_true")
     args = ap.parse_args()
+    if args.colour_blind:
+        global PALETTE
+        sys.path.insert(0, os.path.join(HERE, "..", "art"))
+        import palette as P  # noqa: E402
+        PALETTE = P.COLOUR_BLIND_PALETTE
     print("| winner | picture | ΔE to the sunburst under it (least of 4 frames) |")
     print("|---|---|---:|")
     for name, pics in WINNERS.items():
@@ -94,7 +107,7 @@ def main():
     shoe = items[44:88]
     lab = V.lab_of(table[shoe])
     body = (shoe != shoe[0, 0]) & (lab[..., 0] > 25) & (lab[..., 0] < 92)
-    paint = V.lab_of(np.array([42.0, 159.0, 255.0]))
+    paint = V.lab_of(table[23])
     d = V.ciede2000(lab[body], paint[None])
     print("shoe body against blue paint: median ΔE %.1f, %.0f %% of its %d pixels closer than 15"
           % (float(np.median(d)), 100.0 * float((d < 15).mean()), int(body.sum())))
