@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,36 @@ TEST(SettingsFile, TheHeadlessGameSteersByTheFilesKeysAndTellsBadValues) {
               "daubrix-headless: " + configured.file("daubrix.conf") +
                   ":2: music_volume = loud: not a whole number from 0 to 100; using 100\n");
     EXPECT_EQ(readFile(configured.file("daubrix.conf")), "player1_left = A\nmusic_volume = loud\n");
+}
+
+// A whole battle round to its count, with a shot in play: the colour-blind palette changes
+// the picture and nothing else, the counted paint above all (it counts palette indices).
+TEST(SettingsFile, TheColourBlindPaletteChangesThePictureOnly) {
+    TempFolder plain, configured;
+    writeFile(configured.file("daubrix.conf"), "colour_blind_palette = true\n");
+    auto round = [](const TempFolder& work, const std::vector<std::string>& extra) {
+        writeFile(work.file("input"), "215 tap RETURN\n262 tap RETURN\n");
+        std::vector<std::string> args = {headlessBinary(), "--trace", "--seed", "4", "--frames", "2900",
+                                         "--input", work.file("input"), "--data-dir", work.path(),
+                                         "--shot", "700:" + work.file("play.png")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runHeadless(args, work);
+    };
+    HeadlessRun without = round(plain, {});
+    HeadlessRun with = round(configured, {"--config", configured.file("daubrix.conf")});
+    ASSERT_EQ(without.exitCode, 0) << without.err;
+    ASSERT_EQ(with.exitCode, 0) << with.err;
+    EXPECT_EQ(with.err, "");
+    EXPECT_EQ(with.lines, without.lines);
+    // The round was counted: some painter covers part of the canvas.
+    const std::regex covered("\"coverage\":[1-9]");
+    bool counted = false;
+    for (const std::string& line : without.lines) counted = counted || std::regex_search(line, covered);
+    EXPECT_TRUE(counted);
+    const std::string a = readFile(plain.file("play.png")), b = readFile(configured.file("play.png"));
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_NE(a, b);
 }
 
 TEST(SettingsFile, AMissingFileIsWrittenWithTheDefaults) {
