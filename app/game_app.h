@@ -84,6 +84,8 @@ public:
     int32_t frameInterval = 40;
     uint32_t frameCount = 0;
     int paused = 0;
+    int pausedByPlayer = 0;  // P (or a pad's Start) paused: coming back to the window keeps it
+    int away = 0;            // the window lost the focus: paused until it comes back
     int hotkeysEnabled = 1;
     DisplayContext* directDraw = nullptr;  // the display, not owned
 

@@ -70,6 +70,13 @@ bool initDisplay(GameApp& app) {
     return true;
 }
 
+// P: a running game pauses and a paused one runs again, but never while the window is away.
+void togglePlayerPause(GameApp& app) {
+    app.pausedByPlayer = !app.paused;
+    app.paused = app.pausedByPlayer || app.away;
+    onActivate(app);
+}
+
 }  // namespace
 
 // The window procedure's share of the work. Keys, pads and the focus reach the input
@@ -85,8 +92,10 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
         case platform::EventKind::FocusLost:
         case platform::EventKind::FocusGained:
             feedInput(event);
-            // Activation always wins over the P key.
-            app.paused = event.kind == platform::EventKind::FocusLost;
+            // Coming back ends only the pause that going away began: a pause the player
+            // asked for stays until the player ends it.
+            app.away = event.kind == platform::EventKind::FocusLost;
+            app.paused = app.away || app.pausedByPlayer;
             onActivate(app);
             break;
         case platform::EventKind::KeyDown:
@@ -94,8 +103,7 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             // Every key-down toggles, the keyboard's auto-repeat included; a key pressed
             // with Alt is a system key, which the hot keys never see.
             if (event.key == platform::key::P && !event.system && app.hotkeysEnabled) {
-                app.paused = !app.paused;
-                onActivate(app);
+                togglePlayerPause(app);
             } else if (event.key == platform::key::F12 && !event.repeat && !event.system && !quitMessage) {
                 takeScreenshot(app);
             }
@@ -110,10 +118,7 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
         case platform::EventKind::PadButtonDown:
             feedInput(event);
             // A pad's Start does what P does.
-            if (event.control == platform::PadStart && app.hotkeysEnabled) {
-                app.paused = !app.paused;
-                onActivate(app);
-            }
+            if (event.control == platform::PadStart && app.hotkeysEnabled) togglePlayerPause(app);
             break;
         case platform::EventKind::KeyUp:
         case platform::EventKind::PadAdded:

@@ -207,6 +207,52 @@ const Setting* settingNamed(const std::string& name) {
     return nullptr;
 }
 
+// The eight turn-key lists, PLAYER 1's left first, as the table names them.
+const int TurnLists = 8;
+std::vector<int>& turnList(GameConfig& c, int i) {
+    return i % 2 == 0 ? c.keys[i / 2].left : c.keys[i / 2].right;
+}
+int turnListOf(const std::string& name) {
+    for (int i = 0; i < TurnLists; ++i)
+        if (name == "player" + std::to_string(i / 2 + 1) + (i % 2 == 0 ? "_left" : "_right")) return i;
+    return -1;
+}
+std::string turnListName(int i) {
+    return "player" + std::to_string(i / 2 + 1) + (i % 2 == 0 ? "_left" : "_right");
+}
+
+// A key turns one brush one way only. Of two lists that share a key, the one set later in
+// the file (a default counts as set first) goes back to its default; the defaults share no
+// key, so this ends with every key in one list. `setOnLine` holds the line of each list
+// read from the file, 0 for a default.
+void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists], std::vector<ConfigProblem>& found) {
+    GameConfig defaults;
+    for (;;) {
+        int loser = -1, winner = -1, shared = 0;
+        for (int i = 0; i < TurnLists; ++i) {
+            if (setOnLine[i] == 0 || (loser >= 0 && setOnLine[i] < setOnLine[loser])) continue;
+            for (int j = 0; j < TurnLists; ++j) {
+                if (j == i || setOnLine[j] > setOnLine[i]) continue;
+                for (int code : turnList(config, i)) {
+                    const std::vector<int>& other = turnList(config, j);
+                    if (std::find(other.begin(), other.end(), code) == other.end()) continue;
+                    loser = i;
+                    winner = j;
+                    shared = code;
+                }
+            }
+        }
+        if (loser < 0) return;
+        const std::vector<int>& back = turnList(defaults, loser);
+        const std::string owner = "PLAYER " + std::to_string(winner / 2 + 1) + (winner % 2 == 0 ? " left" : " right");
+        found.push_back({setOnLine[loser], turnListName(loser) + " = " + keyListText(turnList(config, loser)) + ": " +
+                                               nameOfKeyCode(shared) + " already turns " + owner + " (" +
+                                               turnListName(winner) + "); using " + keyListText(back)});
+        turnList(config, loser) = back;
+        setOnLine[loser] = 0;
+    }
+}
+
 }  // namespace
 
 std::string keyListText(const std::vector<int>& codes) {
@@ -224,6 +270,7 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
     GameConfig config;
     const GameConfig defaults;
     std::vector<ConfigProblem> found;
+    int turnSetOn[TurnLists] = {};
     for (const ConfigFile::Entry& odd : file.oddLines())
         found.push_back(
             {odd.line, "\"" + odd.value + "\" is not a `name = value` line; left as it is"});
@@ -242,10 +289,14 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
             continue;
         }
         std::string why;
-        if (!setting->read(e.value, config, why))
+        if (!setting->read(e.value, config, why)) {
             found.push_back({e.line, std::string(setting->name) + " = " + e.value + ": " + why +
                                          "; using " + setting->write(defaults)});
+        } else if (int list = turnListOf(e.name); list >= 0) {
+            turnSetOn[list] = e.line;
+        }
     }
+    settleSharedKeys(config, turnSetOn, found);
     std::stable_sort(
         found.begin(), found.end(),
         [](const ConfigProblem& a, const ConfigProblem& b) { return a.line < b.line; });

@@ -19,7 +19,7 @@ for what in "$@"; do
             packages+=(
                 googletest libgtest-dev libgmock-dev libbenchmark-dev libfluidsynth-dev
                 clang libclang-rt-14-dev
-                xvfb xauth x11-utils xdotool imagemagick sox
+                xvfb xauth x11-utils xdotool openbox imagemagick sox
                 desktop-file-utils appstream lintian dpkg-dev
             ) ;;
         # The browser version: the compiler, the tunes rendered for it, the browser its

@@ -1,5 +1,6 @@
 // Pausing: P and the foreground, as the loop handles them. A paused loop waits for ever
-// (timeout -1) and runs no frame; focus always decides over P.
+// (timeout -1) and runs no frame. Going away always pauses; coming back ends only the pause
+// that going away began, never one the player asked for with P.
 #include <gtest/gtest.h>
 
 #include "input/input.h"
@@ -36,9 +37,14 @@ TEST(Pause, PAndFocus) {
         {"another key does nothing", {{EventKind::KeyDown, platform::key::O, false}}, true, false},
         {"losing focus pauses", {Lost}, true, true},
         {"regaining focus resumes", {Lost, Gained}, true, false},
-        {"focus wins over P", {PDown, Gained}, true, false},
+        {"focus coming back keeps a P pause", {PDown, Gained}, true, true},
+        {"a P pause outlasts going away and back", {PDown, PUp, Lost, Gained}, true, true},
+        {"and P ends it after", {PDown, PUp, Lost, Gained, PDown, PUp}, true, false},
+        {"a P pause ended before going away", {PDown, PUp, PDown, PUp, Lost, Gained}, true, false},
         {"losing focus wins over P", {PDown, PUp, PDown, Lost}, true, true},
-        {"P after losing focus toggles", {Lost, PDown}, true, false},
+        {"P while away does not resume", {Lost, PDown}, true, true},
+        {"P while away, then back: running", {Lost, PDown, PUp, Gained}, true, false},
+        {"P after coming back pauses", {Lost, Gained, PDown}, true, true},
         {"P is ignored without hotkeys", {PDown, PUp}, false, false},
         {"focus works without hotkeys", {Lost}, false, true},
     };
