@@ -42,11 +42,16 @@ for shot in title setup battle; do
 done
 man=$prefix/share/man/man6/daubrix.6.gz
 [ -s "$man" ] || fail "no man page"
-gzip -dc "$man" | grep -q '^\.TH DAUBRIX 6' || fail "the man page is not daubrix(6)"
+# Read once: grep -q ending a pipe early would fail gzip with SIGPIPE under pipefail.
+page=$(gzip -dc "$man" | sed 's/\\-/-/g')
+grep -q '^\.TH DAUBRIX 6' <<<"$page" || fail "the man page is not daubrix(6)"
 for word in --fullscreen --window --nosound --nomusic --help --version F12 SDL_SOUNDFONTS XDG_CONFIG_HOME \
     XDG_PICTURES_DIR daubrix.conf scale music_volume player4_right; do
-    gzip -dc "$man" | sed 's/\\-/-/g' | grep -qF -- "$word" || fail "the man page does not mention $word"
+    grep -qF -- "$word" <<<"$page" || fail "the man page does not mention $word"
 done
+# FILES names the tunes' folder where this install put them.
+grep -qxF ".I $prefix/share/daubrix/" <<<"$page" || fail "the man page's FILES does not name $prefix/share/daubrix/"
+grep -q '@' <<<"$page" && fail "the man page keeps a placeholder: $(grep '@' <<<"$page" | head -1)"
 [ -s "$prefix/share/doc/daubrix/copyright" ] || fail "no copyright file"
 grep -q '^License: MIT' "$prefix/share/doc/daubrix/copyright" || fail "the copyright file does not say MIT"
 

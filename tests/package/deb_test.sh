@@ -37,6 +37,7 @@ for file in /usr/games/daubrix /usr/share/daubrix/Music01.mid /usr/share/daubrix
     [ -s "$file" ] || fail "the package put no $file in place"
 done
 [ "$(man -w daubrix 2>/dev/null)" = "/usr/share/man/man6/daubrix.6.gz" ] || fail "man does not find daubrix(6)"
+gzip -dc /usr/share/man/man6/daubrix.6.gz | grep -qxF '.I /usr/share/daubrix/' || fail "the man page's FILES does not name /usr/share/daubrix/"
 desktop-file-validate /usr/share/applications/io.github.kovrin.Daubrix.desktop || fail "the installed desktop entry is invalid"
 appstreamcli validate --pedantic --no-net /usr/share/metainfo/io.github.kovrin.Daubrix.metainfo.xml >"$out/appstream.txt" 2>&1 ||
     fail "the installed metainfo is invalid: $(cat "$out/appstream.txt")"
