@@ -14,6 +14,7 @@
 #include "platform/sdl/sdl_pads.h"
 #include "platform/sdl/sdl_sequencer.h"
 #include "platform/sdl/sdl_x11.h"
+#include "platform/sdl/window_fit.h"
 
 namespace platform {
 namespace {
@@ -82,9 +83,10 @@ void SdlWindow::setTitle(const char* title) {
     if (!ascii && (saved == "C" || saved == "POSIX") && setlocale(LC_CTYPE, "C.UTF-8")) {
         SDL_SetWindowTitle(window_, title);
         setlocale(LC_CTYPE, saved.c_str());
-        return;
+    } else {
+        SDL_SetWindowTitle(window_, title);
     }
-    SDL_SetWindowTitle(window_, title);
+    if (!ascii) x11SetPlainName(window_, title);
 }
 
 void SdlWindow::setWindowMode(bool fullScreen, int width, int height) {
@@ -118,7 +120,8 @@ bool SdlWindow::openFrame(int width, int height) {
     closeFrame();
     frameWidth_ = width;
     frameHeight_ = height;
-    if (!startFullScreen_) {
+    const bool windowed = !startFullScreen_;
+    if (windowed) {
         showWindowed();
     } else if (x11WindowManager(window_) == 0) {
         // Nobody would carry out a full-screen request: the window covers the screen by
@@ -130,6 +133,7 @@ bool SdlWindow::openFrame(int width, int height) {
     }
     SDL_ShowWindow(window_);
     SDL_RaiseWindow(window_);
+    if (windowed) placeWithFrameEdges();
     presents_ = 0;
     if (!presenter_.openFrame(width, height)) return false;
     lost_ = false;
@@ -220,22 +224,42 @@ void SdlWindow::showCursor(bool show) {
 
 void SdlWindow::showWindowed() {
     SDL_SetWindowFullscreen(window_, 0);
-    // The size asked for when the desktop has room for it; else the largest whole multiple
-    // of the frame that leaves room for the window's frame, at least the frame itself.
-    int w = windowWidth_, h = windowHeight_;
-    SDL_Rect usable;
-    int display = SDL_GetWindowDisplayIndex(window_);
-    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 &&
-        (w > usable.w || h > usable.h)) {
-        int fw = frameWidth_ > 0 ? frameWidth_ : 640, fh = frameHeight_ > 0 ? frameHeight_ : 480;
-        int n = 1;
-        while ((n + 1) * fw + 64 <= usable.w && (n + 1) * fh + 64 <= usable.h) ++n;
-        w = n * fw;
-        h = n * fh;
-    }
-    SDL_SetWindowSize(window_, w, h);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    placeWindow();
     fullScreen_ = false;
+}
+
+// The size asked for when the desktop has room for it and the window manager's frame;
+// else the largest whole multiple of the picture that leaves that room, else the largest
+// size of its shape that does. The frame's edges are known once the window is shown.
+void SdlWindow::placeWindow() {
+    WindowFrameEdges edges;
+    if (SDL_GetWindowBordersSize(window_, &edges.top, &edges.left, &edges.bottom, &edges.right) != 0)
+        edges = WindowFrameEdges();
+    SDL_Rect usable;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        SDL_SetWindowSize(window_, windowWidth_, windowHeight_);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    const WindowFit fit = fitWindow(windowWidth_, windowHeight_, usable.x, usable.y, usable.w, usable.h, edges,
+                                    frameWidth_, frameHeight_, 320, 240);
+    SDL_SetWindowSize(window_, fit.width, fit.height);
+    SDL_SetWindowPosition(window_, fit.x, fit.y);
+}
+
+// A window manager tells the frame's edges a moment after the window appears: the window
+// is placed again with them, so none of the picture is off the desktop.
+void SdlWindow::placeWithFrameEdges() {
+    if (x11WindowManager(window_) != 1) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    for (int i = 0; i < 50; ++i) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right))
+            break;
+        SDL_Delay(10);
+    }
+    if (top || left || bottom || right) placeWindow();
 }
 
 void SdlWindow::toggleFullScreen() {

@@ -45,6 +45,8 @@ class SdlWindow : public Window {
     void translate(const SDL_Event& in);
     void toggleFullScreen();
     void showWindowed();
+    void placeWindow();
+    void placeWithFrameEdges();
     void setIcon();
     void checkFullScreenGranted();
     void coverScreen();

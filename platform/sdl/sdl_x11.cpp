@@ -8,6 +8,9 @@
 #include <string>
 
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 
 namespace platform {
 
@@ -19,10 +22,18 @@ struct Xlib {
     using QueryExtension = Bool (*)(Display*, const char*, int*, int*, int*);
     using InternAtom = Atom (*)(Display*, const char*, Bool);
     using GetSelectionOwner = ::Window (*)(Display*, Atom);
+    using Utf8TextListToTextProperty = int (*)(Display*, char**, int, XICCEncodingStyle, XTextProperty*);
+    using SetWMName = void (*)(Display*, ::Window, XTextProperty*);
+    using Free = int (*)(void*);
+    using Flush = int (*)(Display*);
     GetGeometry getGeometry = nullptr;
     QueryExtension queryExtension = nullptr;
     InternAtom internAtom = nullptr;
     GetSelectionOwner getSelectionOwner = nullptr;
+    Utf8TextListToTextProperty utf8TextListToTextProperty = nullptr;
+    SetWMName setWMName = nullptr;
+    Free free = nullptr;
+    Flush flush = nullptr;
 };
 
 // SDL opened libX11 already when its video driver is x11; this only finds it.
@@ -35,6 +46,11 @@ const Xlib& xlib() {
         found.queryExtension = reinterpret_cast<Xlib::QueryExtension>(dlsym(library, "XQueryExtension"));
         found.internAtom = reinterpret_cast<Xlib::InternAtom>(dlsym(library, "XInternAtom"));
         found.getSelectionOwner = reinterpret_cast<Xlib::GetSelectionOwner>(dlsym(library, "XGetSelectionOwner"));
+        found.utf8TextListToTextProperty =
+            reinterpret_cast<Xlib::Utf8TextListToTextProperty>(dlsym(library, "Xutf8TextListToTextProperty"));
+        found.setWMName = reinterpret_cast<Xlib::SetWMName>(dlsym(library, "XSetWMName"));
+        found.free = reinterpret_cast<Xlib::Free>(dlsym(library, "XFree"));
+        found.flush = reinterpret_cast<Xlib::Flush>(dlsym(library, "XFlush"));
         return found;
     }();
     return x;
@@ -80,6 +96,19 @@ int x11WindowManager(SDL_Window* window) {
     return selection != None && xlib().getSelectionOwner(display, selection) != None ? 1 : 0;
 }
 
+void x11SetPlainName(SDL_Window* window, const char* utf8) {
+    const Xlib& x = xlib();
+    SDL_SysWMinfo info;
+    if (!x.utf8TextListToTextProperty || !x.setWMName || !x.free || !x11Info(window, info)) return;
+    char* list[] = {const_cast<char*>(utf8)};
+    XTextProperty property;
+    // The ICC's standard style: STRING when the text is Latin-1, else COMPOUND_TEXT.
+    if (x.utf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &property) < 0) return;
+    x.setWMName(info.info.x11.display, info.info.x11.window, &property);
+    x.free(property.value);
+    if (x.flush) x.flush(info.info.x11.display);
+}
+
 bool x11DirectRendering(SDL_Window* window) {
     SDL_SysWMinfo info;
     if (!xlib().queryExtension || !x11Info(window, info)) return false;
@@ -93,6 +122,7 @@ bool x11DirectRendering(SDL_Window* window) {
 bool x11WindowSize(SDL_Window*, int&, int&) {
     return false;
 }
+void x11SetPlainName(SDL_Window*, const char*) {}
 int x11WindowManager(SDL_Window*) {
     return -1;
 }

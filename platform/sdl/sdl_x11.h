@@ -14,6 +14,11 @@ bool x11WindowSize(SDL_Window* window, int& width, int& height);
 // and SDL waits a tenth of a second for it before taking it as done.
 int x11WindowManager(SDL_Window* window);
 
+// WM_NAME in a type every X client reads (STRING, or COMPOUND_TEXT beyond Latin-1). SDL
+// stores it in the locale's own encoding, "UTF-8", which tools such as xdotool cannot
+// decode: `xdotool search --name Daubrix` would miss "Daubrix — paused".
+void x11SetPlainName(SDL_Window* window, const char* utf8);
+
 // Whether the window's X server offers direct rendering to a GPU (DRI3, DRI2 or NV-GLX).
 // False when it does not, or when this is not X11.
 bool x11DirectRendering(SDL_Window* window);
