@@ -10,7 +10,8 @@ game=$1
 headless=$2
 out=$3
 . "$(dirname "$0")/e2e_lib.sh"
-in_xvfb 640x480x24 "$out" "$@"
+screen_w=640 screen_h=480
+in_xvfb "${screen_w}x${screen_h}x24" "$out" "$@"
 home=$out/home
 mkdir -p "$home/config" "$home/data" "$home/runtime" "$home/pictures"
 chmod 700 "$home/runtime"
@@ -93,14 +94,14 @@ for _ in $(seq 1 50); do
     read -r x y w h <<<"$(geometry)"
     read -r left right top bottom <<<"$(edges)"
     if [ -n "${bottom:-}" ] && [ $((x - left)) -ge 0 ] && [ $((y - top)) -ge 0 ] &&
-        [ $((x + w + right)) -le 640 ] && [ $((y + h + bottom)) -le 480 ]; then
+        [ $((x + w + right)) -le "$screen_w" ] && [ $((y + h + bottom)) -le "$screen_h" ]; then
         fits=1
         break
     fi
     sleep 0.1
 done
 echo "e2e: the client area ${w}x$h at $x,$y, frame edges $left $right $top $bottom" >>"$out/distances.txt"
-[ -n "$fits" ] || fail "the window is not all on the 640x480 screen: client ${w}x$h at $x,$y, frame left $left right $right top ${top:-?} bottom ${bottom:-?}"
+[ -n "$fits" ] || fail "the window is not all on the ${screen_w}x$screen_h screen: client ${w}x$h at $x,$y, frame left $left right $right top ${top:-?} bottom ${bottom:-?}"
 if ! above "$w" 599 || ! above "$h" 449; then fail "the window is smaller than it needs to be: ${w}x$h"; fi
 
 # 2. Away and back without P: paused while away, running again after.
