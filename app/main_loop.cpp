@@ -31,6 +31,7 @@ void takeScreenshot(GameApp& app) {
         std::printf("daubrix: screenshot saved to %s\n", shot.path.c_str());
         std::fflush(stdout);
         windowTitle.notice("screenshot saved: " + shot.path.substr(shot.path.rfind('/') + 1), ms);
+        app.window->offerFile(shot.path);
     } else {
         std::fprintf(stderr, "daubrix: cannot save a screenshot: %s\n", shot.error.c_str());
         windowTitle.notice("screenshot not saved", ms);

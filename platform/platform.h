@@ -103,6 +103,10 @@ public:
     virtual void waitEvent(int64_t timeoutUs) = 0;
     // A modal message; also written to standard error, so it is seen without a display.
     virtual void showMessage(const char* caption, const char* text) = 0;
+    // Hands the player the file the game just wrote for them (a screenshot). A desktop
+    // has it on its disk already; a browser's files live only in the page, which offers
+    // a copy as a download.
+    virtual void offerFile(const std::string& path) { (void)path; }
 };
 
 // The sound device: voices hold 8-bit unsigned mono samples at 22050 per second,

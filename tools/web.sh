@@ -15,10 +15,13 @@ mkdir -p "$build/host"
 if [ ! -x "$build/host/rescomp" ] || [ tools/rescomp/rescomp.cpp -nt "$build/host/rescomp" ]; then
     c++ -std=c++17 -O2 -o "$build/host/rescomp" tools/rescomp/rescomp.cpp
 fi
+# The page, and beside it bench/frame_timing.js, the frame timing run by node.
 if [ ! -f "$build/CMakeCache.txt" ]; then
     emcmake cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DDAUBRIX_SDL=OFF -DDAUBRIX_TESTS=OFF -DDAUBRIX_BENCH=OFF \
+        -DDAUBRIX_SDL=OFF -DDAUBRIX_TESTS=OFF -DDAUBRIX_BENCH=ON \
         -DDAUBRIX_HOST_RESCOMP="$PWD/$build/host/rescomp" >/dev/null
+elif ! grep -q '^DAUBRIX_BENCH:BOOL=ON$' "$build/CMakeCache.txt"; then
+    cmake -S . -B "$build" -DDAUBRIX_BENCH=ON >/dev/null
 fi
 cmake --build "$build" -j"$jobs"
 if [ "${1:-}" = "--build" ]; then exit 0; fi

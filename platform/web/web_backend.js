@@ -49,6 +49,7 @@ function createDaubrixWeb(options) {
   let imageData = null;
   let focused = document.hasFocus();
   let swallowEnterUp = false;
+  let ended = false;      // the game has ended: the keys are the page's again (its buttons)
   const held = new Set(); // game key codes down, to let go of them when the focus goes
 
   function post(kind, fields) {
@@ -67,6 +68,7 @@ function createDaubrixWeb(options) {
   }
 
   function onKeyDown(event) {
+    if (ended) return;
     options.onGesture();
     // Alt+Enter is the page's own: full screen and back. The game never sees it.
     if ((event.code === 'Enter' || event.code === 'NumpadEnter') && event.altKey) {
@@ -84,6 +86,7 @@ function createDaubrixWeb(options) {
   }
 
   function onKeyUp(event) {
+    if (ended) return;
     if ((event.code === 'Enter' || event.code === 'NumpadEnter') && swallowEnterUp) {
       swallowEnterUp = false;
       event.preventDefault();
@@ -362,7 +365,24 @@ function createDaubrixWeb(options) {
     inputOpen(open) { inputOpen = open; if (!open) pads.clear(); },
     pollPads,
     loadFile, storeFile,
-    gameEnded: (code) => options.onEnded(code),
+    gameEnded(code) {
+      ended = true;
+      held.clear();
+      options.onEnded(code);
+    },
+    // A file the game wrote for the player (a screenshot), offered as a download.
+    offerFile(name, bytes) {
+      const type = /\.png$/i.test(name) ? 'image/png' : 'application/octet-stream';
+      const url = URL.createObjectURL(new Blob([bytes], { type }));
+      const link = document.createElement('a');
+      link.href = url;
+      link.download = name;
+      link.style.display = 'none';
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    },
     state: () => ({ audio: audio ? audio.state : 'none', tune: tune.name, tunePlaying: !!tune.source }),
   };
 }

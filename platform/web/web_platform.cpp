@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -28,6 +29,9 @@ EM_JS(void, web_message, (const char* caption, const char* text), {
 EM_JS(void, web_show_cursor, (int show), { Module.web.showCursor(!!show); });
 EM_JS(void, web_hide, (void), { Module.web.hide(); });
 EM_JS(void, web_set_title, (const char* title), { Module.web.setTitle(UTF8ToString(title)); });
+EM_JS(void, web_offer_file, (const char* name, const uint8_t* bytes, int size), {
+    Module.web.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
 EM_JS(void, web_effects_volume, (int percent), { Module.web.setEffectsVolume(percent); });
 EM_JS(void, web_music_volume, (int percent), { Module.web.setMusicVolume(percent); });
 EM_JS(int, web_sound_open, (void), { return Module.web.soundOpen() ? 1 : 0; });
@@ -172,6 +176,13 @@ public:
     // The page never sleeps inside the game: the main loop returns to the browser between
     // frames, and events wait in the queue until then.
     void waitEvent(int64_t) override {}
+    void offerFile(const std::string& path) override {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) return;
+        web_offer_file(path.substr(path.rfind('/') + 1).c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
+                       static_cast<int>(bytes.size()));
+    }
     void showMessage(const char* caption, const char* text) override {
         std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
         web_message(caption ? caption : "", text ? text : "");

@@ -2,10 +2,13 @@
 // the headless game's frames and ranking file; in real time it must answer real key
 // presses, run at 25 frames a second, keep its ranking table across a reload, and load fast.
 import assert from 'node:assert/strict';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  canvasRgb, firstDifference, launchBrowser, openPage, readScenario, runHeadless, sleep, startServer,
+  canvasRgb, decodePng, firstDifference, launchBrowser, openPage, readScenario, runHeadless, sleep, startServer,
 } from './browser.mjs';
 
 const RegistryKey = 'daubrix/registry.reg';
@@ -257,6 +260,107 @@ describe('the load', () => {
       console.log(`# load: first frame ${firstFrame.toFixed(0)} ms after navigation (${wall} ms by the test's clock), ` +
         `${(bytes / 1024).toFixed(0)} KiB over the wire before the first tune is asked for`);
       assert.ok(firstFrame < 5000, `first frame after ${firstFrame} ms`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('what a player meets', () => {
+  const Dash = '\u2014';
+  // The title screen, its menu open, the page in front with the focus.
+  async function onTitle(context, errors) {
+    const page = await openPage(context, errors);
+    await page.goto(server.url);
+    await startPlaying(page);
+    await waitForScene(page, Scene.Title, 20000);
+    await sleep(1500);
+    return page;
+  }
+
+  // Return and Space are a button's keys: once the game has ended they reach the page's
+  // own "Play again".
+  for (const key of ['Enter', 'Space']) {
+    test(`after EXIT, ${key} on the focused "Play again" plays again`, async () => {
+      const context = await browser.createBrowserContext();
+      const errors = [];
+      try {
+        const page = await onTitle(context, errors);
+        await press(page, 'ArrowDown', 'ArrowDown', 'Enter'); // EXIT
+        await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
+        assert.equal(await page.evaluate(() => document.activeElement && document.activeElement.id), 'again');
+        const navigation = page.waitForNavigation({ timeout: 5000 }).then(() => true, () => false);
+        await press(page, key);
+        assert.ok(await navigation, `${key} on "Play again" did not load the game again`);
+        await page.waitForFunction(() => window.daubrixStats.firstFrameMs !== null, { timeout: 20000 });
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('F12 offers the screenshot as a download: the frame shown, as a PNG', async () => {
+    const context = await browser.createBrowserContext();
+    const folder = mkdtempSync(join(tmpdir(), 'daubrix-download-'));
+    const errors = [];
+    try {
+      const page = await onTitle(context, errors);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder, browserContextId: context.id });
+      await press(page, 'F12');
+      await page.waitForFunction(() => /screenshot saved: /.test(document.title), { timeout: 3000 });
+      const name = (await page.evaluate(() => document.title)).split('screenshot saved: ')[1];
+      assert.match(name, /^daubrix-\d{4}-\d{2}-\d{2}_\d{2}-\d{2}-\d{2}\.png$/);
+      const file = join(folder, name);
+      for (let i = 0; i < 50 && !existsSync(file); ++i) await sleep(100);
+      assert.ok(existsSync(file), `no download ${name} (the folder has: ${readdirSync(folder).join(', ')})`);
+      const picture = decodePng(readFileSync(file));
+      assert.equal(`${picture.width}x${picture.height}`, '640x480');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+
+  test('a pause asked for with P stays over a switch to another tab and back', async () => {
+    const context = await browser.createBrowserContext();
+    const errors = [];
+    try {
+      const page = await onTitle(context, errors);
+      const running = async () => {
+        const f0 = await page.evaluate(() => window.daubrixGame.framesRun());
+        await sleep(400);
+        return (await page.evaluate(() => window.daubrixGame.framesRun())) > f0;
+      };
+      const other = await context.newPage();
+      // Another tab in front, then this one again, clicked as a player does to go on.
+      const away = async () => {
+        await other.bringToFront();
+        // (A tab in the background gets no animation frames: the game hears of it when it
+        // runs again.)
+        await page.waitForFunction(() => document.visibilityState === 'hidden' || !document.hasFocus(), { timeout: 5000 });
+        await page.bringToFront();
+        await page.mouse.click(480, 360);
+        await page.waitForFunction(() => document.visibilityState === 'visible' && document.hasFocus(), { timeout: 5000 });
+        await sleep(300);
+      };
+      // Without P the game runs again on coming back.
+      await away();
+      assert.equal(await page.evaluate(() => document.title), 'Daubrix');
+      assert.ok(await running(), 'the game runs again after coming back');
+      // With P it stays paused, and says so, until P.
+      await press(page, 'p');
+      await page.waitForFunction((t) => document.title === t, { timeout: 2000 }, `Daubrix ${Dash} paused`);
+      await away();
+      assert.equal(await page.evaluate(() => document.title), `Daubrix ${Dash} paused`, 'back: still paused');
+      assert.ok(!(await running()), 'coming back ended the pause the player asked for');
+      await press(page, 'p');
+      await page.waitForFunction(() => document.title === 'Daubrix', { timeout: 2000 });
+      assert.ok(await running(), 'P ends the pause');
+      await other.close();
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
