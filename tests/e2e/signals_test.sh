@@ -109,7 +109,17 @@ kill -0 "$pid" 2>/dev/null || fail "blocked: the game ended without waiting for 
 # The box, centred on the 640x480 screen, is the only thing shown; its button is under it.
 lit=$(convert "$out/blocked-box.png" -crop 400x120+120+120 +repage -colorspace gray -format "%[fx:mean]" info:)
 awk -v l="$lit" 'BEGIN { exit !(l > 0.05) }' || fail "blocked: no message box on the screen ($lit)"
-xdotool mousemove 320 222 click 1
+# Its button: the lighter rows down the box's middle in its lower half (where it sits
+# depends on the fonts the machine has).
+read -r box_h box_y <<<"$(convert "$out/blocked-box.png" -colorspace gray -threshold 8% -format '%@' info: |
+    sed -n 's/^[0-9]*x\([0-9]*\)+[0-9]*+\([0-9]*\)$/\1 \2/p')"
+[ -n "${box_y:-}" ] || fail "blocked: the message box was not found on the screen"
+button_y=$(convert "$out/blocked-box.png" -crop "1x$((box_h / 2))+320+$((box_y + box_h / 2))" +repage -colorspace gray \
+    -depth 8 txt:- | awk -F'[,:() ]+' -v top=$((box_y + box_h / 2)) \
+    'NR > 1 && $0 ~ /gray\(/ { v = $0; sub(/.*gray\(/, "", v); sub(/[%)].*/, "", v); if (v + 0 > 80) { n++; s += $2 } }
+     END { if (n) print top + int(s / n) }')
+[ -n "$button_y" ] || fail "blocked: no button in the message box"
+xdotool mousemove 320 "$button_y" click 1
 ends_within "$pid" 5 || { xdotool key Return; fail "blocked: the game did not end when the box was closed"; }
 wait "$pid" || fail "blocked: result $?"
 echo "signals: the failed save at exit was said in the message box ($lit lit)"
