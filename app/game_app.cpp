@@ -18,7 +18,9 @@
 #include "menus/match_settings.h"
 #include "menus/setup_scene.h"
 #include "menus/title_scene.h"
+#include "platform/file_store.h"
 #include "platform/registry_file.h"
+#include "base/printable_text.h"
 
 #ifndef DAUBRIX_SCRAMBLE_KEY
 #define DAUBRIX_SCRAMBLE_KEY "KQ7V2M9XR4T1W8Z3P6L0N5B2C7D4H"
@@ -109,20 +111,34 @@ void GameApp::step() {
 bool GameApp::saveRanking() {
     const HighScoreTable::SaveResult result = highScores->save(GameString(RankingKeyPath));
     const std::string file = platform::registryFilePath();
-    if (!result.keptAside.empty()) {
+    if (result.changedOnDisk && !result.keptAside.empty()) {
+        std::fprintf(stderr,
+                     "daubrix: %s was changed by another program since the game read it; the game "
+                     "kept it as %s and %s before saving its table\n",
+                     printableText(file).c_str(), printableText(result.keptAside).c_str(),
+                     result.mergedRows == 1   ? "took its one new row into its own"
+                     : result.mergedRows == 0 ? "found no new row in it good enough for its own"
+                                              : ("took its " + std::to_string(result.mergedRows) +
+                                                 " new rows into its own").c_str());
+    } else if (!result.keptAside.empty()) {
         std::fprintf(stderr, "daubrix: %s %s; the game kept it as %s before saving its table\n",
-                     file.c_str(),
+                     printableText(file).c_str(),
                      result.otherForm ? "is not in the form the game writes"
                                       : "did not read as a whole ranking table",
-                     result.keptAside.c_str());
+                     printableText(result.keptAside).c_str());
     }
     if (result.saved) {
         rankingSaveFailure_.clear();
         return true;
     }
+    std::string where = "no data folder";
     rankingSaveFailure_ = std::strerror(result.error ? result.error : EIO);
+    if (!file.empty())
+        platform::explainSaveFailure(file, result.error ? result.error : EIO, rankingSaveFailure_,
+                                     where);
+    rankingSaveFailure_ = printableText(rankingSaveFailure_);
     std::fprintf(stderr, "daubrix: The ranking table could not be saved: %s (%s)\n",
-                 rankingSaveFailure_.c_str(), file.empty() ? "no data folder" : file.c_str());
+                 rankingSaveFailure_.c_str(), printableText(where).c_str());
     std::fflush(stderr);
     return false;
 }

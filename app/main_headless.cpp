@@ -19,6 +19,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/png_writer.h"
 #include "platform/registry_file.h"
+#include "base/printable_text.h"
 #include "platform/single_instance.h"
 
 namespace {
@@ -253,7 +254,19 @@ int main(int argc, char** argv) {
 
     platform::HeadlessPlatform platform(options.platform);
     // Runs side by side are fine, but one data folder has one game, as in the real one.
-    if (!platform.acquireSingleInstance() || !platform::acquireDataFolderLock()) return 0;
+    if (!platform.acquireSingleInstance()) return 0;
+    std::string lockProblem;
+    switch (platform::takeDataFolderLock(lockProblem)) {
+        case platform::LockResult::Taken: break;
+        case platform::LockResult::Held: return 0;
+        case platform::LockResult::Failed:
+            // Unlocked, a second game could save over this one's table: not started.
+            std::fprintf(stderr,
+                         "daubrix-headless: cannot lock the data folder: %s; so that no two games use it at "
+                         "once, the game does not start\n",
+                         printableText(lockProblem).c_str());
+            return 1;
+    }
     Driver driver(platform, options, script.events());
     platform.setWaitHook([&driver](int timeoutMs) { driver.waiting(timeoutMs); });
     // What is due before frame 1 is there before the loop starts: with a late clock start

@@ -9,6 +9,7 @@
 #include "app/signal_watch.h"
 #include "config/settings_store.h"
 #include "platform/sdl/sdl_platform.h"
+#include "base/printable_text.h"
 #include "platform/single_instance.h"
 
 namespace {
@@ -41,7 +42,19 @@ int main(int argc, char** argv) {
     platform::SdlPlatform platform;
     // A second copy ends at once and touches nothing, not even the ranking table: one copy
     // a login, and one a data folder.
-    if (!platform.acquireSingleInstance() || !platform::acquireDataFolderLock()) return 0;
+    if (!platform.acquireSingleInstance()) return 0;
+    std::string lockProblem;
+    switch (platform::takeDataFolderLock(lockProblem)) {
+        case platform::LockResult::Taken: break;
+        case platform::LockResult::Held: return 0;
+        case platform::LockResult::Failed:
+            // Unlocked, a second game could save over this one's table: not started.
+            std::fprintf(stderr,
+                         "daubrix: cannot lock the data folder: %s; so that no two games use it at "
+                         "once, the game does not start\n",
+                         printableText(lockProblem).c_str());
+            return 1;
+    }
 
     std::vector<std::string> messages;
     SettingsStore settings(settingsFilePath());

@@ -13,6 +13,20 @@ GameString rankValueName(unsigned long n) {
     return GameString(name);
 }
 
+// One stored line as a row; false when it holds no comma (no name and score in it).
+bool decodeLine(const GameString& line, const GameString& key, HighScoreEntry& entry) {
+    GameString s = unscramble(line, key);
+    int k = s.find(',', 0);
+    if (k < 0) return false;
+    GameString name = s.substring(0, unsigned(k));
+    name.trim(TrimBoth, ',');
+    entry.setName(name);
+    // strtoul: leading blanks, a sign, digits up to the first non-digit; none give 0.
+    GameString digits = s.substring(unsigned(k) + 1, s.length() - 1);
+    entry.setScore(unsigned(std::strtoul(digits.text(), nullptr, 10)));
+    return true;
+}
+
 }  // namespace
 
 HighScoreTable::HighScoreTable(unsigned rowCount) : scrambleKey_("DAUBRIX") {
@@ -80,44 +94,79 @@ void HighScoreTable::writeLines(StringList& lines) const {
 void HighScoreTable::readLines(const StringList& lines) {
     if (lines.count() != count()) return;
     for (unsigned i = 0; i < count(); ++i) {
-        GameString s = unscramble(lines.at(i), scrambleKey_);
-        int k = s.find(',', 0);
-        if (k < 0) {
+        if (!decodeLine(lines.at(i), scrambleKey_, at(i))) {
             at(i).setName("ERROR");
             at(i).setScore(0);
-            continue;
         }
-        GameString name = s.substring(0, unsigned(k));
-        name.trim(TrimBoth, ',');
-        at(i).setName(name);
-        // strtoul: leading blanks, a sign, digits up to the first non-digit; none give 0.
-        GameString digits = s.substring(unsigned(k) + 1, s.length() - 1);
-        at(i).setScore(unsigned(std::strtoul(digits.text(), nullptr, 10)));
     }
 }
 
 HighScoreTable::SaveResult HighScoreTable::save(const GameString& path) {
     SaveResult result;
-    StringList lines;
-    writeLines(lines);
     RegistryKey key;
     if (!key.open(RegistryLocalMachine, path)) {
         result.error = key.error();
         return result;
     }
-    bool changes = false;
-    bool overwritesUnread = false;
-    for (unsigned i = 0; i < lines.count(); ++i) {
+    // The rows as the file holds them now, against what this table knows of them.
+    std::vector<std::string> onDisk(count());
+    std::vector<bool> present(count(), false), readable(count(), false);
+    bool differs = false;
+    for (unsigned i = 0; i < count(); ++i) {
         const GameString name = rankValueName(i + 1);
+        present[i] = key.hasValue(name);
         GameString old;
-        const bool readable = key.readString(name, old);
-        if (readable && std::string(old.text()) == lines.at(i).text()) continue;
+        readable[i] = key.readString(name, old);
+        if (readable[i]) onDisk[i] = old.text();
+        const bool known = i < stored_.size() && readable[i] && stored_[i] == onDisk[i];
+        const bool wasEmpty = !present[i] && (i >= stored_.size() || readBack_ == ReadEmpty);
+        if (!known && !wasEmpty) differs = true;
+    }
+    // Another program (or another copy of the game on a synced folder) wrote a table since
+    // this one was read: its new rows join this table, and the file as it was is kept.
+    std::vector<HighScoreEntry> merged;
+    if (differs && readBack_ != ReadPartial) {
+        result.changedOnDisk = true;
+        std::vector<bool> used(stored_.size(), false);
+        for (unsigned i = 0; i < count(); ++i) {
+            if (!readable[i]) continue;
+            bool seen = false;
+            for (size_t j = 0; j < stored_.size() && !seen; ++j) {
+                if (!used[j] && stored_[j] == onDisk[i]) {
+                    used[j] = true;
+                    seen = true;
+                }
+            }
+            HighScoreEntry entry;
+            if (!seen && decodeLine(GameString(onDisk[i].c_str()), scrambleKey_, entry))
+                merged.push_back(entry);
+        }
+    }
+    StringList lines;
+    if (!merged.empty()) {
+        // Into a copy: a save that fails changes nothing here.
+        HighScoreTable copy(count());
+        copy.setKey(scrambleKey_);
+        for (unsigned i = 0; i < count(); ++i) copy.at(i).assign(at(i));
+        for (const HighScoreEntry& entry : merged) {
+            if (copy.insertPosition(entry) >= 0) ++result.mergedRows;
+            copy.insert(entry);
+        }
+        copy.writeLines(lines);
+    } else {
+        writeLines(lines);
+    }
+    bool changes = false;
+    bool overwritesUnread = result.changedOnDisk;
+    for (unsigned i = 0; i < lines.count(); ++i) {
+        if (readable[i] && onDisk[i] == lines.at(i).text()) continue;
         changes = true;
-        const bool known = readable && i < stored_.size() && stored_[i] == old.text();
-        if (key.hasValue(name) && !known) overwritesUnread = true;
+        const bool known = readable[i] && i < stored_.size() && stored_[i] == onDisk[i];
+        if (present[i] && !known) overwritesUnread = true;
     }
     if (!changes) {
         remember(lines);  // the file already holds every row
+        adopt(lines);
         result.saved = true;
         return result;
     }
@@ -132,6 +181,8 @@ HighScoreTable::SaveResult HighScoreTable::save(const GameString& path) {
         return result;
     }
     remember(lines);
+    adopt(lines);
+    readBack_ = ReadWhole;
     result.saved = true;
     return result;
 }
@@ -140,15 +191,18 @@ void HighScoreTable::load(const GameString& path) {
     StringList lines;
     RegistryKey key;
     key.open(RegistryLocalMachine, path);
-    // Any number of lines other than count() leaves the defaults, so one past it is enough to
-    // know; this keeps a file full of values from costing a quadratic walk.
-    for (unsigned long n = 1; n <= count() + 1UL; ++n) {
+    // The table's own rows, Rank001 to its count. Values past them (a longer table of a newer
+    // version, a sync tool's, a hand edit) are neither read nor written: the file keeps them.
+    bool any = false;
+    for (unsigned long n = 1; n <= count(); ++n) {
         GameString text;
+        if (key.hasValue(rankValueName(n))) any = true;
         if (!key.readString(rankValueName(n), text)) break;
         lines.add(text);
     }
     readLines(lines);
     key.close();
+    readBack_ = lines.count() == count() ? ReadWhole : any ? ReadPartial : ReadEmpty;
     // What a save may write over without loss: the rows as this table took them in.
     StringList taken;
     writeLines(taken);
@@ -158,4 +212,9 @@ void HighScoreTable::load(const GameString& path) {
 void HighScoreTable::remember(const StringList& lines) {
     stored_.clear();
     for (unsigned i = 0; i < lines.count(); ++i) stored_.push_back(lines.at(i).text());
+}
+
+void HighScoreTable::adopt(const StringList& lines) {
+    for (unsigned i = 0; i < count() && i < lines.count(); ++i)
+        decodeLine(lines.at(i), scrambleKey_, at(i));
 }

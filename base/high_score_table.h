@@ -48,18 +48,29 @@ class HighScoreTable {
         std::string keptAside;   // the old file was kept under this name before it was replaced
         bool otherForm = false;  // kept because the file came in another form (else: because
                                  // rows would be written over that this table never read)
+        bool changedOnDisk = false;  // the file's rows changed since this table read them:
+                                     // its rows were merged in and the file kept aside first
+        unsigned mergedRows = 0;     // rows of that file that joined this table
     };
 
     // Registry key path, e.g. "Software\\Kovrin\\Daubrix". Rows the key holds that this
     // table neither loaded nor saved, and files in another form, are kept aside before they
-    // are written over; a save that cannot keep them writes nothing. A failed save leaves
-    // the file as it was and changes nothing here, so the next save tries again.
+    // are written over; a save that cannot keep them writes nothing. When the file's rows
+    // changed since this table read them whole (another program wrote a table), the rows
+    // that are new there are merged into this one first. A failed save leaves the file as
+    // it was and changes nothing here, so the next save tries again. Values past the
+    // table's own rows (Rank011 of a longer table) are never written over.
     SaveResult save(const GameString& path);
     // Failures leave the rows as they are and are not reported.
     void load(const GameString& path);
 
   private:
     void remember(const StringList& lines);
+    void adopt(const StringList& lines);  // the rows as saved (merged rows included)
+
+    // How the last load found the file's rows: all of them, none (a fresh file), or some.
+    enum ReadBack { ReadEmpty, ReadWhole, ReadPartial };
+    ReadBack readBack_ = ReadEmpty;
 
     LinkedList rows_;
     GameString scrambleKey_;

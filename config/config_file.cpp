@@ -38,13 +38,18 @@ ConfigFile::Line ConfigFile::readLine(const std::string& raw) {
 
 void ConfigFile::parse(const std::string& text) {
     lines_.clear();
-    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    // Byte-order marks at the start (an editor that added one to a file that had one).
+    size_t pos = 0;
+    while (text.compare(pos, 3, "\xEF\xBB\xBF") == 0) pos += 3;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
-        std::string raw = text.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        lines_.push_back(readLine(raw));
+        // Every carriage return before the line end belongs to it (CRLF, and the CRCRLF a
+        // file copied through two converters gets): the line reads, and is written back,
+        // without them, so it reads the same after a write-back.
+        size_t stop = end;
+        while (stop > pos && text[stop - 1] == '\r') --stop;
+        lines_.push_back(readLine(text.substr(pos, stop - pos)));
         pos = end + 1;
     }
 }

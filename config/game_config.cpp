@@ -1,6 +1,7 @@
 #include "config/game_config.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <cstdlib>
 
 #include "config/key_names.h"
@@ -277,12 +278,13 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
     // Entries in file order: of repeated names the last one counts, and only its problem
     // is reported.
     std::vector<ConfigFile::Entry> entries = file.entries();
+    // The last line of each name, found in one pass (a file of many names stays quick).
+    std::unordered_map<std::string, size_t> last;
+    last.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) last[entries[i].name] = i;
     for (size_t i = 0; i < entries.size(); ++i) {
         const ConfigFile::Entry& e = entries[i];
-        bool repeated = false;
-        for (size_t j = i + 1; j < entries.size(); ++j)
-            repeated = repeated || entries[j].name == e.name;
-        if (repeated) continue;
+        if (last[e.name] != i) continue;
         const Setting* setting = settingNamed(e.name);
         if (!setting) {
             found.push_back({e.line, "unknown setting \"" + e.name + "\"; left as it is"});

@@ -1,5 +1,6 @@
 #include "config/settings_store.h"
 
+#include "base/printable_text.h"
 #include "platform/file_store.h"
 #include "platform/user_folders.h"
 
@@ -9,7 +10,16 @@ std::string settingsFilePath() {
 }
 
 GameConfig SettingsStore::load(std::vector<std::string>& messages) {
+    const size_t first = messages.size();
+    GameConfig config = read(messages);
+    // A file's bytes may hold anything: no raw control character reaches the terminal.
+    for (size_t i = first; i < messages.size(); ++i) messages[i] = printableText(messages[i]);
+    return config;
+}
+
+GameConfig SettingsStore::read(std::vector<std::string>& messages) {
     readable_ = false;
+    readText_.clear();
     if (path_.empty()) {
         messages.push_back("no home folder: the settings are the defaults and are not saved");
         loaded_ = GameConfig();
@@ -19,8 +29,10 @@ GameConfig SettingsStore::load(std::vector<std::string>& messages) {
     switch (platform::readSmallFile(path_, MaxFileSize, text, error)) {
         case platform::ReadStatus::Missing:
             text = defaultConfigText();
-            if (platform::replaceFile(path_, text, error))
+            if (platform::replaceFile(path_, text, error)) {
                 readable_ = true;
+                readText_ = text;
+            }
             else
                 messages.push_back(path_ + ": cannot write the settings file: " + error);
             file_.parse(text);
@@ -35,6 +47,7 @@ GameConfig SettingsStore::load(std::vector<std::string>& messages) {
             break;
     }
     readable_ = true;
+    readText_ = text;
     file_.parse(text);
     std::vector<ConfigProblem> problems;
     loaded_ = readConfig(file_, problems);
@@ -44,15 +57,58 @@ GameConfig SettingsStore::load(std::vector<std::string>& messages) {
 }
 
 bool SettingsStore::saveWindowSize(int width, int height, std::vector<std::string>& messages) {
+    const size_t first = messages.size();
+    bool ok = writeWindowSize(width, height, messages);
+    for (size_t i = first; i < messages.size(); ++i) messages[i] = printableText(messages[i]);
+    return ok;
+}
+
+bool SettingsStore::writeWindowSize(int width, int height, std::vector<std::string>& messages) {
     if (width == loaded_.windowWidth && height == loaded_.windowHeight) return true;
     // A file that could not be read is never written over.
     if (!readable_) return false;
-    storeWindowSize(file_, width, height);
-    std::string error;
-    if (!platform::replaceFile(path_, file_.toText(), error)) {
+    // What the game changed goes into the file as it is now: the player (or a sync tool) may
+    // have edited it while the game ran, and those edits are theirs.
+    std::string now, error;
+    switch (platform::readSmallFile(path_, MaxFileSize, now, error)) {
+        case platform::ReadStatus::Missing:
+            messages.push_back(path_ + ": the settings file was removed while the game ran; the "
+                                       "window size is not saved");
+            return false;
+        case platform::ReadStatus::Failed:
+            messages.push_back(path_ + ": cannot read the settings file again (" + error +
+                               "), so the window size is not saved over it");
+            return false;
+        case platform::ReadStatus::Ok:
+            break;
+    }
+    ConfigFile current;
+    current.parse(now);
+    const bool edited = now != readText_;
+    if (edited) {
+        std::vector<ConfigProblem> ignored;
+        const GameConfig theirs = readConfig(current, ignored);
+        if (theirs.windowWidth != loaded_.windowWidth || theirs.windowHeight != loaded_.windowHeight) {
+            // The player set a size of their own meanwhile: theirs stands.
+            messages.push_back(path_ + ": the window size in the file was changed while the game "
+                                       "ran; the game keeps that one, not the window's");
+            file_ = current;
+            readText_ = now;
+            loaded_ = theirs;
+            return true;
+        }
+    }
+    storeWindowSize(current, width, height);
+    const std::string text = current.toText();
+    if (!platform::replaceFile(path_, text, error)) {
         messages.push_back(path_ + ": cannot save the window size: " + error);
         return false;
     }
+    if (edited)
+        messages.push_back(path_ + ": the file was changed while the game ran; the game kept "
+                                   "those changes and wrote only the window size into it");
+    file_ = current;
+    readText_ = text;
     std::vector<ConfigProblem> ignored;
     loaded_ = readConfig(file_, ignored);
     return true;

@@ -24,13 +24,20 @@ class SettingsStore {
     // line that starts with the file's name.
     GameConfig load(std::vector<std::string>& messages);
     // Writes a new window size into the file when it differs from the one read; true when
-    // nothing had to be written or the write worked.
+    // nothing had to be written or the write worked. The size goes into the file as it is
+    // on disk at that moment, so edits made while the game ran are kept (and said); a size
+    // the player wrote into the file meanwhile wins over the window's. Messages, here and
+    // from load, hold no raw control characters (they are written as escapes).
     bool saveWindowSize(int width, int height, std::vector<std::string>& messages);
 
     const std::string& path() const { return path_; }
 
   private:
+    GameConfig read(std::vector<std::string>& messages);
+    bool writeWindowSize(int width, int height, std::vector<std::string>& messages);
+
     std::string path_;
+    std::string readText_;  // the file's bytes as last read or written
     ConfigFile file_;
     bool readable_ = false;  // the file's lines are known (read, or just written)
     GameConfig loaded_;

@@ -172,7 +172,9 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
     }
     const std::string dir = folderOf(target), name = nameOf(target);
     if (!makeFolders(dir, error)) return false;
-    if (options.cleanStale) removeStaleTemporaries(dir, name);
+    // Only the folder's own names: through a link the file's folder is someone else's (a
+    // dotfiles folder, notes beside it), and a name like the link's target may be theirs.
+    if (options.cleanStale && target == path) removeStaleTemporaries(dir, name);
     mode_t mode = static_cast<mode_t>(options.newFileMode);
     struct stat st;
     if (::stat(target.c_str(), &st) == 0) {
@@ -202,6 +204,28 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
     }
     syncFolder(dir);
     return true;
+}
+
+void explainSaveFailure(const std::string& path, int error, std::string& reason,
+                        std::string& where) {
+    reason = std::strerror(error);
+    where = path;
+    std::string target;
+    if (!followLinks(path, target) || target == path) target = path;
+    else where = path + ", which leads to " + target;
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        reason = target + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file") +
+                 ", so no table can be saved there";
+        return;
+    }
+    if (error == EACCES || error == EPERM) {
+        const std::string dir = folderOf(target);
+        if (::access(dir.c_str(), W_OK) != 0)
+            reason += ": no new file can be made in the folder " + dir;
+        else if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0)
+            reason += ": " + target + " is read-only";
+    }
 }
 
 bool createNewFile(const std::string& path, const std::string& bytes, bool& existed,

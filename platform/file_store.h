@@ -23,7 +23,8 @@ struct ReplaceOptions {
     unsigned newFileMode = 0644;  // a file that did not exist yet; an old one keeps its own
     // First remove what a save killed halfway left beside the file (NAME.tmp and
     // NAME.tmp-XXXXXX files, never a folder): only for a folder no other program writes in
-    // at the same time.
+    // at the same time. Never done through a symbolic link: the folder the link leads to is
+    // not the one the caller vouches for.
     bool cleanStale = false;
 };
 
@@ -35,6 +36,13 @@ struct ReplaceOptions {
 // failure the old file is untouched, no temporary file is left, and errno says why.
 bool replaceFile(const std::string& path, const std::string& bytes, std::string& error,
                  const ReplaceOptions& options = ReplaceOptions());
+
+// What a failed replaceFile of `path` with errno `error` comes down to, in words that name
+// the real cause: `reason` ("/dev/null is not a regular file", "Permission denied: no new
+// file can be made in /home/ann/notes") and `where`, the file the save was for and, through
+// a symbolic link, the file the link leads to.
+void explainSaveFailure(const std::string& path, int error, std::string& reason,
+                        std::string& where);
 
 // The folder's own entries (a rename in it, a new name) flushed to disk.
 void syncFolder(const std::string& dir);

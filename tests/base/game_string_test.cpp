@@ -1,4 +1,5 @@
 #include "base/game_string.h"
+#include "base/printable_text.h"
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -208,3 +209,19 @@ TEST(GameStringPaths, ExecutableDirectory) {
 }
 
 }  // namespace
+
+// Text from files and paths printed on a terminal: no raw control character gets through.
+TEST(PrintableText, ControlCharactersBecomeEscapes) {
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {"plain text, UTF-8 é", "plain text, UTF-8 é"},
+        {"a\rb\nc\td", "a\\rb\\nc\\td"},
+        {std::string("cut\0here", 8), "cut\\0here"},
+        {"\x1B[2J\x7F", "\\x1B[2J\\x7F"},
+        {"\xC2\x9B" "1m", "\\u009B1m"},
+        {"\xEF\xBB\xBF" "bom", "\\uFEFFbom"},
+        {"\xC2", "\xC2"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(printableText(c.in), c.out) << c.in;
+}

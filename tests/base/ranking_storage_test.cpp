@@ -141,17 +141,28 @@ TEST_F(RankingStorage, MissingRank005GivesDefaultsAndSaveWritesAllAgain) {
     EXPECT_EQ(rankLines(readFile(file)).size(), 10u);
 }
 
-TEST_F(RankingStorage, ExtraRank011GivesDefaultsAndIsKept) {
+// Values past the table's own rows (a longer table of a newer version, a sync tool's, a hand
+// edit) neither spoil the rows it knows nor are written over, and nothing is kept aside for
+// them, at the first save or any later one.
+TEST_F(RankingStorage, ValuesPastTheTableAreKeptAndSpoilNothing) {
     savePlayed();
-    const std::string extra = "\"Rank011\"=\"0123\"";
-    writeFile(file, readFile(file) + extra + "\n");
-    auto table = loaded();
-    expectDefaults(*table);
-    table->insert(HighScoreEntry(GameString("CARL"), 999));
-    table->save(kPath);
-    std::string text = readFile(file);
-    EXPECT_NE(text.find(extra + "\n"), std::string::npos);
-    EXPECT_EQ(rankLines(text).size(), 11u);
+    const std::string extra = "\"Rank011\"=\"001E61047B0315686204\"\n\"Rank012\"=dword:00000001\n";
+    writeFile(file, readFile(file) + extra);
+    for (unsigned start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        auto table = loaded();
+        if (start == 0) expectPlayed(*table);
+        table->insert(HighScoreEntry(GameString("CARL"), 999 + start));
+        HighScoreTable::SaveResult result = table->save(kPath);
+        EXPECT_TRUE(result.saved);
+        EXPECT_EQ(result.keptAside, "");
+        EXPECT_FALSE(result.changedOnDisk);
+        std::string text = readFile(file);
+        EXPECT_NE(text.find(extra), std::string::npos);
+        EXPECT_EQ(rankLines(text).size(), 12u);
+        EXPECT_EQ(loaded()->at(0).score(), 999 + start);
+    }
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(RankingStorage, LineWithoutCommaLoadsAsError) {
@@ -317,8 +328,8 @@ TEST_F(RankingStorage, KeepsAsideWhatASaveWouldLose) {
          true, false, false, false},
         {"Rank005 missing", [](const std::string& p) { return withoutLine(p, "\"Rank005\""); },
          false, true, false, false},
-        {"Rank011 extra", [](const std::string& p) { return p + "\"Rank011\"=\"0123\"\n"; }, false,
-         true, false, false},
+        {"Rank011 extra", [](const std::string& p) { return p + "\"Rank011\"=\"0123\"\n"; }, true,
+         false, false, false},
         {"Rank004 not a string",
          [](const std::string& p) {
              return withoutLine(p, "\"Rank004\"") + "\"Rank004\"=dword:00000010\n";
@@ -370,19 +381,52 @@ TEST_F(RankingStorage, KeepsAsideWhatASaveWouldLose) {
     }
 }
 
-// A file put in place while the game runs is not written over blind either.
-TEST_F(RankingStorage, AFileChangedSinceTheLoadIsKeptAside) {
-    savePlayed();
-    auto table = loaded();
-    auto other = loaded();
-    other->insert(HighScoreEntry(GameString("ELSE"), 640));
-    other->save(kPath);
-    const std::string replaced = readFile(file);
-    table->insert(HighScoreEntry(GameString("NEW"), 999));
-    HighScoreTable::SaveResult result = table->save(kPath);
-    EXPECT_TRUE(result.saved);
-    EXPECT_EQ(result.keptAside, file + ".bak");
-    EXPECT_EQ(readFile(file + ".bak"), replaced);
+// A table another program wrote while the game ran is not written over blind: its new rows
+// join the game's table, and the file as it was is kept aside first.
+TEST_F(RankingStorage, AFileChangedSinceTheLoadIsMergedAndKeptAside) {
+    struct Case {
+        const char* what;
+        bool playedFirst;  // the folder held a played table when both read it
+        bool gameInserts;  // the game entered a row of its own before saving
+    } cases[] = {
+        {"both played on a played table", true, true},
+        {"only the other wrote (the file already holds the merged table)", true, false},
+        {"a fresh folder, both played", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string& name : leftovers()) unlink(folder.file(name).c_str());
+        unlink(file.c_str());
+        if (c.playedFirst) savePlayed();
+        auto table = loaded();
+        auto other = loaded();
+        other->insert(HighScoreEntry(GameString("ELSE"), 640));
+        ASSERT_TRUE(other->save(kPath).saved);
+        const std::string replaced = readFile(file);
+        if (c.gameInserts) table->insert(HighScoreEntry(GameString("NEW"), 999));
+        HighScoreTable::SaveResult result = table->save(kPath);
+        EXPECT_TRUE(result.saved);
+        EXPECT_TRUE(result.changedOnDisk);
+        EXPECT_EQ(result.mergedRows, 1u);
+        if (c.gameInserts) {
+            EXPECT_EQ(result.keptAside, file + ".bak");
+            EXPECT_EQ(readFile(file + ".bak"), replaced);
+        } else {
+            EXPECT_EQ(result.keptAside, "");
+            EXPECT_EQ(readFile(file), replaced) << "nothing to write";
+        }
+        auto after = loaded();
+        std::vector<std::string> rows = names(*after);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "ELSE"), 1);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "NEW"), c.gameInserts ? 1 : 0);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), "ANNA"), c.playedFirst ? 1 : 0)
+            << "rows both tables share are not doubled";
+        EXPECT_EQ(names(*table), rows) << "the game goes on with the merged table";
+        // The next save has nothing new to merge and keeps nothing more.
+        result = table->save(kPath);
+        EXPECT_FALSE(result.changedOnDisk);
+        EXPECT_EQ(result.keptAside, "");
+    }
 }
 
 TEST(RegistryDirectory, Default) {

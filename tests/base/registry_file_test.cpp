@@ -317,6 +317,21 @@ TEST(RegistryFile, SavesThroughSymbolicLinks) {
         EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
         EXPECT_EQ(readFile(c.target), game("\"Rank001\"=\"AB\"\n"));
     }
+    // The clean-up of what a killed save left is the data folder's alone: beside the file a
+    // link leads to, names like its temporary ones are the owner's own files.
+    unlink(reg.c_str());
+    ASSERT_EQ(symlink(folder.file("mine/notes").c_str(), reg.c_str()), 0);
+    writeFile(folder.file("mine/notes"), game(""));
+    const char* const theirs[] = {"mine/notes.tmp", "mine/notes.tmp-123456"};
+    for (const char* name : theirs) writeFile(folder.file(name), "the player's own");
+    {
+        RegistryFile file;
+        ASSERT_TRUE(file.setValue(kKeyName, "Rank001", "AB"));
+        ASSERT_TRUE(file.save(reg));
+        EXPECT_EQ(readFile(folder.file("mine/notes")), game("\"Rank001\"=\"AB\"\n"));
+    }
+    for (const char* name : theirs) EXPECT_EQ(readFile(folder.file(name)), "the player's own") << name;
+
     // Links that lead round in a circle: nothing can be saved, and the save says why.
     unlink(reg.c_str());
     ASSERT_EQ(symlink("registry.reg", reg.c_str()), 0);

@@ -38,6 +38,17 @@ TEST(ConfigFile, ReadsNamesAndValuesAndKeepsEveryLine) {
          {1, 2, 3},
          "just words\n= 3\nbad name = 4\nok = 5\n"},
         {"the value may hold an equals sign", "a = b = c\n", {{"a", "b = c"}}, {}, "a = b = c\n"},
+        // What two converters or two editors in a row leave: the line reads as meant, and
+        // the written text reads the same again.
+        {"CRCRLF line ends", "a = 1\r\r\nb = 2\r\r\n", {{"a", "1"}, {"b", "2"}}, {}, "a = 1\nb = 2\n"},
+        {"two byte-order marks",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "a = 1\n",
+         {{"a", "1"}},
+         {},
+         "a = 1\n"},
+        {"a NUL in a value", std::string("a = 1\0 2\nb = 3\n", 15), {{"a", std::string("1\0 2", 4)}, {"b", "3"}}, {},
+         std::string("a = 1\0 2\nb = 3\n", 15)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,6 +61,13 @@ TEST(ConfigFile, ReadsNamesAndValuesAndKeepsEveryLine) {
         for (const ConfigFile::Entry& e : file.oddLines()) odd.push_back(e.line);
         EXPECT_EQ(odd, c.oddLines);
         EXPECT_EQ(file.toText(), c.rewritten);
+        // A write-back never changes how a line reads.
+        ConfigFile again;
+        again.parse(file.toText());
+        std::vector<std::pair<std::string, std::string>> reread;
+        for (const ConfigFile::Entry& e : again.entries()) reread.emplace_back(e.name, e.value);
+        EXPECT_EQ(reread, entries);
+        EXPECT_EQ(again.toText(), file.toText());
     }
 }
 

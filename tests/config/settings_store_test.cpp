@@ -75,6 +75,98 @@ TEST(SettingsStore, TheWindowSizeIsWrittenBackLineForLine) {
     EXPECT_EQ(again.windowHeight, 700);
 }
 
+// The player edits the file while the game runs: the window size goes into the file as it is
+// then, every edit kept; a size the player wrote meanwhile wins over the window's.
+TEST(SettingsStore, EditsMadeWhileTheGameRunsAreKept) {
+    const std::string before = "# mine\nmusic_volume = 80\nwindow_width = 800\nwindow_height = 600\n";
+    const struct {
+        const char* what;
+        std::string edited;  // the file when the game ends; empty: as it was read
+        std::string after;
+        bool said;
+    } cases[] = {
+        {"no edit", "", "# mine\nmusic_volume = 80\nwindow_width = 1024\nwindow_height = 700\n", false},
+        {"other settings edited",
+         "# mine\nmusic_volume = 20\nwindow_width = 800\nwindow_height = 600\nplayer1_left = A\n",
+         "# mine\nmusic_volume = 20\nwindow_width = 1024\nwindow_height = 700\nplayer1_left = A\n", true},
+        {"the size itself edited", "window_width = 900\nwindow_height = 600\n",
+         "window_width = 900\nwindow_height = 600\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder home;
+        const std::string path = home.file("daubrix.conf");
+        writeFile(path, before);
+        std::vector<std::string> messages;
+        SettingsStore store(path);
+        store.load(messages);
+        ASSERT_TRUE(messages.empty());
+        if (!c.edited.empty()) writeFile(path, c.edited);
+        EXPECT_TRUE(store.saveWindowSize(1024, 700, messages));
+        EXPECT_EQ(readFile(path), c.after);
+        EXPECT_EQ(messages.size(), c.said ? 1u : 0u);
+        for (const std::string& m : messages) EXPECT_EQ(m.rfind(path + ": ", 0), 0u) << m;
+        EXPECT_EQ(namesIn(home.path()), std::vector<std::string>{"daubrix.conf"});
+    }
+    // Removed while the game ran: not written again.
+    TempFolder home;
+    const std::string path = home.file("daubrix.conf");
+    writeFile(path, before);
+    std::vector<std::string> messages;
+    SettingsStore store(path);
+    store.load(messages);
+    unlink(path.c_str());
+    EXPECT_FALSE(store.saveWindowSize(1024, 700, messages));
+    EXPECT_FALSE(exists(path));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("removed"), std::string::npos) << messages[0];
+}
+
+// Whatever bytes the file holds, what the game says has no raw control character in it, and
+// a write-back leaves every line reading as it did.
+TEST(SettingsStore, OddBytesAreToldPrintablyAndKeptAsTheyRead) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string says;  // one message holds this
+    } cases[] = {
+        {"CRCRLF", "music_volume = loud\r\r\nwindow_width = 800\r\r\n",
+         ":1: music_volume = loud: not a whole number from 0 to 100; using 100"},
+        {"a CR inside a line", "music_volume = 5\r0\n", ":1: music_volume = 5\\r0: not a whole number"},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" "fullscreen = maybe\n", ":1: fullscreen = maybe:"},
+        {"a byte-order mark inside", "fullscreen = false\n\xEF\xBB\xBFscale = crisp\n",
+         ":2: \"\\uFEFFscale = crisp\" is not a `name = value` line"},
+        {"a NUL", std::string("music_volume = 2\0 0\n", 20), ":1: music_volume = 2\\0 0: not a whole number"},
+        {"an escape sequence", "\x1B[2Jscale = crisp\n", ":1: \"\\x1B[2Jscale = crisp\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder home;
+        const std::string path = home.file("daubrix.conf");
+        writeFile(path, c.text);
+        std::vector<std::string> messages;
+        SettingsStore store(path);
+        GameConfig first = store.load(messages);
+        const std::vector<std::string> told = messages;
+        bool found = false;
+        for (const std::string& m : messages) {
+            found = found || m.find(c.says) != std::string::npos;
+            for (char ch : m) EXPECT_FALSE((unsigned char)ch < 0x20 || ch == 0x7F) << m;
+            EXPECT_EQ(m.find("\xEF\xBB\xBF"), std::string::npos) << m;
+        }
+        EXPECT_TRUE(found) << (messages.empty() ? std::string() : messages[0]);
+        ASSERT_TRUE(store.saveWindowSize(1000, 700, messages));
+        // The next start reads every setting as this one did, the size apart.
+        std::vector<std::string> again;
+        GameConfig second = SettingsStore(path).load(again);
+        EXPECT_EQ(second.windowWidth, 1000);
+        EXPECT_EQ(second.musicVolume, first.musicVolume);
+        EXPECT_EQ(second.fullscreen, first.fullscreen);
+        EXPECT_EQ(second.scale, first.scale);
+        EXPECT_EQ(again, told) << "the same problems are told";
+    }
+}
+
 // The file as a link into the player's dotfiles folder stays a link; the target changes.
 TEST(SettingsStore, ALinkedFileIsWrittenThrough) {
     TempFolder home;

@@ -94,12 +94,7 @@ TEST_P(DamagedFile, ShowsWhatTheRulesSayAndSavesAWholeTable) {
         std::snprintf(name, sizeof name, "\"Rank%03d\"=\"", n);
         EXPECT_NE(saved.find(name), std::string::npos) << name << " not saved";
     }
-    if (c.nextStartShowsDefaults) {
-        EXPECT_NE(saved.find("\"Rank011\""), std::string::npos);
-        EXPECT_EQ(faults::tableAtNextStart(data), faults::defaultRows());
-    } else {
-        EXPECT_EQ(faults::tableAtNextStart(data), atExit);
-    }
+    EXPECT_EQ(faults::tableAtNextStart(data), atExit);
     if (c.check) c.check(data);
 }
 

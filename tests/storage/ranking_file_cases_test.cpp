@@ -103,7 +103,7 @@ TEST_P(PlayersFile, ANameEntered) {
     const std::vector<Row> entered = withEntry(c.shown, Kim);
     EXPECT_EQ(rowsAtExit(run.out), entered);
     expectFolder(c, data, original, run, c.asideWhenEntered, true);
-    EXPECT_EQ(tableIn(data), c.nextStartShowsDefaults ? defaultRows() : entered)
+    EXPECT_EQ(tableIn(data), entered)
         << "the file holds the table with the new row";
     EXPECT_EQ(readFile(data + "/registry.reg").rfind("Windows Registry Editor Version 5.00\n\n", 0),
               0u)

@@ -147,10 +147,15 @@ std::vector<RankingFileCase> rankingFileCases() {
         fileCase("TopScoreMissing",
                  put(withValue(own, "Rank001", [](std::string v) { return v.substr(0, 8); })),
                  withRow(played, 0, {"ADA", 0}), unpinned, unpinned),
-        fileCase("EleventhRow", put(own + "\"Rank011\"=\"0A15767A057E0D\"\n"), defaults, unpinned,
-                 unpinned),
+        // A longer table's row (a newer version, a sync tool, a hand edit) spoils nothing:
+        // the known rows read and the value stays in the file.
+        fileCase("EleventhRow", put(own + "\"Rank011\"=\"0A15767A057E0D\"\n"), played, false,
+                 false),
     };
-    cases.back().nextStartShowsDefaults = true;
+    cases.back().check = [](const std::string& data) {
+        EXPECT_NE(readFile(data + "/registry.reg").find("\"Rank011\"=\"0A15767A057E0D\""),
+                  std::string::npos);
+    };
 
     RankingFileCase keptCopy = fileCase(
         "KeptCopyAlreadyThere",

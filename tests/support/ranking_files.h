@@ -28,9 +28,6 @@ struct RankingFileCase {
     // the new file starts with all of it.
     std::optional<bool> asideWhenOpened, asideWhenEntered;
     const char* asideName = "registry.reg.bak";
-    // A value that is no row of the table stays in the file, so every start falls back to
-    // the defaults while it is there.
-    bool nextStartShowsDefaults = false;
     // More to see in the data folder after a name was entered; may be empty.
     std::function<void(const std::string& data)> check;
 };

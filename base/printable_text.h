@@ -1,0 +1,8 @@
+#pragma once
+// Text from outside (a file's line, a path) made safe to print on a terminal: control
+// characters are written as escapes ("\r", "\0", "\x1B"), so that a raw carriage return
+// cannot overwrite the message, a NUL cannot cut it short and an escape sequence cannot
+// drive the terminal. A byte-order mark shows as "\uFEFF". Everything else is kept as it is.
+#include <string>
+
+std::string printableText(const std::string& text);
