@@ -115,7 +115,8 @@ bool GameApp::saveRanking() {
         std::fprintf(stderr,
                      "daubrix: %s was changed by another program since the game read it; the game "
                      "kept it as %s and %s before saving its table\n",
-                     printableText(file).c_str(), printableText(result.keptAside).c_str(),
+                     printableText(file).c_str(),
+                     printableText(platform_.keptFileLocation(result.keptAside)).c_str(),
                      result.mergedRows == 1   ? "took its one new row into its own"
                      : result.mergedRows == 0 ? "found no new row in it good enough for its own"
                                               : ("took its " + std::to_string(result.mergedRows) +
@@ -125,7 +126,7 @@ bool GameApp::saveRanking() {
                      printableText(file).c_str(),
                      result.otherForm ? "is not in the form the game writes"
                                       : "did not read as a whole ranking table",
-                     printableText(result.keptAside).c_str());
+                     printableText(platform_.keptFileLocation(result.keptAside)).c_str());
     }
     if (result.saved) {
         rankingSaveFailure_.clear();

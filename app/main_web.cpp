@@ -273,10 +273,12 @@ EMSCRIPTEN_KEEPALIVE void daubrix_stepped_close() {
 EMSCRIPTEN_KEEPALIVE unsigned daubrix_frames_run() { return game ? game->framesRun : 0; }
 EMSCRIPTEN_KEEPALIVE int daubrix_scene() { return game && game->app ? game->app->sceneId : 0; }
 
-// The page is going away: whatever the table holds now is kept.
+// The page is going away (closed, reloaded, left): the name being typed goes into the table
+// as it stands, as when the desktop game is closed, and whatever the table holds is kept.
 EMSCRIPTEN_KEEPALIVE void daubrix_page_hidden() {
     if (!game || !game->app) return;
-    game->app->highScores->save(GameString(RankingKeyPath));
+    game->app->keepRankingEntry();
+    game->app->saveRanking();
     game->platform.storeChangedFiles();
 }
 

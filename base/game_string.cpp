@@ -157,9 +157,14 @@ GameString scramble(const GameString& text, const GameString& key) {
     if (n > kScrambleBuffer) n = kScrambleBuffer;  // longer text is cut to the buffer
     std::memcpy(plain, text.text(), n);
     xorWithKey(plain, mixed, n, key);
-    GameString result;
-    for (unsigned i = 0; i < n; ++i) result.append(hexOfByte(mixed[i]));
-    return result;
+    // Built in one block: two hex digits a byte.
+    char hex[2 * kScrambleBuffer + 1];
+    for (unsigned i = 0; i < n; ++i) {
+        hex[2 * i] = kHexDigits[mixed[i] >> 4];
+        hex[2 * i + 1] = kHexDigits[mixed[i] & 15];
+    }
+    hex[2 * n] = '\0';
+    return GameString(hex);
 }
 
 GameString unscramble(const GameString& hex, const GameString& key) {
@@ -167,11 +172,20 @@ GameString unscramble(const GameString& hex, const GameString& key) {
     unsigned char plain[kScrambleBuffer];
     unsigned m = hex.length() / 2;
     if (m > kScrambleBuffer) m = kScrambleBuffer;  // pairs past the buffer are ignored
-    for (unsigned i = 0; i < m; ++i) mixed[i] = byteOfHex(hex.substring(2 * i, 2 * i + 1));
+    const char* digits = hex.text();
+    for (unsigned i = 0; i < m; ++i) {
+        int high = hexValue(digits[2 * i]);
+        int low = hexValue(digits[2 * i + 1]);
+        mixed[i] = high < 0 || low < 0 ? '?' : (unsigned char)(high * 16 + low);
+    }
     xorWithKey(mixed, plain, m, key);
-    GameString result;
-    for (unsigned i = 0; i < m; ++i) result.append(char(plain[i]));
-    return result;
+    // A NUL can be no part of the text: such bytes are left out, as appending one would.
+    char text[kScrambleBuffer + 1];
+    unsigned n = 0;
+    for (unsigned i = 0; i < m; ++i)
+        if (plain[i] != 0) text[n++] = char(plain[i]);
+    text[n] = '\0';
+    return GameString(text);
 }
 
 GameString directoryOf(const GameString& path) {

@@ -188,17 +188,23 @@ HighScoreTable::SaveResult HighScoreTable::save(const GameString& path) {
 }
 
 void HighScoreTable::load(const GameString& path) {
-    StringList lines;
     RegistryKey key;
     key.open(RegistryLocalMachine, path);
+    loadFrom(key);
+}
+
+void HighScoreTable::loadFrom(RegistryKey& key) {
+    StringList lines;
     // The table's own rows, Rank001 to its count. Values past them (a longer table of a newer
     // version, a sync tool's, a hand edit) are neither read nor written: the file keeps them.
-    bool any = false;
+    bool any = false, whole = true;
     for (unsigned long n = 1; n <= count(); ++n) {
         GameString text;
         if (key.hasValue(rankValueName(n))) any = true;
-        if (!key.readString(rankValueName(n), text)) break;
-        lines.add(text);
+        if (whole && key.readString(rankValueName(n), text))
+            lines.add(text);
+        else
+            whole = false;
     }
     readLines(lines);
     key.close();

@@ -9,6 +9,8 @@
 #include "base/linked_list.h"
 #include "base/string_list.h"
 
+class RegistryKey;
+
 // One row as the player sees it, to tell whether a table changed.
 struct ScoreRow {
     std::string name;
@@ -63,6 +65,8 @@ class HighScoreTable {
     SaveResult save(const GameString& path);
     // Failures leave the rows as they are and are not reported.
     void load(const GameString& path);
+    // The same from a key already open (one read from bytes in memory, say).
+    void loadFrom(RegistryKey& key);
 
   private:
     void remember(const StringList& lines);

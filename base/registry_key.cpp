@@ -44,6 +44,22 @@ bool RegistryKey::open(int root, const GameString& path) {
     return true;
 }
 
+bool RegistryKey::openBytes(const GameString& path, const std::string& bytes) {
+    close();
+    if (path.length() == 0) {
+        error_ = EINVAL;
+        return false;
+    }
+    file_.reset(new platform::RegistryFile);
+    // As load: bytes in no form the file reads are an empty key.
+    if (bytes.size() <= platform::RegistryFile::kMaxFileSize) file_->parse(bytes);
+    else file_->parse(std::string());
+    filePath_.clear();
+    keyName_ = std::string("HKEY_LOCAL_MACHINE\\") + path.text();
+    changed_ = false;
+    return true;
+}
+
 bool RegistryKey::writeString(const GameString& valueName, const GameString& text) {
     if (!file_) return false;
     std::string old;
@@ -94,7 +110,7 @@ bool RegistryKey::keepFileAside(std::string& aside) {
 
 bool RegistryKey::close() {
     bool ok = true;
-    if (file_ && changed_) {
+    if (file_ && changed_ && !filePath_.empty()) {
         int error = 0;
         ok = file_->save(filePath_, &error);
         if (!ok) error_ = error;

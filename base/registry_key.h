@@ -25,6 +25,9 @@ class RegistryKey {
     // data folder, the file exists but cannot be read, or the root or path is not one
     // the file can hold.
     bool open(int root, const GameString& path);
+    // The key as the file's bytes in `bytes` hold it, read as open reads the file; nothing
+    // is ever saved from it (close only forgets it). For readers of bytes in memory.
+    bool openBytes(const GameString& path, const std::string& bytes);
     bool writeString(const GameString& valueName, const GameString& text);
     // Reads a string value through a 256-byte buffer. A missing value, a value that is not a
     // string, or one that does not fit the buffer with its NUL is missing: false, out unchanged.

@@ -1,32 +1,20 @@
-// The registry file reader on arbitrary bytes, read the way the ranking table reads it.
+// The registry file reader on arbitrary bytes, read the way the ranking table reads it: the
+// key and the table from the bytes in memory (no file per run), then a write-back that must
+// read the same.
 #include <stdint.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
+#include "base/high_score_table.h"
 #include "base/registry_key.h"
 #include "platform/registry_file.h"
 
 namespace {
 
 const char kKeyName[] = "HKEY_LOCAL_MACHINE\\Software\\Kovrin\\Daubrix";
-
-std::string folder() {
-    static std::string dir;
-    if (dir.empty()) {
-        char pattern[] = "/tmp/daubrix-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) abort();
-        dir = pattern;
-        platform::setRegistryDirectory(dir);
-        atexit([] {
-            unlink((dir + "/registry.reg").c_str());
-            rmdir(dir.c_str());
-        });
-    }
-    return dir;
-}
+const GameString kPath("Software\\Kovrin\\Daubrix");
 
 std::string rank(unsigned n) {
     char name[16];
@@ -39,19 +27,19 @@ std::string rank(unsigned n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), size);
 
-    // Through the file, as the game reads it.
-    std::string path = folder() + "/registry.reg";
-    FILE* out = fopen(path.c_str(), "wb");
-    if (!out) abort();
-    fwrite(bytes.data(), 1, bytes.size(), out);
-    fclose(out);
+    // As the game reads the file: through the key, the 256-byte buffer, the table.
     RegistryKey key;
-    key.open(RegistryLocalMachine, GameString("Software\\Kovrin\\Daubrix"));
+    if (!key.openBytes(kPath, bytes)) abort();
     for (unsigned n = 1; n <= 11; ++n) {
         GameString text;
         if (key.readString(GameString(rank(n).c_str()), text) && text.length() > 255) abort();
     }
-    key.close();  // nothing written, nothing saved
+    HighScoreTable table(10);
+    table.setKey(GameString("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL"));
+    table.fillDefaults(GameString("KOVRIN"), 500, 50);
+    table.loadFrom(key);  // closes the key: nothing written, nothing saved
+    for (unsigned i = 0; i < table.count(); ++i)
+        if (table.at(i).name().length() > 256) abort();
 
     // What the file holds must read the same after it is written out again.
     platform::RegistryFile first;

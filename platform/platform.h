@@ -151,6 +151,11 @@ public:
     virtual Sequencer& sequencer() = 0;
     // Only one copy of the game runs: false when another holds the instance lock.
     virtual bool acquireSingleInstance() = 0;
+    // Where the player finds a file the game kept aside beside its data (the old ranking
+    // table before a save replaced it), in words for a message: the path itself on a
+    // desktop. A backend whose files live only in memory keeps it where the player can get
+    // at it first, and names that place.
+    virtual std::string keptFileLocation(const std::string& path) { return path; }
     // Makes a wait for window events return soon. Safe to call from any thread; what it
     // leaves in the queue, if anything, is no event the game sees.
     virtual void wake() {}

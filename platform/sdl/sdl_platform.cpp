@@ -1,4 +1,5 @@
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_x11.h"
 
 #include <SDL.h>
 
@@ -47,7 +48,7 @@ SdlPlatform::~SdlPlatform() {
     sound_.reset();
     pads_.reset();
     mixer_.reset();
-    if (sdl_) SDL_Quit();
+    if (sdl_ && !x11DisplayLost()) SDL_Quit();  // the video part cannot be closed then
 }
 
 Clock& SdlPlatform::clock() {

@@ -12,6 +12,7 @@
 #include "platform/sdl/icon_image.h"
 #include "platform/sdl/sdl_key_map.h"
 #include "platform/sdl/sdl_pads.h"
+#include "platform/sdl/sdl_x11.h"
 #include "platform/sdl/sdl_sequencer.h"
 #include "platform/sdl/sdl_x11.h"
 #include "platform/sdl/window_fit.h"
@@ -27,6 +28,9 @@ SdlWindow::SdlWindow(SdlPads& pads, SdlSequencer& sequencer) : pads_(pads), sequ
 SdlWindow::~SdlWindow() {
     closeFrame();
     closeDevice();
+    // With the display gone there is nothing to close on it: SDL's goodbye to the X server
+    // would only meet Xlib's end-the-process path. The process ends straight after.
+    if (x11DisplayLost()) return;
     if (window_) SDL_DestroyWindow(window_);
     if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -64,6 +68,7 @@ bool SdlWindow::create(const char* title) {
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    x11WatchDisplayLoss(window_);
     SDL_StopTextInput();  // the game reads keys, never composed text: no input method pop-ups
     setIcon();
     SDL_ShowCursor(cursorShown_ ? SDL_ENABLE : SDL_DISABLE);
@@ -345,6 +350,17 @@ void SdlWindow::translate(const SDL_Event& in) {
 }
 
 bool SdlWindow::pollEvent(Event& event) {
+    // The display gone: the game ends as when its window is closed (the name being typed
+    // and the table saved), once, and asks nothing more of the dead connection.
+    if (x11DisplayLost()) {
+        if (displayLostTold_) return false;
+        displayLostTold_ = true;
+        std::fprintf(stderr, "daubrix: the connection to the display was lost; ending the game\n");
+        std::fflush(stderr);
+        event = Event();
+        event.kind = EventKind::Close;
+        return true;
+    }
     SDL_Event in;
     while (pending_.empty() && SDL_PollEvent(&in)) translate(in);
     if (pending_.empty()) return false;
@@ -355,7 +371,7 @@ bool SdlWindow::pollEvent(Event& event) {
 
 void SdlWindow::waitEvent(int64_t timeoutUs) {
     // The end of a tune is an event too, so it wakes this wait.
-    if (timeoutUs == 0 || !pending_.empty()) return;
+    if (timeoutUs == 0 || !pending_.empty() || x11DisplayLost()) return;
     if (timeoutUs < 0) {
         SDL_WaitEvent(nullptr);
         return;

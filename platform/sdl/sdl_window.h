@@ -67,6 +67,7 @@ class SdlWindow : public Window {
     bool closeReported_ = false;
     bool swallowReturnUp_ = false;
     std::deque<Event> pending_;
+    bool displayLostTold_ = false;  // the Close of a lost display was handed out
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -118,7 +119,53 @@ bool x11DirectRendering(SDL_Window* window) {
     }
     return false;
 }
+namespace {
+
+std::atomic<bool> displayLost{false};
+
+// Called by Xlib in place of ending the process when the connection to the X server breaks.
+// Returning lets the game end the way it always does; every later Xlib call on that display
+// returns at once.
+void displayGone(Display*, void*) {
+    displayLost = true;
+}
+
+// Xlib's own handler would print its own "fatal IO error" lines; the game says it once.
+int ioErrorQuiet(Display*) {
+    displayLost = true;
+    return 0;
+}
+
+}  // namespace
+
+bool x11WatchDisplayLoss(SDL_Window* window) {
+    using ExitHandler = void (*)(Display*, void*);
+    using SetExitHandler = void (*)(Display*, ExitHandler, void*);
+    using IOErrorHandler = int (*)(Display*);
+    using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+    SDL_SysWMinfo info;
+    if (!x11Info(window, info)) return false;
+    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library) return false;
+    // Xlib 1.7 and later: without this the process simply ends, whatever it was doing.
+    auto setExit = reinterpret_cast<SetExitHandler>(dlsym(library, "XSetIOErrorExitHandler"));
+    auto setIOError = reinterpret_cast<SetIOErrorHandler>(dlsym(library, "XSetIOErrorHandler"));
+    if (!setExit) return false;
+    setExit(info.info.x11.display, displayGone, nullptr);
+    if (setIOError) setIOError(ioErrorQuiet);
+    return true;
+}
+
+bool x11DisplayLost() {
+    return displayLost;
+}
 #else
+bool x11WatchDisplayLoss(SDL_Window*) {
+    return false;
+}
+bool x11DisplayLost() {
+    return false;
+}
 bool x11WindowSize(SDL_Window*, int&, int&) {
     return false;
 }

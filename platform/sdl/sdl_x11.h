@@ -23,6 +23,13 @@ void x11SetPlainName(SDL_Window* window, const char* utf8);
 // False when it does not, or when this is not X11.
 bool x11DirectRendering(SDL_Window* window);
 
+// Keeps the process alive when the window's X server goes away (killed, a remote desktop
+// dropped): Xlib then calls the game back instead of ending the process, and
+// x11DisplayLost() answers true from then on. False when this is not X11 or the Xlib is too
+// old to allow it (before 1.7).
+bool x11WatchDisplayLoss(SDL_Window* window);
+bool x11DisplayLost();
+
 // Whether a GPU's render node (or an NVIDIA device) can be opened by this process.
 bool gpuDeviceAvailable();
 

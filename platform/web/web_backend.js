@@ -364,7 +364,7 @@ function createDaubrixWeb(options) {
     setLive(on) { live = on; focused = document.hasFocus(); },
     inputOpen(open) { inputOpen = open; if (!open) pads.clear(); },
     pollPads,
-    loadFile, storeFile,
+    loadFile, storeFile, storageKey,
     gameEnded(code) {
       ended = true;
       held.clear();

@@ -63,6 +63,13 @@ EM_JS(char*, web_load_file, (const char* name), {
 EM_JS(void, web_store_file, (const char* name, const char* text), {
     Module.web.storeFile(UTF8ToString(name), UTF8ToString(text));
 });
+EM_JS(char*, web_storage_key, (const char* name), {
+    var key = Module.web.storageKey(UTF8ToString(name));
+    var size = lengthBytesUTF8(key) + 1;
+    var out = _malloc(size);
+    stringToUTF8(key, out, size);
+    return out;
+});
 
 namespace platform {
 
@@ -325,6 +332,25 @@ void WebPlatform::restoreStoredFiles() {
         std::free(text);
     }
     state_->registryKnown = stat(path.c_str(), &state_->registryStat) == 0;
+}
+
+std::string WebPlatform::keptFileLocation(const std::string& path) {
+    std::string text;
+    if (!readFile(path, text)) return path;
+    // The memory file system starts empty at every load: the names taken are the storage's.
+    for (int n = 0; n < 1000; ++n) {
+        const std::string name = std::string(RegistryName) + ".bak" + (n ? "." + std::to_string(n) : std::string());
+        char* old = web_load_file(name.c_str());
+        const bool taken = old != nullptr, same = taken && text == old;
+        std::free(old);
+        if (taken && !same) continue;
+        if (!same) web_store_file(name.c_str(), text.c_str());
+        char* key = web_storage_key(name.c_str());
+        const std::string where = std::string(key) + " in this browser's storage for the site";
+        std::free(key);
+        return where;
+    }
+    return path;
 }
 
 void WebPlatform::storeChangedFiles() {

@@ -32,6 +32,9 @@ public:
     Sequencer& sequencer() override;
     // The page holds the profile's lock (Web Locks) before it starts the game.
     bool acquireSingleInstance() override;
+    // A kept-aside file goes into the browser's storage at once, under a key of its own
+    // beside the table's (daubrix/registry.reg.bak, .bak.1, ... never over an older one).
+    std::string keptFileLocation(const std::string& path) override;
 
     void advanceClock(uint64_t microseconds);
     // From the page (which sends keys and pads only while input is open) and from the

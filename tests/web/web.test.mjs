@@ -106,6 +106,61 @@ describe('stepped: the same frames and ranking file as the headless game', () =>
   }
 });
 
+describe('storage: nothing lost when the page goes or the stored table is damaged', () => {
+  test('the page hidden during the name entry keeps the name as far as it was typed', async () => {
+    const scenario = readScenario('match_ranking_name');
+    // The headless game's table once "  P A" is confirmed: the same row, trimmed.
+    const expected = runHeadless(scenario, [], null);
+    const context = await browser.createBrowserContext();
+    const errors = [];
+    try {
+      const page = await steppedPage(context, errors);
+      await page.evaluate((key) => localStorage.removeItem(key), RegistryKey);
+      assert.equal(await page.evaluate((s, seed) => window.daubrix.start(s, seed, 0), scenario.text, scenario.seed), 0);
+      // "  P A" is typed before frame 2352, Return only comes before 2353.
+      await page.evaluate(() => window.daubrix.runTo(2352));
+      await page.evaluate(() => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: false })));
+      const stored = await page.evaluate((key) => localStorage.getItem(key), RegistryKey);
+      assert.notEqual(expected.saved, null);
+      assert.equal(stored, expected.saved, 'the table in the storage holds the name typed');
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('a damaged table is kept under a storage key of its own, and the console says which', async () => {
+    const scenario = readScenario('match_ranking_name');
+    // Its fifth row is no string: the table does not read, and the save would lose it.
+    const damaged = 'Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\Kovrin\\Daubrix]\n"Rank005"=dword:00000001\n';
+    const expected = runHeadless(scenario, [], damaged);
+    const context = await browser.createBrowserContext();
+    const errors = [], said = [];
+    try {
+      const page = await steppedPage(context, errors);
+      page.on('console', (m) => said.push(m.text()));
+      await page.evaluate((key, text) => {
+        localStorage.setItem(key, text);
+        // A copy kept by an earlier visit is never written over.
+        localStorage.setItem(key + '.bak', 'an older copy');
+      }, RegistryKey, damaged);
+      assert.equal(await page.evaluate((s, seed) => window.daubrix.start(s, seed, 0), scenario.text, scenario.seed), 0);
+      await page.evaluate((f) => window.daubrix.runTo(f), scenario.frames);
+      await page.evaluate(() => window.daubrix.close());
+      const stored = await page.evaluate((key) => [localStorage.getItem(key), localStorage.getItem(key + '.bak'),
+        localStorage.getItem(key + '.bak.1')], RegistryKey);
+      assert.equal(stored[0], expected.saved, 'the table saved as the headless game saves it');
+      assert.equal(stored[1], 'an older copy');
+      assert.equal(stored[2], damaged, 'the damaged table kept');
+      assert.ok(said.some((m) => m.includes(`kept it as ${RegistryKey}.bak.1 in this browser's storage for the site`)),
+        said.join('\n'));
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('real time', () => {
   test('keys open the setup and start a match; 25.0 frames a second; EXIT leaves a page that plays again', async () => {
     const context = await browser.createBrowserContext();

@@ -1,0 +1,78 @@
+// The screenshot PNG writer on arbitrary pictures: the first bytes choose the size and the
+// row pitch, the next 768 the palette, the rest are the pixels (repeated to fill). The file
+// must be a PNG whose chunks' lengths and CRCs hold, whose header states that size, and
+// whose picture data inflates to exactly the rows of RGB pixels the palette gives.
+#include <stdint.h>
+#include <stdlib.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/png_writer.h"
+
+namespace {
+
+uint32_t be32(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) << 24 | uint32_t(uint8_t(s[at + 1])) << 16 |
+           uint32_t(uint8_t(s[at + 2])) << 8 | uint32_t(uint8_t(s[at + 3]));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    const int width = data[0] % 64, height = data[1] % 64, extra = data[2] % 8;
+    const int pitch = width + extra;
+    data += 4;
+    size -= 4;
+    platform::Colour palette[256];
+    for (int i = 0; i < 256 && size_t(i) * 3 + 2 < size; ++i)
+        palette[i] = {data[i * 3], data[i * 3 + 1], data[i * 3 + 2]};
+    std::vector<uint8_t> pixels(size_t(pitch) * size_t(height) + 1);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = size ? data[i % size] : uint8_t(i);
+
+    const std::string png = platform::encodePng(pixels.data(), width, height, pitch, palette);
+    if (width == 0 || height == 0) {
+        if (!png.empty()) abort();
+        return 0;
+    }
+    if (png.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) abort();
+    std::string idat;
+    bool header = false, end = false;
+    for (size_t at = 8; at < png.size();) {
+        if (at + 12 > png.size()) abort();
+        const uint32_t length = be32(png, at);
+        if (at + 12 + length > png.size()) abort();
+        const std::string type = png.substr(at + 4, 4);
+        const uint8_t* body = reinterpret_cast<const uint8_t*>(png.data() + at + 4);
+        if (platform::crc32(body, length + 4) != be32(png, at + 8 + length)) abort();
+        if (type == "IHDR") {
+            if (length != 13 || be32(png, at + 8) != uint32_t(width) || be32(png, at + 12) != uint32_t(height))
+                abort();
+            header = true;
+        } else if (type == "IDAT") {
+            idat += png.substr(at + 8, length);
+        } else if (type == "IEND") {
+            end = at + 12 == png.size();
+        }
+        at += 12 + length;
+    }
+    if (!header || !end) abort();
+    const size_t row = 1 + size_t(width) * 3;
+    std::vector<uint8_t> raw(row * size_t(height) + 1);
+    uLongf rawSize = raw.size();
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK ||
+        rawSize != row * size_t(height))
+        abort();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* line = raw.data() + row * size_t(y);
+        if (line[0] != 0) continue;  // only unfiltered rows can be compared as they are
+        for (int x = 0; x < width; ++x) {
+            const platform::Colour& c = palette[pixels[size_t(y) * size_t(pitch) + size_t(x)]];
+            if (line[1 + x * 3] != c.red || line[2 + x * 3] != c.green || line[3 + x * 3] != c.blue) abort();
+        }
+    }
+    return 0;
+}

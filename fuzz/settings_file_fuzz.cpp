@@ -1,0 +1,64 @@
+// The settings file on arbitrary bytes: its lines, the settings read from them (every key
+// name through the key-name table) and the problems told. A write-back of the window size
+// must leave every other line reading as it did; no message may hold a raw control
+// character. The first line also goes through the key names both ways.
+#include <stdint.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "base/printable_text.h"
+#include "config/config_file.h"
+#include "config/game_config.h"
+#include "config/key_names.h"
+
+namespace {
+
+bool sameKeys(const GameConfig& a, const GameConfig& b) {
+    for (int p = 0; p < 4; ++p)
+        if (a.keys[p].left != b.keys[p].left || a.keys[p].right != b.keys[p].right) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    const std::string first = text.substr(0, text.find('\n'));
+    if (int code = keyCodeOfName(first)) {
+        const char* name = nameOfKeyCode(code);
+        if (!name || keyCodeOfName(name) != code) abort();
+    }
+
+    ConfigFile file;
+    file.parse(text);
+    std::vector<ConfigProblem> problems;
+    const GameConfig config = readConfig(file, problems);
+    for (const ConfigProblem& p : problems) {
+        for (char c : printableText(p.text))
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) abort();
+    }
+    // The key lists it took are written back as names that read as the same keys.
+    for (int p = 0; p < 4; ++p) {
+        for (const std::vector<int>* keys : {&config.keys[p].left, &config.keys[p].right})
+            for (int code : *keys)
+                if (keyCodeOfName(nameOfKeyCode(code)) != code) abort();
+    }
+
+    ConfigFile written;
+    written.parse(file.toText());
+    if (written.toText() != file.toText()) abort();
+    storeWindowSize(written, 1024, 700);
+    ConfigFile again;
+    again.parse(written.toText());
+    std::vector<ConfigProblem> ignored;
+    const GameConfig after = readConfig(again, ignored);
+    if (after.windowWidth != 1024 || after.windowHeight != 700) abort();
+    if (after.fullscreen != config.fullscreen || after.scale != config.scale ||
+        after.musicVolume != config.musicVolume || after.effectsVolume != config.effectsVolume ||
+        !sameKeys(after, config))
+        abort();
+    return 0;
+}
