@@ -269,7 +269,7 @@ std::string keyListText(const std::vector<int>& codes) {
 
 GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& problems) {
     GameConfig config;
-    const GameConfig defaults;
+    static const GameConfig defaults;
     std::vector<ConfigProblem> found;
     int turnSetOn[TurnLists] = {};
     for (const ConfigFile::Entry& odd : file.oddLines())

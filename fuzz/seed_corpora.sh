@@ -8,8 +8,8 @@ out=${1:?usage: fuzz/seed_corpora.sh DIR}
 mkdir -p "$out"/{bitmap_fuzz,riff_fuzz,midi_length_fuzz,registry_file_fuzz,high_score_lines_fuzz,settings_file_fuzz,input_script_fuzz,user_dirs_fuzz,png_writer_fuzz}
 # Small enough to mutate quickly: the largest files are left out.
 small() { find "$@" -type f -size -64k; }
-n=0
-for f in $(small assets/bitmaps -name '*.bmp'); do cp "$f" "$out/bitmap_fuzz/$(basename "$f")"; done
+# Bitmaps in their resource form, as the game gets them: without the 14-byte file header.
+for f in $(small assets/bitmaps -name '*.bmp'); do tail -c +15 "$f" > "$out/bitmap_fuzz/$(basename "$f")"; done
 for f in $(small assets/sounds -name '*.wav'); do cp "$f" "$out/riff_fuzz/$(basename "$f")"; done
 for f in assets/music/*.mid; do [ -f "$f" ] && cp "$f" "$out/midi_length_fuzz/$(basename "$f")"; done
 # The input scripts of the scenarios, without their comment lines.
@@ -49,5 +49,6 @@ printf 'Right Ctrl\nplayer1_left = Comma, Space\r\r\nscale = nearest\r\nmusic_vo
 printf 'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Pictures"\n# XDG_PICTURES_DIR="/x"\n XDG_PICTURES_DIR = "/srv/shots"\n' > "$out/user_dirs_fuzz/dirs"
 # A 16x8 picture, pitch 20, a palette ramp.
 { printf '\x10\x08\x04\x00'; for i in $(seq 0 255); do printf "\\x$(printf %02x $i)\\x$(printf %02x $((255 - i)))\\x40"; done; } > "$out/png_writer_fuzz/ramp"
+n=0
 for d in "$out"/*/; do n=$((n + $(ls "$d" | wc -l))); done
 echo "seed corpora: $n files in $out"

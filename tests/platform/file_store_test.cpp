@@ -5,7 +5,11 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -111,6 +115,58 @@ TEST(FileStore, ReadingSaysWhatItFound) {
         std::string bytes, error;
         EXPECT_EQ(platform::readSmallFile(c.path, 100, bytes, error), c.status) << c.what;
         EXPECT_EQ(c.status == ReadStatus::Failed ? error : bytes, c.bytesOrError) << c.what;
+    }
+}
+
+// A failed save says what is really wrong, and with which file: not the link's "Invalid
+// argument" but what the link leads to.
+TEST(FileStore, AFailedSaveIsExplainedByItsRealCause) {
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(folder.file("locked").c_str(), 0555), 0);
+    ASSERT_EQ(mkdir(folder.file("a-folder").c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        std::string leadsTo;  // registry.reg is a link to this
+        std::string reason;   // the explanation, "" when only the user without root sees it
+    } cases[] = {
+        {"a link to /dev/null", "/dev/null", "/dev/null is not a regular file, so no table can be saved there"},
+        {"a link to a folder", folder.file("a-folder"), folder.file("a-folder") + " is a folder, so no table can be saved there"},
+        {"a link into a folder that cannot be written", folder.file("locked/table.reg"),
+         std::string(strerror(EACCES)) + ": no new file can be made in the folder " + folder.file("locked")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.file("registry.reg");
+        unlink(path.c_str());
+        ASSERT_EQ(symlink(c.leadsTo.c_str(), path.c_str()), 0);
+        // The save and its explanation as the player sees them; root may write anywhere, so
+        // that part runs as nobody.
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFds[0]);
+            if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+            std::string error, reason, where;
+            errno = 0;
+            const bool saved = platform::replaceFile(path, "table\n", error);
+            platform::explainSaveFailure(path, errno, reason, where);
+            const std::string said = (saved ? "saved" : reason) + "\n" + where;
+            if (write(pipeFds[1], said.data(), said.size()) < 0) _exit(3);
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        std::string said;
+        char buffer[512];
+        ssize_t n;
+        while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) said.append(buffer, size_t(n));
+        close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(said, c.reason + "\n" + path + ", which leads to " + c.leadsTo);
     }
 }
 
