@@ -44,9 +44,12 @@ std::string configDirectory() {
 
 std::string userDirFromText(const std::string& text, const std::string& name,
                             const std::string& home) {
-    std::istringstream lines(text);
     std::string line, found;
-    while (std::getline(lines, line)) {
+    for (size_t at = 0; at < text.size();) {
+        size_t lineEnd = text.find('\n', at);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        line.assign(text, at, lineEnd - at);
+        at = lineEnd + 1;
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
         if (line.compare(start, name.size(), name) != 0) continue;

@@ -123,8 +123,9 @@ xdotool mousemove 320 "$button_y" click 1
 ends_within "$pid" 5 || { xdotool key Return; fail "blocked: the game did not end when the box was closed"; }
 wait "$pid" || fail "blocked: result $?"
 echo "signals: the failed save at exit was said in the message box ($lit lit)"
-# The display goes away (the session ends): the X library ends the program itself. It must
-# end as that library ends it, not abort on the way out.
+# The display goes away (the session ends): the game ends through its own shut-down, as
+# when its window is closed, with result 0 and a word on standard error, not by the X
+# library's exit nor an abort on the way out.
 exec 3>"$out/display-number"
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -137,6 +138,8 @@ kill "$xvfb"
 ends_within "$pid" 5 || fail "gone: still running after the display went"
 wait "$pid"
 code=$?
-[ "$code" -eq 1 ] || fail "gone: result $code (134 is an abort): $(cat "$out/gone.err")"
-echo "signals: the display went away and the game ended with the X library's result 1"
+[ "$code" -eq 0 ] || fail "gone: result $code (1 is the X library's exit, 134 an abort): $(cat "$out/gone.err")"
+grep -q 'daubrix: the connection to the display was lost; ending the game' "$out/gone.err" ||
+    fail "gone: not said: $(cat "$out/gone.err")"
+echo "signals: the display went away and the game ended through its shut-down"
 echo "signals: passed"
