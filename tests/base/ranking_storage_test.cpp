@@ -416,12 +416,12 @@ TEST_F(RankingStorage, AFileChangedSinceTheLoadIsMergedAndKeptAside) {
             EXPECT_EQ(readFile(file), replaced) << "nothing to write";
         }
         auto after = loaded();
-        std::vector<std::string> rows = names(*after);
+        std::vector<std::string> rows = namesOf(*after);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "ELSE"), 1);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "NEW"), c.gameInserts ? 1 : 0);
         EXPECT_EQ(std::count(rows.begin(), rows.end(), "ANNA"), c.playedFirst ? 1 : 0)
             << "rows both tables share are not doubled";
-        EXPECT_EQ(names(*table), rows) << "the game goes on with the merged table";
+        EXPECT_EQ(namesOf(*table), rows) << "the game goes on with the merged table";
         // The next save has nothing new to merge and keeps nothing more.
         result = table->save(kPath);
         EXPECT_FALSE(result.changedOnDisk);

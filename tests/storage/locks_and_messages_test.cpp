@@ -21,7 +21,7 @@ struct Finished {
 };
 
 Finished runHeadless(std::vector<std::string> args) {
-    args.insert(args.begin(), headless());
+    args.insert(args.begin(), headlessBinary());
     ChildProcess game;
     Finished run;
     if (!game.start(args)) return run;
@@ -83,7 +83,7 @@ TEST(DataFolderLock, AReadOnlyLockFileStillLocks) {
     ChildProcess first;
     // With no frame limit the game waits, typing, until it is ended.
     writeFile(work.file("round.txt"), rankingRound(false));
-    ASSERT_TRUE(first.start({headless(), "--trace", "--seed", "4", "--data-dir", data, "--input",
+    ASSERT_TRUE(first.start({headlessBinary(), "--trace", "--seed", "4", "--data-dir", data, "--input",
                              work.file("round.txt"), "--frames", "100000000"}));
     ASSERT_TRUE(first.waitForOutput("\"name\":\"KIM\"}}", 60000)) << first.err();
     Finished second = runHeadless({"--frames", "5", "--trace", "--data-dir", data});
@@ -124,7 +124,7 @@ TEST(ChangedOnDisk, ATableWrittenWhileTheGameRunsIsMergedAndKept) {
     const std::vector<Row> theirs = withEntry(defaultRows(), {"ELSE", 640});
     writeFile(work.file("round.txt"), rankingRound(false));
     ChildProcess game;
-    ASSERT_TRUE(game.start({headless(), "--trace", "--seed", "4", "--data-dir", data, "--input",
+    ASSERT_TRUE(game.start({headlessBinary(), "--trace", "--seed", "4", "--data-dir", data, "--input",
                             work.file("round.txt"), "--frames", "100000000"}));
     ASSERT_TRUE(game.waitForOutput("\"name\":\"KIM\"}}", 60000)) << game.err();
     writeFile(data + "/registry.reg", gameFile(theirs));
