@@ -16,6 +16,7 @@
 #include "match/results_scene.h"
 #include "menus/logo_scene.h"
 #include "menus/match_settings.h"
+#include "menus/options_scene.h"
 #include "menus/setup_scene.h"
 #include "menus/title_scene.h"
 #include "platform/file_store.h"
@@ -81,6 +82,7 @@ void GameApp::step() {
     switch (sceneId) {
         case SceneLogoStart:
         case SceneTitleStart:
+        case SceneOptionsStart:
         case SceneSetupStart:
         case SceneMatchStart:
         case SceneResultsStart:
@@ -90,6 +92,7 @@ void GameApp::step() {
             switch (sceneId) {
                 case SceneLogoStart: logoScene = std::make_unique<LogoScene>(this); break;
                 case SceneTitleStart: titleScene = std::make_unique<TitleScene>(this); break;
+                case SceneOptionsStart: optionsScene = std::make_unique<OptionsScene>(this); break;
                 case SceneSetupStart: setupScene = std::make_unique<SetupScene>(this); break;
                 case SceneMatchStart: matchScene = std::make_unique<MatchScene>(this); break;
                 case SceneResultsStart: resultsScene = std::make_unique<ResultsScene>(this); break;
@@ -100,6 +103,7 @@ void GameApp::step() {
         }
         case SceneLogo: logoScene->step(); break;
         case SceneTitle: titleScene->step(); break;
+        case SceneOptions: optionsScene->step(); break;
         case SceneSetup: setupScene->step(); break;
         case SceneMatch: matchScene->step(); break;
         case SceneResults: resultsScene->step(); break;
@@ -155,11 +159,13 @@ void GameApp::destroyScenes() {
     setupScene.reset();
     resultsScene.reset();
     rankingScene.reset();
+    optionsScene.reset();
 }
 
 int GameApp::liveScenes() const {
     return (logoScene != nullptr) + (matchScene != nullptr) + (titleScene != nullptr) +
-           (setupScene != nullptr) + (resultsScene != nullptr) + (rankingScene != nullptr);
+           (setupScene != nullptr) + (resultsScene != nullptr) + (rankingScene != nullptr) +
+           (optionsScene != nullptr);
 }
 
 void GameApp::initSound() {
@@ -167,9 +173,19 @@ void GameApp::initSound() {
     platform::SoundDevice& device = platform_.sound();
     soundBank = std::make_unique<SoundBank>(soundEnabled ? &device : nullptr);
     if (!soundEnabled) return;
-    device.setVolume(config.effectsVolume);
-    platform_.sequencer().setVolume(config.musicVolume);
+    applyVolumes();
     for (int id : GameSounds) soundBank->load(id, 1);
+}
+
+void GameApp::applyVolumes() {
+    if (!soundEnabled) return;
+    platform_.sound().setVolume(config.effectsVolume);
+    platform_.sequencer().setVolume(config.musicVolume);
+}
+
+void GameApp::applyScreen() {
+    platform_.window().setScaleMode(config.scale);
+    platform_.window().setFullScreen(config.fullscreen);
 }
 
 void GameApp::playSound(int soundId) {

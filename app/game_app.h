@@ -20,6 +20,8 @@ class TitleScene;
 class SetupScene;
 class ResultsScene;
 class RankingScene;
+class OptionsScene;
+class SettingsStore;
 struct DisplayContext;
 
 enum SceneId {
@@ -30,6 +32,8 @@ enum SceneId {
     SceneLogo = 4,
     SceneTitleStart = 5,
     SceneTitle = 6,
+    SceneOptionsStart = 7,
+    SceneOptions = 8,
     SceneSetupStart = 9,
     SceneSetup = 10,
     SceneMatchStart = 11,
@@ -99,6 +103,7 @@ public:
     std::unique_ptr<SetupScene> setupScene;
     std::unique_ptr<ResultsScene> resultsScene;
     std::unique_ptr<RankingScene> rankingScene;
+    std::unique_ptr<OptionsScene> optionsScene;
     std::unique_ptr<SoundBank> soundBank;
     int currentTune = 0;
 
@@ -107,6 +112,12 @@ public:
     GameConfig config;
     bool soundEnabled = true;  // false: no sound effects and no music (--nosound)
     bool musicEnabled = true;  // false: no music (--nomusic)
+    // Where the options screen writes what it changes; null: nowhere (changes last the run).
+    SettingsStore* settingsStore = nullptr;
+
+    // The volumes, the screen mode and the scaling of `config`, put in force at once.
+    void applyVolumes();
+    void applyScreen();
 
     // How many scene objects exist now (at most one).
     int liveScenes() const;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -279,9 +280,12 @@ int main(int argc, char** argv) {
     run.seed = options.seed;
     run.sound = !options.noSound;
     run.music = !options.noMusic;
+    // With a settings file the options screen writes its changes there, as daubrix does.
+    std::unique_ptr<SettingsStore> settings;
     if (!options.config.empty()) {
         std::vector<std::string> messages;
-        run.config = SettingsStore(options.config).load(messages);
+        settings = std::make_unique<SettingsStore>(options.config);
+        run.config = settings->load(messages);
         for (const std::string& m : messages) std::fprintf(stderr, "daubrix-headless: %s\n", m.c_str());
     }
 
@@ -289,6 +293,7 @@ int main(int argc, char** argv) {
     std::string last;
     {
         GameApp app(platform);
+        app.settingsStore = settings.get();
         result = runGame(app, run, &driver);
         // The destructor saves the table as it is now.
         last = traceLastLine(result, driver.framesRun(), *app.highScores);

@@ -209,7 +209,8 @@ bool startUp(GameApp& app, const RunOptions& options) {
     platform.window().setScaleMode(options.config.scale);
     platform.window().setWindowMode(options.config.fullscreen, options.config.windowWidth,
                                     options.config.windowHeight);
-    app.sceneId = SceneLogoStart;
+    // The player may go straight to the title.
+    app.sceneId = options.config.showLogo ? SceneLogoStart : SceneTitleStart;
     if (options.seeded)
         seedRandomWith(options.seed);
     else

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     signals.setWake([&platform] { platform.wake(); });
     {
         GameApp app(platform);
+        app.settingsStore = &settings;
         result = runGame(app, options, nullptr);
         messages.clear();
         settings.saveWindowSize(app.config.windowWidth, app.config.windowHeight, messages);

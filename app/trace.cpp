@@ -12,7 +12,9 @@
 #include "match/results_scene.h"
 #include "match/scoreboard.h"
 #include "match/status_bar.h"
+#include "config/game_config.h"
 #include "menus/match_settings.h"
+#include "menus/options_scene.h"
 #include "menus/setup_scene.h"
 #include "menus/title_scene.h"
 
@@ -68,6 +70,20 @@ std::string jsonQuote(const std::string& text) {
     return out + "\"";
 }
 
+// The options screen: whether a key row waits, its line, and the settings it shows.
+std::string optionsFields(const OptionsScene& scene, const GameConfig& c) {
+    std::string s = ",\"options\":{\"listening\":" + std::to_string(scene.listening() ? 1 : 0) +
+                    ",\"message\":" + jsonQuote(scene.message()) + ",\"keys\":[";
+    for (int j = 0; j < 4; ++j)
+        s += (j ? "," : "") + jsonQuote(keyListText(c.keys[j].left)) + "," + jsonQuote(keyListText(c.keys[j].right));
+    const int scale = c.scale == platform::ScaleMode::Integer ? 1 : c.scale == platform::ScaleMode::Nearest ? 2 : 0;
+    s += "],\"music\":" + std::to_string(c.musicVolume) + ",\"effects\":" + std::to_string(c.effectsVolume) +
+         ",\"fullscreen\":" + std::to_string(c.fullscreen ? 1 : 0) + ",\"scale\":" + std::to_string(scale) +
+         ",\"colourBlind\":" + std::to_string(c.colourBlindPalette ? 1 : 0) +
+         ",\"logo\":" + std::to_string(c.showLogo ? 1 : 0) + "}";
+    return s;
+}
+
 std::string traceFrameLine(const GameApp& app, unsigned frame, const std::vector<int>& sounds,
                            const std::vector<std::string>& music) {
     std::string line = "{\"frame\":" + std::to_string(frame) + ",\"scene\":" + std::to_string(app.sceneId) +
@@ -87,6 +103,7 @@ std::string traceFrameLine(const GameApp& app, unsigned frame, const std::vector
     }
     if (app.titleScene) line += menuFields(*app.titleScene);
     if (app.setupScene) line += menuFields(*app.setupScene);
+    if (app.optionsScene) line += menuFields(*app.optionsScene) + optionsFields(*app.optionsScene, app.config);
     if (app.resultsScene) line += menuFields(*app.resultsScene);
     if (app.rankingScene) line += menuFields(*app.rankingScene);
     if (app.matchScene) line += matchFields(*app.matchScene);

@@ -49,8 +49,10 @@ bool readSwitch(const std::string& value, bool& out, std::string& why) {
     return false;
 }
 
+}  // namespace
+
 // The keys that do something else whatever the scene: they cannot also turn a brush.
-const char* reservedFor(int code) {
+const char* keyReservedFor(int code) {
     switch (code) {
         case platform::key::Escape:
             return "leaving the match";
@@ -62,6 +64,8 @@ const char* reservedFor(int code) {
             return nullptr;
     }
 }
+
+namespace {
 
 bool readKeys(const std::string& value, std::vector<int>& out, std::string& why) {
     std::vector<std::string> names;
@@ -90,7 +94,7 @@ bool readKeys(const std::string& value, std::vector<int>& out, std::string& why)
             why = "\"" + name + "\" is not a key name";
             return false;
         }
-        if (const char* use = reservedFor(code)) {
+        if (const char* use = keyReservedFor(code)) {
             why = std::string(nameOfKeyCode(code)) + " is kept for " + use;
             return false;
         }
@@ -129,8 +133,8 @@ const char* const KeysComment =
     "# labels of a US keyboard: A, Z, 4, Keypad 4, Left, Right Ctrl, Space, ...). Several\n"
     "# keys are separated by commas (the comma key itself is written Comma). Escape, P and\n"
     "# F12 are kept for leaving, pause and screenshots. PLAYER 1 steers with the stick or\n"
-    "# gamepad when neither or both of its keys are held. The setup screen's pictures show\n"
-    "# these keys as they are here by default, whatever you set.";
+    "# gamepad when neither or both of its keys are held. The options screen (O on the\n"
+    "# title menu) sets them by pressing the key.";
 
 const Setting Settings[] = {
     {"fullscreen",
@@ -192,6 +196,11 @@ const Setting Settings[] = {
          return readWhole(v, 0, 100, c.effectsVolume, why);
      },
      [](const GameConfig& c) { return std::to_string(c.effectsVolume); }},
+    {"show_logo", "# The maker's logo before the title menu (true), or straight to the title (false).",
+     [](const std::string& v, GameConfig& c, std::string& why) {
+         return readSwitch(v, c.showLogo, why);
+     },
+     [](const GameConfig& c) { return std::string(c.showLogo ? "true" : "false"); }},
     {"player1_left", KeysComment, readTurn<0, true>, writeTurn<0, true>},
     {"player1_right", nullptr, readTurn<0, false>, writeTurn<0, false>},
     {"player2_left", nullptr, readTurn<1, true>, writeTurn<1, true>},
@@ -324,4 +333,11 @@ void storeWindowSize(ConfigFile& file, int width, int height) {
     height = std::min(std::max(height, GameConfig::MinWindowHeight), GameConfig::MaxWindowSide);
     file.set("window_width", std::to_string(width));
     file.set("window_height", std::to_string(height));
+}
+
+void storeChangedSettings(ConfigFile& file, const GameConfig& now, const GameConfig& before) {
+    for (const Setting& s : Settings) {
+        const std::string value = s.write(now);
+        if (value != s.write(before)) file.set(s.name, value);
+    }
 }

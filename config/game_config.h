@@ -24,6 +24,7 @@ struct GameConfig {
     platform::ScaleMode scale = platform::ScaleMode::Crisp;
     int musicVolume = 100, effectsVolume = 100;  // 0 to 100
     bool colourBlindPalette = false;  // the paints in colours colour-blind players tell apart
+    bool showLogo = true;             // false: the game opens on the title menu
     // PLAYER 1 to 4. PLAYER 1 steers by the stick when neither or both of its keys are held.
     TurnKeys keys[4] = {
         {{platform::key::Left}, {platform::key::Right}},
@@ -51,3 +52,11 @@ void storeWindowSize(ConfigFile& file, int width, int height);
 
 // A list of keys as the file writes it: "Keypad 4, 4".
 std::string keyListText(const std::vector<int>& codes);
+
+// What a key is kept for whatever the scene ("pause" for P), so that it cannot turn a
+// brush; null for any other key.
+const char* keyReservedFor(int code);
+
+// Writes into the file, line for line, every setting whose value in `now` differs from the
+// one in `before`; the other lines stay as they are.
+void storeChangedSettings(ConfigFile& file, const GameConfig& now, const GameConfig& before);

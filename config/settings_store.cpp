@@ -113,3 +113,20 @@ bool SettingsStore::writeWindowSize(int width, int height, std::vector<std::stri
     loaded_ = readConfig(file_, ignored);
     return true;
 }
+
+bool SettingsStore::save(const GameConfig& config, std::vector<std::string>& messages) {
+    std::vector<ConfigProblem> ignored;
+    ConfigFile changed = file_;
+    storeChangedSettings(changed, config, loaded_);
+    if (changed.toText() == file_.toText()) return true;
+    // A file that could not be read is never written over.
+    if (!readable_) return false;
+    std::string error;
+    if (!platform::replaceFile(path_, changed.toText(), error)) {
+        messages.push_back(path_ + ": cannot save the settings: " + error);
+        return false;
+    }
+    file_ = changed;
+    loaded_ = readConfig(file_, ignored);
+    return true;
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The settings file on disk: daubrix.conf in the player's configuration folder. A first
 // run writes it with every setting at its default; later runs read it, and the game writes
-// back only what the player changed by playing (the window's size), line for line.
+// back only what the player changed by playing (the window's size, the options screen),
+// line for line.
 #include <string>
 #include <vector>
 
@@ -29,8 +30,13 @@ class SettingsStore {
     // the player wrote into the file meanwhile wins over the window's. Messages, here and
     // from load, hold no raw control characters (they are written as escapes).
     bool saveWindowSize(int width, int height, std::vector<std::string>& messages);
+    // Writes every setting that differs from the one read (the options screen's changes)
+    // into the file, line for line; true when nothing had to be written or the write worked.
+    bool save(const GameConfig& config, std::vector<std::string>& messages);
 
     const std::string& path() const { return path_; }
+    // The settings as the file holds them now (the defaults when it could not be read).
+    const GameConfig& stored() const { return loaded_; }
 
   private:
     GameConfig read(std::vector<std::string>& messages);

@@ -1,12 +1,16 @@
 #include "menus/title_scene.h"
 
+#include <cstring>
+
 #include "app/game_app.h"
+#include "gfx/bitmap_font.h"
 #include "gfx/display.h"
 #include "gfx/sprite.h"
 #include "input/input.h"
 #include "menus/match_settings.h"
 #include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
+#include "platform/key_codes.h"
 
 namespace {
 const int ConfirmSound = sounds::Confirm;
@@ -15,6 +19,10 @@ const BitmapResource CharacterBitmaps[4] = {bitmaps::PinkCharacter, bitmaps::Blu
 const int CharacterStart[4][2] = {{7, 505}, {433, 488}, {342, 709}, {86, 709}};
 const BitmapResource ItemBitmaps[3] = {bitmaps::WordBattleMode, bitmaps::WordRankingMode, bitmaps::WordExit};
 const unsigned RiseFrames = 240;
+const int GlyphWidth = 11;
+// Below the menu, in the middle.
+const char* const OptionsLine = "O  OPTIONS";
+const int OptionsLineY = 450;
 }  // namespace
 
 TitleScene::TitleScene(GameApp* app) : app(app) {
@@ -25,6 +33,7 @@ TitleScene::TitleScene(GameApp* app) : app(app) {
     rightArrow = std::make_unique<Sprite>(bitmaps::MenuArrowLeft);
     for (int i = 0; i < 4; ++i) characters[i] = std::make_unique<Sprite>(CharacterBitmaps[i]);
     creditLine = std::make_unique<Sprite>(bitmaps::CreditLine);
+    font = std::make_unique<BitmapFont>();
 
     // Tune 1 starts after the silent logo and carries on from the other menus.
     app->selectMusic(1);
@@ -67,16 +76,24 @@ void TitleScene::step() {
             app->playSound(ConfirmSound);
             cursor_ = TitleExit;
             chosen = true;
+        } else if (isKeyPressed(platform::key::O) || isAnyPadControlPressed(platform::PadY)) {
+            // The cursor stays where it is: the menu comes back to it.
+            app->playSound(ConfirmSound);
+            toOptions = true;
+            chosen = true;
         }
         if (chosen) startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
     }
     draw();
     frameCounter += 1;
     if (advanceMenuPhase(phase_, phaseCounter_)) leave();
-
 }
 
 void TitleScene::leave() {
+    if (toOptions) {
+        app->sceneId = SceneOptionsStart;
+        return;
+    }
     switch (cursor_) {
         case TitleBattleMode:
             app->settings->setBattleMode(1);
@@ -98,6 +115,9 @@ void TitleScene::draw() {
     titleLogo->draw(back);
     creditLine->draw(back);
     for (auto& item : items) item->draw(back);
+    font->setTarget(back);
+    const int length = static_cast<int>(std::strlen(OptionsLine));
+    font->drawText(320 - length * GlyphWidth / 2, OptionsLineY, OptionsLine);
     if (phase_ == MenuActive || phase_ == MenuFadingOut) {
         const Sprite& s = *items[cursor_];
         drawMenuArrows(*leftArrow, *rightArrow, s, back);

@@ -4,9 +4,10 @@
 #include <memory>
 
 class GameApp;
+class BitmapFont;
 class Sprite;
 
-// The menu items, top to bottom.
+// The menu items, top to bottom. Beside them, O (or a pad's Y) opens the options screen.
 enum TitleItem { TitleBattleMode = 0, TitleRankingMode = 1, TitleExit = 2 };
 
 class TitleScene {
@@ -32,6 +33,8 @@ private:
     std::unique_ptr<Sprite> characters[4];
     std::unique_ptr<Sprite> creditLine;
     std::unique_ptr<Sprite> items[3];  // by TitleItem
+    std::unique_ptr<BitmapFont> font;  // the options key's line
+    bool toOptions = false;            // the closing wipe leads to the options screen
     int cursor_ = TitleBattleMode;
     unsigned frameCounter = 0;
     unsigned phaseCounter_ = 0;

@@ -90,6 +90,9 @@ public:
     // Shows the frame through the palette.
     virtual bool present(const Surface& frame) = 0;
     virtual void setScaleMode(ScaleMode mode) = 0;
+    // Full screen or a window now, while the frame is shown (the options screen); before
+    // openFrame it only says how the frame opens. A window that has none does nothing.
+    virtual void setFullScreen(bool fullScreen) { (void)fullScreen; }
     // The picture's resources were lost (the renderer reset them) and must be restored.
     virtual bool frameLost() = 0;
     virtual bool restoreFrame() = 0;

@@ -145,6 +145,7 @@ public:
         s_.presents += 1;
         return true;
     }
+    void setFullScreen(bool fullScreen) override { s_.fullScreen = fullScreen; }
     void setScaleMode(ScaleMode mode) override { s_.scale = mode; }  // kept, nothing is scaled
     bool frameLost() override {
         return s_.options.fail == FailStep::Restore && s_.presents >= HeadlessLostAfterPresents;

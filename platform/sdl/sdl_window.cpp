@@ -267,6 +267,12 @@ void SdlWindow::placeWithFrameEdges() {
     if (top || left || bottom || right) placeWindow();
 }
 
+void SdlWindow::setFullScreen(bool fullScreen) {
+    startFullScreen_ = fullScreen;
+    if (!window_ || frameWidth_ <= 0 || fullScreen == fullScreen_) return;
+    toggleFullScreen();
+}
+
 void SdlWindow::toggleFullScreen() {
     if (!window_) return;
     if (fullScreen_) {

@@ -30,6 +30,7 @@ class SdlWindow : public Window {
     bool setPalette(const Colour (&entries)[256]) override;
     bool present(const Surface& frame) override;
     void setScaleMode(ScaleMode mode) override;
+    void setFullScreen(bool fullScreen) override;
     bool frameLost() override;
     bool restoreFrame() override;
     void closeFrame() override;
