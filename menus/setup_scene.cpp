@@ -1,9 +1,11 @@
 #include "menus/setup_scene.h"
 
 #include "app/game_app.h"
+#include "gfx/bitmap_font.h"
 #include "gfx/display.h"
 #include "gfx/sprite.h"
 #include "input/input.h"
+#include "menus/key_caps.h"
 #include "menus/match_settings.h"
 #include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
@@ -33,6 +35,7 @@ SetupScene::SetupScene(GameApp* app) : app(app) {
     for (auto& word : kindWords) word = std::make_unique<Sprite>(bitmaps::DriverWords);
     startEntry = std::make_unique<Sprite>(bitmaps::WordStart);
     backEntry = std::make_unique<Sprite>(bitmaps::WordBack);
+    font = std::make_unique<BitmapFont>();
 
     settings = app->settings.get();
     cursor_ = RowStart;
@@ -113,10 +116,11 @@ void SetupScene::draw() {
         portraits->setPosition(x, PortraitY);
         portraits->draw(back);
         const int kind = settings->playerKind(j);
+        // The player's own keys, one in each bottom corner: the top of the portrait is
+        // where the painters wear their marks (the bow, the leaf), its middle their faces.
         Sprite& keys = kind == HUMAN ? *humanKeys : *otherKeys;
-        keys.setFrame(j);
-        keys.setPosition(x + portraits->getWidth() - keys.getWidth() - 2, PortraitY + 2);
-        keys.draw(back);
+        drawTurnKeyCaps(keys, app->config.keys[j], x + 2, x + portraits->getWidth() - keyCapWidth(1) - 2,
+                        PortraitY + portraits->getHeight() - keys.getHeight() - 2, *font, back);
         // The player's pad, when one is given to that player, in the corner across from
         // the keys.
         if (isPadAttached(j)) {

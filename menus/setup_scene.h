@@ -5,6 +5,7 @@
 
 class GameApp;
 class MatchSettings;
+class BitmapFont;
 class Sprite;
 
 // The rows, top to bottom.
@@ -51,6 +52,7 @@ private:
     std::unique_ptr<Sprite> kindWords[4];
     std::unique_ptr<Sprite> startEntry;
     std::unique_ptr<Sprite> backEntry;
+    std::unique_ptr<BitmapFont> font;  // the names on the key pictures
     MatchSettings* settings;
     int cursor_ = RowStart;
     unsigned frameCounter = 0;
