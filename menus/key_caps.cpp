@@ -5,11 +5,9 @@
 #include "platform/key_codes.h"
 
 namespace {
-// A frame of the art holds two caps side by side: the left one in columns 0 to 31, the
-// right one in 32 to 62, 33 rows.
-const int CapLeft[2] = {0, 32};
-const int CapWidth[2] = {32, 31};
-const int CapHeight = 33;
+// A frame of the art holds two caps side by side: of its 63 columns the left one has 0 to
+// 31, the right one 32 to 62.
+int capLeft(const Sprite& art, int side) { return side ? (art.getWidth() + 1) / 2 : 0; }
 // The face inside a cap that its label may cover, and a column of plain face beside it
 // whose colours (one per row: the face is shaded top to bottom) clear it.
 const int LabelLeft = 5, LabelRight = 27, LabelTop = 5, LabelBottom = 26;
@@ -55,7 +53,7 @@ std::string keyCapLabel(int code) {
     return name.substr(0, 2);
 }
 
-int keyCapWidth(int side) { return CapWidth[side ? 1 : 0]; }
+int keyCapWidth(const Sprite& art, int side) { return side ? art.getWidth() / 2 : (art.getWidth() + 1) / 2; }
 
 void drawTurnKeyCaps(const Sprite& art, const TurnKeys& keys, int leftX, int rightX, int y, BitmapFont& font,
                      Surface* target) {
@@ -67,10 +65,11 @@ void drawTurnKeyCaps(const Sprite& art, const TurnKeys& keys, int leftX, int rig
         int frame = 0, artSide = side;
         const bool shown = code != 0 && artCapOf(code, frame, artSide);
         // The art's cap for the key, or any cap of this side to write on.
-        const platform::Rect src{CapLeft[artSide], frame * CapHeight, CapLeft[artSide] + CapWidth[artSide],
-                                 (frame + 1) * CapHeight};
+        const int h = art.getHeight();
+        const platform::Rect src{capLeft(art, artSide), frame * h, capLeft(art, artSide) + keyCapWidth(art, artSide),
+                                 (frame + 1) * h};
         const int left = side == 0 ? leftX : rightX;
-        const platform::Rect dst{left, y, left + src.width(), y + CapHeight};
+        const platform::Rect dst{left, y, left + src.width(), y + h};
         target->blit(dst, *strip, src, true);
         if (shown) continue;
         for (int row = LabelTop; row < LabelBottom; ++row) {

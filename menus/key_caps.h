@@ -18,8 +18,8 @@ std::string keyCapLabel(int code);
 // `code`: its frame and side (0 left, 1 right). False for a key the art does not show.
 bool artCapOf(int code, int& frame, int& side);
 
-// The width of one cap: the left one and the right one of a frame.
-int keyCapWidth(int side);
+// The width of one cap of the art: the left one (side 0) or the right one of a frame.
+int keyCapWidth(const Sprite& art, int side);
 
 // Draws the two caps of `keys` (the first key of each list) from the strip `art`, the left
 // one's top-left corner at (leftX, y), the right one's at (rightX, y). A list without keys

@@ -119,7 +119,7 @@ void SetupScene::draw() {
         // The player's own keys, one in each bottom corner: the top of the portrait is
         // where the painters wear their marks (the bow, the leaf), its middle their faces.
         Sprite& keys = kind == HUMAN ? *humanKeys : *otherKeys;
-        drawTurnKeyCaps(keys, app->config.keys[j], x + 2, x + portraits->getWidth() - keyCapWidth(1) - 2,
+        drawTurnKeyCaps(keys, app->config.keys[j], x + 2, x + portraits->getWidth() - keyCapWidth(keys, 1) - 2,
                         PortraitY + portraits->getHeight() - keys.getHeight() - 2, *font, back);
         // The player's pad, when one is given to that player, in the corner across from
         // the keys.

@@ -10,6 +10,7 @@
 #include "match/ranking_scene.h"
 #include "match/results_scene.h"
 #include "menus/logo_scene.h"
+#include "menus/options_scene.h"
 #include "menus/setup_scene.h"
 #include "menus/title_scene.h"
 #include "tests/support/test_game.h"
@@ -28,6 +29,8 @@ const StartCase Starts[] = {
      [](GameApp& a) { return a.logoScene->phaseCounter(); }},
     {SceneTitleStart, "title", [](GameApp& a) { return a.titleScene != nullptr; },
      [](GameApp& a) { return a.titleScene->phaseCounter(); }},
+    {SceneOptionsStart, "options", [](GameApp& a) { return a.optionsScene != nullptr; },
+     [](GameApp& a) { return a.optionsScene->phaseCounter(); }},
     {SceneSetupStart, "setup", [](GameApp& a) { return a.setupScene != nullptr; },
      [](GameApp& a) { return a.setupScene->phaseCounter(); }},
     {SceneMatchStart, "match", [](GameApp& a) { return a.matchScene != nullptr; },
@@ -73,7 +76,7 @@ TEST(SceneMachine, StoringTheRunningScenesStartStateRestartsIt) {
 }
 
 TEST(SceneMachine, OtherStatesDoNothing) {
-    for (int id : {int(SceneNone), 7, 8, 17, 99, -1}) {
+    for (int id : {int(SceneNone), 17, 18, 99, -1}) {
         SCOPED_TRACE(id);
         TestGame game;
         game.frames(2);

@@ -22,7 +22,8 @@ GameConfig read(const std::string& text, std::vector<ConfigProblem>& problems) {
 bool sameConfig(const GameConfig& a, const GameConfig& b) {
     if (a.fullscreen != b.fullscreen || a.windowWidth != b.windowWidth ||
         a.windowHeight != b.windowHeight || a.scale != b.scale || a.musicVolume != b.musicVolume ||
-        a.effectsVolume != b.effectsVolume || a.colourBlindPalette != b.colourBlindPalette)
+        a.effectsVolume != b.effectsVolume || a.colourBlindPalette != b.colourBlindPalette ||
+        a.showLogo != b.showLogo)
         return false;
     for (int i = 0; i < 4; ++i)
         if (a.keys[i].left != b.keys[i].left || a.keys[i].right != b.keys[i].right) return false;
@@ -249,7 +250,7 @@ TEST(GameConfig, TheFirstRunsFileIsCompleteAndReadsBack) {
     ConfigFile file;
     file.parse(text);
     const char* const names[] = {"fullscreen",   "window_width",   "window_height", "scale", "colour_blind_palette",
-                                 "music_volume", "effects_volume", "player1_left",  "player1_right",
+                                 "music_volume", "effects_volume", "show_logo", "player1_left",  "player1_right",
                                  "player2_left", "player2_right",  "player3_left",  "player3_right",
                                  "player4_left", "player4_right"};
     std::vector<ConfigFile::Entry> entries = file.entries();

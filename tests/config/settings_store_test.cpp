@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_codes.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -182,6 +183,76 @@ TEST(SettingsStore, ALinkedFileIsWrittenThrough) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(readFile(home.file("dotfiles/daubrix.conf")),
               "fullscreen = false\nwindow_width = 700\nwindow_height = 500\n");
+}
+
+// What the options screen changes goes into the lines that hold it; the rest of the file,
+// the player's comments and lines the game does not know among them, stays as it was.
+TEST(SettingsStore, ChangedSettingsAreWrittenLineForLine) {
+    TempFolder home;
+    const std::string path = home.file("daubrix.conf");
+    const std::string before =
+        "# mine\nplayer1_left = Left\nmusic_volume = 100 \nfrom_a_newer_game = yes\nfullscreen = true\n";
+    writeFile(path, before);
+    std::vector<std::string> messages;
+    SettingsStore store(path);
+    GameConfig config = store.load(messages);
+    messages.clear();
+
+    EXPECT_TRUE(store.save(config, messages));  // nothing changed: nothing written
+    EXPECT_EQ(readFile(path), before);
+
+    config.keys[0].left = {platform::key::Q};
+    config.keys[0].right = {platform::key::W};
+    config.musicVolume = 60;
+    config.colourBlindPalette = true;
+    EXPECT_TRUE(store.save(config, messages));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(readFile(path),
+              "# mine\nplayer1_left = Q\nmusic_volume = 60\nfrom_a_newer_game = yes\nfullscreen = true\n"
+              "colour_blind_palette = true\nplayer1_right = W\n");
+    EXPECT_EQ(store.stored().musicVolume, 60);
+
+    // Back to what the file had at first: the lines say so again, none is added.
+    config.musicVolume = 100;
+    EXPECT_TRUE(store.save(config, messages));
+    EXPECT_NE(readFile(path).find("\nmusic_volume = 100\n"), std::string::npos);
+
+    std::vector<std::string> told;
+    GameConfig again = SettingsStore(path).load(told);
+    EXPECT_EQ(again.keys[0].left, std::vector<int>{platform::key::Q});
+    EXPECT_EQ(again.keys[0].right, std::vector<int>{platform::key::W});
+    EXPECT_TRUE(again.colourBlindPalette);
+    EXPECT_TRUE(again.showLogo);
+    ASSERT_EQ(told.size(), 1u);  // only the line the game does not know
+    EXPECT_NE(told[0].find("from_a_newer_game"), std::string::npos) << told[0];
+}
+
+TEST(SettingsStore, AFailedSaveIsToldAndAnUnreadFileIsNeverWritten) {
+    TempFolder home;
+    // Unreadable: a folder where the file should be.
+    {
+        std::vector<std::string> messages;
+        SettingsStore store(home.path());
+        GameConfig config = store.load(messages);
+        config.musicVolume = 10;
+        messages.clear();
+        EXPECT_FALSE(store.save(config, messages));
+    }
+    // Read, then its folder replaced by a file: the write fails and says where.
+    ASSERT_EQ(mkdir(home.file("gone").c_str(), 0700), 0);
+    const std::string path = home.file("gone/daubrix.conf");
+    writeFile(path, "music_volume = 50\n");
+    std::vector<std::string> messages;
+    SettingsStore store(path);
+    GameConfig config = store.load(messages);
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(rmdir(home.file("gone").c_str()), 0);
+    writeFile(home.file("gone"), "x");
+    config.musicVolume = 20;
+    EXPECT_FALSE(store.save(config, messages));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(path + ": cannot save the settings"), std::string::npos) << messages[0];
+    EXPECT_EQ(readFile(home.file("gone")), "x");
 }
 
 TEST(SettingsStore, AFileThatCannotBeHadLeavesTheDefaultsAndIsNeverWritten) {

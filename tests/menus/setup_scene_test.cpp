@@ -227,10 +227,19 @@ TEST_F(SetupPicture, PortraitsKeysCrossesAndTheTeamGap) {
             int x = 41 + 146 * j + (c.single ? 0 : j == 1 ? -20 : j == 2 ? 20 : 0);
             EXPECT_EQ(pixelAt(game, x + 1, 73), 90 + j) << "portrait " << j << " single " << c.single;
             EXPECT_NE(pixelAt(game, x - 1, 73), 90 + j) << "portrait " << j << " single " << c.single;
+            // The two keys in the bottom corners, 2 pixels in (a 30 by 20 stand-in: two
+            // caps of 15), the top-right corner clear.
             const int keys = c.kinds[j] == HUMAN ? 100 + j : 110 + j;
-            EXPECT_EQ(pixelAt(game, x + 117, 16), keys) << "keys " << j;
-            EXPECT_EQ(pixelAt(game, x + 89, 21), keys) << "keys " << j;
-            EXPECT_NE(pixelAt(game, x + 118, 16), keys) << "keys " << j;
+            EXPECT_EQ(pixelAt(game, x + 3, 112), keys) << "left key " << j;
+            EXPECT_EQ(pixelAt(game, x + 16, 130), keys) << "left key " << j;
+            EXPECT_NE(pixelAt(game, x + 17, 130), keys) << "left key " << j;
+            EXPECT_NE(pixelAt(game, x + 3, 110), keys) << "left key " << j;
+            EXPECT_EQ(pixelAt(game, x + 111, 111), keys) << "right key " << j;
+            EXPECT_EQ(pixelAt(game, x + 103, 130), keys) << "right key " << j;
+            EXPECT_EQ(pixelAt(game, x + 117, 130), keys) << "right key " << j;
+            EXPECT_NE(pixelAt(game, x + 118, 130), keys) << "right key " << j;
+            EXPECT_NE(pixelAt(game, x + 102, 130), keys) << "right key " << j;
+            EXPECT_EQ(pixelAt(game, x + 117, 16), 90 + j) << "nothing over the top-right corner " << j;
             const int middle = c.kinds[j] == DISABLED ? 120 : 90 + j;
             EXPECT_EQ(pixelAt(game, x + 60, 73), middle) << "cross " << j;
         }
