@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <iterator>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "app/game_app.h"
 #include "app/main_loop.h"
 #include "base/high_score_table.h"
+#include "config/settings_store.h"
 #include "platform/headless/input_script.h"
 #include "platform/web/web_platform.h"
 
@@ -24,11 +26,15 @@ EM_JS(void, web_second_copy, (void), { Module.web.secondCopy(); });
 
 namespace {
 
-// The browser keeps no settings file: every setting at its default.
-RunOptions seededRun(unsigned seed) {
+// The settings are the file the options screen wrote, kept in the browser's storage (the
+// defaults on a first visit). The window's settings mean nothing in a page.
+RunOptions seededRun(unsigned seed, SettingsStore& settings) {
     RunOptions options;
     options.seeded = true;
     options.seed = seed;
+    std::vector<std::string> messages;
+    options.config = settings.load(messages);
+    for (const std::string& m : messages) std::fprintf(stderr, "daubrix: %s\n", m.c_str());
     return options;
 }
 
@@ -38,6 +44,7 @@ const double MaxCatchUpMs = 1000.0;
 
 struct WebGame {
     platform::WebPlatform platform;
+    SettingsStore settings{platform::WebPlatform::settingsPath()};
     std::unique_ptr<GameApp> app;
     bool stepped = false;
     bool ended = false;
@@ -114,6 +121,8 @@ void realTimeFrame() {
         return;
     }
     saveRankingIfChanged();
+    // What the options screen wrote.
+    game->platform.storeChangedFiles();
 }
 
 // ---- the stepped mode: the scripted player, posting what daubrix-headless posts --------
@@ -225,9 +234,10 @@ EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(const char* scriptText, unsigned 
     game->platform.setLive(false);
     game->platform.restoreStoredFiles();
     game->app = std::make_unique<GameApp>(game->platform);
+    game->app->settingsStore = &game->settings;
     game->ranking = game->app->highScores->rows();
     deliverUpTo(1);
-    if (!startUp(*game->app, seededRun(seed))) {
+    if (!startUp(*game->app, seededRun(seed, game->settings))) {
         finish();
         return 0;
     }
@@ -259,6 +269,7 @@ EMSCRIPTEN_KEEPALIVE unsigned daubrix_stepped_run_to(unsigned frames) {
         runFrame();
     }
     if (quitPosted()) finish();
+    game->platform.storeChangedFiles();
     return game->framesRun;
 }
 
@@ -288,10 +299,11 @@ EMSCRIPTEN_KEEPALIVE void daubrix_start() {
     game->platform.setLive(true);
     game->platform.restoreStoredFiles();
     game->app = std::make_unique<GameApp>(game->platform);
+    game->app->settingsStore = &game->settings;
     game->ranking = game->app->highScores->rows();
     // The wall clock seeds the random numbers: each game plays differently.
     const unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(emscripten_get_now() * 1000.0);
-    if (!startUp(*game->app, seededRun(seed))) {
+    if (!startUp(*game->app, seededRun(seed, game->settings))) {
         finish();
         return;
     }

@@ -316,7 +316,7 @@ function createDaubrixWeb(options) {
     options.onFrame();
   }
 
-  // ---- storage: the ranking file in the browser's storage --------------------------------
+  // ---- storage: the ranking and settings files in the browser's storage -----------------
   function storageKey(name) { return options.storagePrefix + name; }
   function loadFile(name) {
     try { return window.localStorage.getItem(storageKey(name)); } catch (e) { return null; }
@@ -325,7 +325,8 @@ function createDaubrixWeb(options) {
     try {
       window.localStorage.setItem(storageKey(name), text);
     } catch (e) {
-      options.onMessage('Daubrix', 'The ranking table could not be kept in this browser: ' + e.message);
+      const what = name === 'daubrix.conf' ? 'The settings' : 'The ranking table';
+      options.onMessage('Daubrix', what + ' could not be kept in this browser: ' + e.message);
     }
   }
 

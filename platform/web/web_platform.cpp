@@ -79,7 +79,10 @@ WebPlatform* currentPlatform = nullptr;
 
 // Where the game's files are in the memory file system.
 const char* const DataFolder = "/daubrix";
-const char* const RegistryName = "registry.reg";
+// The files kept in the browser's storage between visits: the ranking table and the
+// settings the options screen writes.
+const char* const StoredNames[] = {"registry.reg", "daubrix.conf"};
+const int StoredCount = 2;
 
 std::string fileNameOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -108,10 +111,12 @@ struct WebPlatform::State {
     std::vector<uint32_t> rgba;
     bool soundOpen = false;
     int voices = 0;
-    // The registry file as last handed to the browser's storage.
-    std::string storedRegistry;
-    bool registryKnown = false;
-    struct stat registryStat = {};
+    // Each stored file as last handed to the browser's storage.
+    struct Stored {
+        std::string text;
+        bool known = false;
+        struct stat st = {};
+    } stored[StoredCount];
 };
 
 namespace {
@@ -323,15 +328,18 @@ void WebPlatform::pollPads() { web_poll_pads(); }
 
 void WebPlatform::restoreStoredFiles() {
     mkdir(DataFolder, 0700);
-    const std::string path = std::string(DataFolder) + "/" + RegistryName;
-    char* text = web_load_file(RegistryName);
-    if (text) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << text;
-        state_->storedRegistry = text;
-        std::free(text);
+    for (int i = 0; i < StoredCount; ++i) {
+        State::Stored& stored = state_->stored[i];
+        const std::string path = std::string(DataFolder) + "/" + StoredNames[i];
+        char* text = web_load_file(StoredNames[i]);
+        if (text) {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << text;
+            stored.text = text;
+            std::free(text);
+        }
+        stored.known = stat(path.c_str(), &stored.st) == 0;
     }
-    state_->registryKnown = stat(path.c_str(), &state_->registryStat) == 0;
 }
 
 std::string WebPlatform::keptFileLocation(const std::string& path) {
@@ -354,20 +362,25 @@ std::string WebPlatform::keptFileLocation(const std::string& path) {
 }
 
 void WebPlatform::storeChangedFiles() {
-    const std::string path = std::string(DataFolder) + "/" + RegistryName;
-    struct stat now;
-    if (stat(path.c_str(), &now) != 0) return;
-    // A save writes a new file and renames it into place: a new node every time.
-    if (state_->registryKnown && now.st_ino == state_->registryStat.st_ino && now.st_size == state_->registryStat.st_size &&
-        now.st_mtime == state_->registryStat.st_mtime)
-        return;
-    state_->registryStat = now;
-    state_->registryKnown = true;
-    std::string text;
-    if (!readFile(path, text) || text == state_->storedRegistry) return;
-    state_->storedRegistry = text;
-    web_store_file(RegistryName, text.c_str());
+    for (int i = 0; i < StoredCount; ++i) {
+        State::Stored& stored = state_->stored[i];
+        const std::string path = std::string(DataFolder) + "/" + StoredNames[i];
+        struct stat now;
+        if (stat(path.c_str(), &now) != 0) continue;
+        // A save writes a new file and renames it into place: a new node every time.
+        if (stored.known && now.st_ino == stored.st.st_ino && now.st_size == stored.st.st_size &&
+            now.st_mtime == stored.st.st_mtime)
+            continue;
+        stored.st = now;
+        stored.known = true;
+        std::string text;
+        if (!readFile(path, text) || text == stored.text) continue;
+        stored.text = text;
+        web_store_file(StoredNames[i], text.c_str());
+    }
 }
+
+std::string WebPlatform::settingsPath() { return std::string(DataFolder) + "/daubrix.conf"; }
 
 }  // namespace platform
 

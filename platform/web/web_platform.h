@@ -47,12 +47,15 @@ public:
     // Reads the gamepads now (the Gamepad API is polled, not evented).
     void pollPads();
 
-    // The ranking file lives in the browser's storage; the game reads and writes it in the
-    // memory file system in the same exported-registry form. restoreStoredFiles() puts the
-    // stored copy where the game reads it; storeChangedFiles() hands it back to the
-    // browser's storage when the game has written it since.
+    // The ranking file and the settings file live in the browser's storage; the game reads
+    // and writes them in the memory file system in the same forms as on disk.
+    // restoreStoredFiles() puts the stored copies where the game reads them;
+    // storeChangedFiles() hands back to the browser's storage each one the game has written
+    // since.
     void restoreStoredFiles();
     void storeChangedFiles();
+    // Where the settings file is in the memory file system.
+    static std::string settingsPath();
 
     static WebPlatform* current();
 

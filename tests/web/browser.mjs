@@ -136,13 +136,17 @@ export function readScenario(name) {
 }
 
 // The headless game on a scenario: its pictures at the given frames and the registry file
-// it saved.
-export function runHeadless(scenario, shots, registryText) {
+// it saved; configText is a settings file for it to read (--config), or null for none.
+export function runHeadless(scenario, shots, registryText, configText = null) {
   const dir = mkdtempSync(join(tmpdir(), 'daubrix-web-'));
   try {
     if (registryText !== null) writeFileSync(join(dir, 'registry.reg'), registryText);
     writeFileSync(join(dir, 'script.txt'), scenario.text);
     const args = [...scenario.options, ...(scenario.options.includes('--seed') ? [] : ['--seed', '0']), '--input', join(dir, 'script.txt'), '--data-dir', dir];
+    if (configText !== null) {
+      writeFileSync(join(dir, 'daubrix.conf'), configText);
+      args.push('--config', join(dir, 'daubrix.conf'));
+    }
     for (const f of shots) args.push('--shot', `${f}:${join(dir, f + '.png')}`);
     const run = spawnSync(headless, args, { encoding: 'utf8' });
     if (run.status !== 0) throw new Error(`daubrix-headless ended with ${run.status}: ${run.stderr}`);

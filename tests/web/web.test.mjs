@@ -12,8 +12,9 @@ import {
 } from './browser.mjs';
 
 const RegistryKey = 'daubrix/registry.reg';
+const SettingsKey = 'daubrix/daubrix.conf';
 // The game's scenes (SceneId) the tests wait for.
-const Scene = { Title: 6, Setup: 10, Match: 12, Ranking: 16 };
+const Scene = { Title: 6, Options: 8, Setup: 10, Match: 12, Ranking: 16 };
 
 let server, browser;
 before(async () => {
@@ -69,6 +70,8 @@ describe('stepped: the same frames and ranking file as the headless game', () =>
     { name: 'keys_while_paused', shots: [260, 330, 420] },
     // Four pads, plugged in from the start and later, steering their own painters.
     { name: 'pads_four_players', shots: [300, 400, 500, 590] },
+    // The options screen: its rows, a key set by pressing it, the keys reset, volumes.
+    { name: 'options_screen_rows', shots: [258, 268, 294, 306, 324] },
     // The frame converted by the module and copied in, as where the browser has no WebGL.
     { name: 'match_ranking_name', shots: [320, 1500, 2352, 2452], renderer: '2d' },
   ];
@@ -257,6 +260,79 @@ describe('real time', () => {
         }
       }
       assert.equal(await page.evaluate((key) => localStorage.getItem(key), RegistryKey), table);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('the options screen: PLAYER 1 on Q and W and the music down are kept in the storage; the setup screen shows Q and W; Q steers', async () => {
+    const context = await browser.createBrowserContext();
+    const errors = [];
+    try {
+      const page = await openPage(context, errors);
+      await page.goto(server.url);
+      await startPlaying(page);
+      await waitForScene(page, Scene.Title, 20000);
+      await sleep(1500);
+      await press(page, 'o');
+      await waitForScene(page, Scene.Options, 5000);
+      await sleep(1500);
+      await press(page, 'Enter', 'q', 'ArrowDown', 'Enter', 'w');
+      for (let i = 0; i < 8; ++i) await press(page, 'ArrowDown'); // MUSIC VOLUME
+      await press(page, 'ArrowLeft', 'ArrowLeft', 'ArrowLeft');
+      await page.waitForFunction((key) => /^music_volume = 70$/m.test(localStorage.getItem(key) || ''), { timeout: 3000 }, SettingsKey);
+      const stored = await page.evaluate((key) => localStorage.getItem(key), SettingsKey);
+      assert.match(stored, /^player1_left = Q$/m);
+      assert.match(stored, /^player1_right = W$/m);
+      await press(page, 'Escape');
+      await waitForScene(page, Scene.Title, 5000);
+
+      // Another visit reads them back: the setup screen's portraits are the headless game's
+      // with the same settings file, PLAYER 1's key pictures Q and W.
+      await page.reload();
+      await startPlaying(page);
+      await waitForScene(page, Scene.Title, 20000);
+      await sleep(1500);
+      await press(page, 'Enter');
+      await waitForScene(page, Scene.Setup, 5000);
+      await sleep(1500);
+      const setup = { text: '230 tap RETURN\n', options: ['--frames', '300'], seed: 0, pads: 0 };
+      const expected = runHeadless(setup, [290], null, stored).pictures.get(290);
+      const first = runHeadless(setup, [290], null, null).pictures.get(290);
+      const portraits = (rgb) => rgb.subarray(0, 640 * 140 * 3);
+      const shown = await canvasRgb(page);
+      assert.equal(firstDifference(portraits(shown), portraits(expected.rgb), 640), null, 'the portraits with Q and W');
+      assert.notEqual(firstDifference(portraits(shown), portraits(first.rgb), 640), null, 'not the first keys');
+
+      // The other three painters out, then START with Q held from before the round.
+      for (let i = 0; i < 3; ++i) await press(page, 'ArrowUp', 'Enter');
+      await press(page, 'ArrowDown', 'ArrowDown', 'ArrowDown');
+      await page.keyboard.down('q');
+      await press(page, 'Enter');
+      await waitForScene(page, Scene.Match, 5000);
+      const pinkBox = (rgb) => {
+        let n = 0, x0 = 640, y0 = 448, x1 = -1, y1 = -1;
+        for (let y = 0; y < 448; ++y)
+          for (let x = 0; x < 640; ++x) {
+            const i = (y * 640 + x) * 3;
+            if (rgb[i] === 255 && rgb[i + 1] === 95 && rgb[i + 2] === 170) {
+              ++n;
+              x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+            }
+          }
+        return { n, w: x1 - x0 + 1, h: y1 - y0 + 1 };
+      };
+      let box = { n: 0 };
+      for (let i = 0; i < 60 && box.n < 500; ++i) {
+        await sleep(250);
+        box = pinkBox(await canvasRgb(page));
+      }
+      assert.ok(box.n >= 500, 'the pink brush paints');
+      await sleep(3000);
+      box = pinkBox(await canvasRgb(page));
+      await page.keyboard.up('q');
+      assert.ok(box.w < 200 && box.h < 200, `Q steers PLAYER 1 round in a circle: its paint spans ${box.w}x${box.h}`);
       assert.deepEqual(errors, []);
     } finally {
       await context.close();
