@@ -35,13 +35,15 @@ const char* const RowLabels[] = {
 
 int rowY(int row) { return FirstRowY + RowStep * row; }
 
+// The keys of a key row: PLAYER (row / 2 + 1), left on even rows.
 std::vector<int>& turnKeys(GameConfig& config, int row) {
     TurnKeys& keys = config.keys[(row - OptionsKeyFirst) / 2];
     return (row - OptionsKeyFirst) % 2 == 0 ? keys.left : keys.right;
 }
 
 const std::vector<int>& turnKeys(const GameConfig& config, int row) {
-    return turnKeys(const_cast<GameConfig&>(config), row);
+    const TurnKeys& keys = config.keys[(row - OptionsKeyFirst) / 2];
+    return (row - OptionsKeyFirst) % 2 == 0 ? keys.left : keys.right;
 }
 
 std::string upper(std::string s) {
@@ -193,12 +195,12 @@ void OptionsScene::change(int direction) {
         }
         case OptionsMusic:
         case OptionsEffects: {
-            int& volume = cursor_ == OptionsMusic ? c.musicVolume : c.effectsVolume;
+            const bool music = cursor_ == OptionsMusic;
+            int& volume = music ? c.musicVolume : c.effectsVolume;
             const int now = clampVolume(volume + direction * VolumeStep);
             if (now == volume) return;
             volume = now;
-            saved.musicVolume = c.musicVolume;
-            saved.effectsVolume = c.effectsVolume;
+            (music ? saved.musicVolume : saved.effectsVolume) = now;
             app->applyVolumes();
             if (cursor_ == OptionsEffects) app->playSound(EffectsSample);
             message_.clear();

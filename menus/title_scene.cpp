@@ -21,7 +21,7 @@ const BitmapResource ItemBitmaps[3] = {bitmaps::WordBattleMode, bitmaps::WordRan
 const unsigned RiseFrames = 240;
 const int GlyphWidth = 11;
 // Below the menu, in the middle.
-const char* const OptionsLine = "O  OPTIONS";
+const char* const OptionsLine = "PRESS O FOR OPTIONS";
 const int OptionsLineY = 450;
 }  // namespace
 

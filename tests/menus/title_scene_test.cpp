@@ -133,6 +133,7 @@ protected:
         for (int id : {229, 230, 137}) addStandIn(fx, id, 200, 30, {13});
         addStandIn(fx, 135, 16, 16, {14, 14});
         addStandIn(fx, 136, 16, 16, {15, 15});
+        addStandIn(fx, 106, 11, 18, std::vector<uint8_t>(38, 16));  // the options line's glyphs
     }
     static uint8_t colour(int i) { return static_cast<uint8_t>(60 + i); }
     // The topmost row of character i in column x (-1 if none).

@@ -300,10 +300,14 @@ describe('real time', () => {
       const setup = { text: '230 tap RETURN\n', options: ['--frames', '300'], seed: 0, pads: 0 };
       const expected = runHeadless(setup, [290], null, stored).pictures.get(290);
       const first = runHeadless(setup, [290], null, null).pictures.get(290);
-      const portraits = (rgb) => rgb.subarray(0, 640 * 140 * 3);
+      // The four portraits, 120 by 120 from (41 + 146 j, 13): the paper between them moves.
+      const portraits = (rgb) => Buffer.concat(Array.from({ length: 4 * 120 }, (_, k) => {
+        const j = Math.floor(k / 120), y = 13 + (k % 120), x = 41 + 146 * j;
+        return rgb.subarray((y * 640 + x) * 3, (y * 640 + x + 120) * 3);
+      }));
       const shown = await canvasRgb(page);
-      assert.equal(firstDifference(portraits(shown), portraits(expected.rgb), 640), null, 'the portraits with Q and W');
-      assert.notEqual(firstDifference(portraits(shown), portraits(first.rgb), 640), null, 'not the first keys');
+      assert.equal(firstDifference(portraits(shown), portraits(expected.rgb), 120), null, 'the portraits with Q and W');
+      assert.notEqual(firstDifference(portraits(shown), portraits(first.rgb), 120), null, 'not the first keys');
 
       // The other three painters out, then START with Q held from before the round.
       for (let i = 0; i < 3; ++i) await press(page, 'ArrowUp', 'Enter');
