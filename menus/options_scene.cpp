@@ -16,10 +16,10 @@
 #include "platform/key_codes.h"
 
 namespace {
-const int ConfirmSound = 176;
-const int CursorSound = 180;
-// Played at the new volume when the effects volume changes.
-const int EffectsSample = 183;
+const int ConfirmSound = sounds::Confirm;
+const int CursorSound = sounds::CursorTick;
+// Played at the new volume when the effects volume changes: a sound of the match.
+const int EffectsSample = sounds::ItemPickedUp;
 const int GlyphWidth = 11, GlyphHeight = 18;
 const int HeadingY = 14;
 const int FirstRowY = 48, RowStep = 24;
@@ -93,10 +93,10 @@ void drawArrowsAround(Sprite& left, Sprite& right, int x, int y, int width, Surf
 }  // namespace
 
 OptionsScene::OptionsScene(GameApp* app) : app(app) {
-    background = std::make_unique<Sprite>(200, 1);
-    leftArrow = std::make_unique<Sprite>(135, 2);
-    rightArrow = std::make_unique<Sprite>(136, 2);
-    backEntry = std::make_unique<Sprite>(203, 1);
+    background = std::make_unique<Sprite>(bitmaps::PaperTexture);
+    leftArrow = std::make_unique<Sprite>(bitmaps::MenuArrowRight);
+    rightArrow = std::make_unique<Sprite>(bitmaps::MenuArrowLeft);
+    backEntry = std::make_unique<Sprite>(bitmaps::WordBack);
     font = std::make_unique<BitmapFont>();
     saved = app->settingsStore ? app->settingsStore->stored() : app->config;
     // Tune 1 goes on from the title, so the music volume is heard as it changes.

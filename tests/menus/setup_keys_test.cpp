@@ -99,7 +99,8 @@ TEST(SetupKeys, DefaultKeysMoveTheArtAndNothingElse) {
         }
         Picture before;
         ASSERT_TRUE(readPicture(picturePath(s.picture), before)) << s.picture;
-        Sprite human(210, 4), other(213, 4), portraits(211, 4), cross(212, 1);
+        Sprite human(bitmaps::SteeringKeys), other(bitmaps::SteeringKeysRed), portraits(bitmaps::Portraits),
+            cross(bitmaps::RedCross);
         int moved = 0, uncovered = 0;
         for (int y = 0; y < ScreenH; ++y) {
             for (int x = 0; x < ScreenW; ++x) {
@@ -166,7 +167,7 @@ TEST(SetupKeys, LabelsFitTheCap) {
 
 // Glyph pixels of `text` (the font's strip, 11 by 18 a glyph) found at (x, y) of the picture.
 void expectText(const Picture& p, int x, int y, const std::string& text, const char* what) {
-    Sprite glyphs(106, 38);
+    Sprite glyphs(bitmaps::FontGlyphs);
     const Surface& g = *glyphs.getSurface();
     ASSERT_EQ(glyphs.getWidth(), 11);
     ASSERT_EQ(glyphs.getHeight(), 18);
@@ -189,7 +190,7 @@ void expectText(const Picture& p, int x, int y, const std::string& text, const c
 
 // A cap of the art as it is, at (x, y) of the picture.
 bool artCapAt(const Picture& p, int x, int y, int frame, int side, bool human) {
-    Sprite art(human ? 210 : 213, 4);
+    Sprite art(human ? bitmaps::SteeringKeys : bitmaps::SteeringKeysRed);
     const Surface& s = *art.getSurface();
     const int left = side ? 32 : 0, width = side ? 31 : 32;
     for (int cy = 0; cy < CapsH; ++cy)
