@@ -247,8 +247,8 @@ TEST_F(SetupPicture, PortraitsKeysCrossesAndTheTeamGap) {
     }
 }
 
-// A player who has a pad gets the pad mark in the portrait's top-left corner, across from
-// the keys; with no pad the screen is as it always was. Pads go to players in the order
+// A player who has a pad gets the pad mark in the portrait's top-right corner, above the
+// right key; with no pad the screen is as it always was. Pads go to players in the order
 // they are plugged in, so pulling out the first leaves the second's mark where it was.
 TEST_F(SetupPicture, APadMarkForEveryPlayerWithAPad) {
     platform::HeadlessOptions options;
@@ -259,8 +259,10 @@ TEST_F(SetupPicture, APadMarkForEveryPlayerWithAPad) {
         std::vector<bool> shown;
         for (int j = 0; j < 4; ++j) {
             const int x = 41 + 146 * j;
-            shown.push_back(pixelAt(game, x + 3 + 17, 13 + 3 + 12) == 176);
-            EXPECT_NE(pixelAt(game, x + 3 + 34, 13 + 3 + 12), 176) << "as wide as the mark, " << j;
+            // 34 by 24, 3 pixels in from the top-right corner.
+            shown.push_back(pixelAt(game, x + 83 + 17, 13 + 3 + 12) == 176);
+            EXPECT_NE(pixelAt(game, x + 82, 13 + 3 + 12), 176) << "as wide as the mark, " << j;
+            EXPECT_NE(pixelAt(game, x + 20, 13 + 3 + 12), 176) << "nothing in the top-left corner, " << j;
         }
         return shown;
     };
