@@ -218,6 +218,7 @@ void OptionsScene::change(int direction) {
             break;
         case OptionsColourBlind:
             c.colourBlindPalette = saved.colourBlindPalette = !c.colourBlindPalette;
+            setColourBlindPalette(c.colourBlindPalette);
             message_.clear();
             break;
         case OptionsLogo:

@@ -10,6 +10,7 @@
 
 #include "app/main_loop.h"
 #include "config/settings_store.h"
+#include "gfx/display.h"
 #include "menus/match_settings.h"
 #include "menus/menu_phase.h"
 #include "menus/title_scene.h"
@@ -66,7 +67,8 @@ TEST(OptionsScene, ChangesAreInForceAndWrittenLineForLine) {
     chord(game, {Right});  // SCALE: integer
     EXPECT_EQ(game.platform().scaleMode(), platform::ScaleMode::Integer);
     chord(game, {Down});
-    chord(game, {Return});  // COLOUR BLIND: on
+    chord(game, {Return});  // COLOUR BLIND: on, the palette at once
+    EXPECT_TRUE(colourBlindPalette());
     chord(game, {Down});
     chord(game, {Return});  // LOGO AT START: skip
     EXPECT_EQ(readFile(path),
