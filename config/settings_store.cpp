@@ -115,18 +115,37 @@ bool SettingsStore::writeWindowSize(int width, int height, std::vector<std::stri
 }
 
 bool SettingsStore::save(const GameConfig& config, std::vector<std::string>& messages) {
-    std::vector<ConfigProblem> ignored;
-    ConfigFile changed = file_;
-    storeChangedSettings(changed, config, loaded_);
-    if (changed.toText() == file_.toText()) return true;
+    ConfigFile wanted = file_;
+    storeChangedSettings(wanted, config, loaded_);
+    if (wanted.toText() == file_.toText()) return true;
     // A file that could not be read is never written over.
     if (!readable_) return false;
-    std::string error;
-    if (!platform::replaceFile(path_, changed.toText(), error)) {
-        messages.push_back(path_ + ": cannot save the settings: " + error);
+    // As with the window size: the changes go into the file as it is on disk now, so what
+    // the player edited in it meanwhile stays.
+    std::string now, error;
+    switch (platform::readSmallFile(path_, MaxFileSize, now, error)) {
+        case platform::ReadStatus::Missing:
+            messages.push_back(printableText(path_ + ": the settings file was removed while the game ran; "
+                                                     "the settings are not saved"));
+            return false;
+        case platform::ReadStatus::Failed:
+            messages.push_back(printableText(path_ + ": cannot read the settings file again (" + error +
+                                             "), so the settings are not saved over it"));
+            return false;
+        case platform::ReadStatus::Ok:
+            break;
+    }
+    ConfigFile current;
+    current.parse(now);
+    storeChangedSettings(current, config, loaded_);
+    const std::string text = current.toText();
+    if (!platform::replaceFile(path_, text, error)) {
+        messages.push_back(printableText(path_ + ": cannot save the settings: " + error));
         return false;
     }
-    file_ = changed;
+    file_ = current;
+    readText_ = text;
+    std::vector<ConfigProblem> ignored;
     loaded_ = readConfig(file_, ignored);
     return true;
 }

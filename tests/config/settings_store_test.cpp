@@ -227,6 +227,25 @@ TEST(SettingsStore, ChangedSettingsAreWrittenLineForLine) {
     EXPECT_NE(told[0].find("from_a_newer_game"), std::string::npos) << told[0];
 }
 
+// The player edits the file while the game runs; a change on the options screen then goes
+// into the file as it is on disk, and the edit stays.
+TEST(SettingsStore, ChangesGoIntoTheFileAsItIsNow) {
+    TempFolder home;
+    const std::string path = home.file("daubrix.conf");
+    writeFile(path, "music_volume = 100\n");
+    std::vector<std::string> messages;
+    SettingsStore store(path);
+    GameConfig config = store.load(messages);
+    writeFile(path, "music_volume = 100\n# added meanwhile\nscale = nearest\n");
+    config.keys[0].left = {platform::key::Q};
+    EXPECT_TRUE(store.save(config, messages));
+    EXPECT_EQ(readFile(path), "music_volume = 100\n# added meanwhile\nscale = nearest\nplayer1_left = Q\n");
+    // The window size is written as before, and finds nothing changed behind its back.
+    messages.clear();
+    EXPECT_TRUE(store.saveWindowSize(800, 600, messages));
+    EXPECT_TRUE(messages.empty()) << messages[0];
+}
+
 TEST(SettingsStore, AFailedSaveIsToldAndAnUnreadFileIsNeverWritten) {
     TempFolder home;
     // Unreadable: a folder where the file should be.
@@ -238,7 +257,7 @@ TEST(SettingsStore, AFailedSaveIsToldAndAnUnreadFileIsNeverWritten) {
         messages.clear();
         EXPECT_FALSE(store.save(config, messages));
     }
-    // Read, then its folder replaced by a file: the write fails and says where.
+    // Read, then its folder replaced by a file: the save fails and says why.
     ASSERT_EQ(mkdir(home.file("gone").c_str(), 0700), 0);
     const std::string path = home.file("gone/daubrix.conf");
     writeFile(path, "music_volume = 50\n");
@@ -251,7 +270,9 @@ TEST(SettingsStore, AFailedSaveIsToldAndAnUnreadFileIsNeverWritten) {
     config.musicVolume = 20;
     EXPECT_FALSE(store.save(config, messages));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(path + ": cannot save the settings"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(path + ": the settings file was removed while the game ran; the settings are not saved"),
+              std::string::npos)
+        << messages[0];
     EXPECT_EQ(readFile(home.file("gone")), "x");
 }
 
