@@ -82,6 +82,7 @@ const char* const DataFolder = "/daubrix";
 // The files kept in the browser's storage between visits: the ranking table and the
 // settings the options screen writes.
 const char* const StoredNames[] = {"registry.reg", "daubrix.conf"};
+const char* const RegistryName = StoredNames[0];
 const int StoredCount = 2;
 
 std::string fileNameOf(const std::string& path) {
