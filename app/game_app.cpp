@@ -173,6 +173,13 @@ void GameApp::initSound() {
     platform::SoundDevice& device = platform_.sound();
     soundBank = std::make_unique<SoundBank>(soundEnabled ? &device : nullptr);
     if (!soundEnabled) return;
+    if (!soundBank->hasDevice()) {
+        // Said once; the game goes on as with sound, silently (the tunes are not at fault).
+        std::string why = device.failure();
+        tellOnce("no sound device could be opened" + (why.empty() ? std::string() : " (" + why + ")") +
+                 "; playing on without sound");
+        return;
+    }
     applyVolumes();
     for (int id : GameSounds) soundBank->load(id, 1);
 }
@@ -215,6 +222,8 @@ void GameApp::selectMusic(int tune) {
         return;
     }
     platform::Sequencer& sequencer = platform_.sequencer();
+    std::string note = sequencer.instrumentsNote();
+    if (!note.empty()) tellOnce(note);
     // Without a soundfont a tune would load and play silence; it is not even opened.
     if (!sequencer.hasInstruments()) {
         tellOnce("no General MIDI soundfont found, so there is no music: install one (such as the package "
@@ -234,9 +243,12 @@ void GameApp::stopMusic() {
 
 void GameApp::pauseMusic() {
     if (currentTune != 0) MusicPlayer::pause(platform_.sequencer());
+    // Paused, the game mixes nothing at all.
+    if (soundBank) soundBank->setPaused(true);
 }
 
 void GameApp::resumeMusic() {
+    if (soundBank) soundBank->setPaused(false);
     if (currentTune != 0) MusicPlayer::resume(platform_.sequencer());
 }
 

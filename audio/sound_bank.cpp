@@ -102,3 +102,10 @@ void SoundBank::stopAll() {
     for (auto& slot : slots)
         if (slot) slot->stopAll();
 }
+
+void SoundBank::setPaused(bool paused) {
+    if (!device || paused == paused_) return;
+    paused_ = paused;
+    if (paused) stopAll();
+    device->setPaused(paused);
+}

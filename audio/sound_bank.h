@@ -31,10 +31,13 @@ public:
     void load(int id, int voices);
     void play(int id);
     void stopAll();
+    // While paused the device mixes nothing; the effects stay loaded.
+    void setPaused(bool paused);
     bool hasDevice() const { return device != nullptr; }
 
 private:
     platform::SoundDevice* device = nullptr;  // null: no sound device
+    bool paused_ = false;
     std::unique_ptr<SoundEffect> slots[Capacity];
 };
 

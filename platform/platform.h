@@ -125,6 +125,11 @@ public:
     virtual bool play(int voice) = 0;  // from the start, once; cuts the voice if it sounds
     virtual void stop(int voice) = 0;
     virtual void setVolume(int percent) = 0;  // 0 silent to 100 full, for every voice
+    // While paused nothing is mixed at all (a real device is closed, and opened again
+    // when play goes on); the voices stay.
+    virtual void setPaused(bool) {}
+    // Why open() failed, in the sound library's words; empty when it did not say.
+    virtual std::string failure() const { return std::string(); }
 };
 
 // The MIDI sequencer: one tune open at a time. A tune that plays to its own end posts one
@@ -139,6 +144,9 @@ public:
     virtual void setVolume(int percent) = 0;  // 0 silent to 100 full
     // Whether there is anything to play the tunes with (for MIDI: a soundfont).
     virtual bool hasInstruments() = 0;
+    // A soundfont the player asked for that is not there, and what is used instead, in a
+    // sentence for the player; empty when there is nothing to say.
+    virtual std::string instrumentsNote() { return std::string(); }
 };
 
 class Platform {

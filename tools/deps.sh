@@ -11,13 +11,13 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libsdl2-mixer-dev zlib1g-dev timgm6mb-soundfont
+    libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev zlib1g-dev timgm6mb-soundfont
 )
 for what in "$@"; do
     case $what in
         --test)
             packages+=(
-                googletest libgtest-dev libgmock-dev libbenchmark-dev libfluidsynth-dev
+                googletest libgtest-dev libgmock-dev libbenchmark-dev
                 clang libclang-rt-14-dev
                 xvfb xauth x11-utils xdotool openbox imagemagick sox
                 desktop-file-utils appstream lintian dpkg-dev

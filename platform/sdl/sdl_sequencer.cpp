@@ -1,30 +1,31 @@
 #include "platform/sdl/sdl_sequencer.h"
 
+#include <SDL_mixer.h>
+#include <fluidsynth.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 #include "platform/sdl/midi_length.h"
 #include "platform/sdl/sdl_mixer_session.h"
 
 namespace platform {
 
-std::atomic<int> SdlSequencer::generation_{0};
-std::atomic<bool> SdlSequencer::counting_{false};
-std::atomic<bool> SdlSequencer::endPosted_{false};
-std::atomic<int64_t> SdlSequencer::playedFrames_{0};
-std::atomic<int64_t> SdlSequencer::endFrame_{-1};
-int SdlSequencer::frameBytes_ = 4;
 Uint32 SdlSequencer::eventType_ = 0;
 Uint32 SdlSequencer::loadEventType_ = 0;
 
 namespace {
 
-bool exists(const char* path) {
+// The notes still sounding when a pass ends ring out for at most this long.
+const int RingOutSeconds = 4;
+const int RenderBlock = 1024;
+
+bool exists(const std::string& path) {
     struct stat info;
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::vector<uint8_t> readFile(const std::string& path) {
@@ -40,11 +41,41 @@ std::vector<uint8_t> readFile(const std::string& path) {
     return bytes;
 }
 
+std::vector<std::string> splitFonts(const std::string& list) {
+    std::vector<std::string> fonts;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        std::string one = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!one.empty()) fonts.push_back(one);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return fonts;
+}
+
+void quietFluidSynth() {
+    // FluidSynth's own warnings (an unusual soundfont, a missing preset) are not the
+    // player's business; its errors still are.
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+}
+
 }  // namespace
 
-std::string findSoundFont() {
+std::string findSoundFont(std::vector<std::string>* missing) {
+    std::string found;
     const char* fromEnvironment = std::getenv("SDL_SOUNDFONTS");
-    if (fromEnvironment && *fromEnvironment) return fromEnvironment;
+    if (fromEnvironment && *fromEnvironment) {
+        for (const std::string& font : splitFonts(fromEnvironment)) {
+            if (exists(font))
+                found += (found.empty() ? "" : ";") + font;
+            else if (missing)
+                missing->push_back(font);
+        }
+        if (!found.empty()) return found;
+    }
     static const char* const candidates[] = {
         "/usr/share/sounds/sf2/default-GM.sf2",
         "/usr/share/sounds/sf2/TimGM6mb.sf2",
@@ -56,16 +87,7 @@ std::string findSoundFont() {
 }
 
 bool soundFontAvailable() {
-    std::string fonts = findSoundFont();
-    size_t start = 0;
-    while (start <= fonts.size() && !fonts.empty()) {
-        size_t end = fonts.find(';', start);
-        std::string one = fonts.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!one.empty() && exists(one.c_str())) return true;
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return false;
+    return !findSoundFont().empty();
 }
 
 SdlSequencer::SdlSequencer(SdlMixerSession& session) : session_(session) {
@@ -76,162 +98,266 @@ SdlSequencer::SdlSequencer(SdlMixerSession& session) : session_(session) {
             loadEventType_ = type + 1;
         }
     }
+    // The mixer forgets its music hook when the device closes for a pause.
+    session_.onReopened([this] {
+        if (haveSession_) hook();
+    });
 }
 
 SdlSequencer::~SdlSequencer() {
     closeAll();
+    spare_.reset();
 }
 
-// The callbacks run on the mixer's thread (or inside a halt on ours): they count and
-// post, and touch nothing else.
-void SdlSequencer::postEnd() {
-    if (eventType_ == 0 || endPosted_.exchange(true)) return;
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = eventType_;
-    event.user.code = generation_.load();
-    SDL_PushEvent(&event);
+void SdlSequencer::hook() {
+    Mix_HookMusic(&SdlSequencer::mixMusic, this);
 }
 
-// Normally the counted length has ended the pass long before; this catches a file that
-// could not be timed, or one the synthesiser plays shorter than its events say.
-void SdlSequencer::musicFinished() {
-    if (counting_.load()) postEnd();
+void SdlSequencer::mixMusic(void* self, Uint8* stream, int length) {
+    static_cast<SdlSequencer*>(self)->mix(reinterpret_cast<int16_t*>(stream), length);
 }
 
-void SdlSequencer::afterMix(void*, Uint8*, int length) {
-    if (!counting_.load()) return;
-    int64_t played = playedFrames_.fetch_add(length / frameBytes_) + length / frameBytes_;
-    int64_t end = endFrame_.load();
-    // The buffer just mixed holds the tune's last moment: the restart the game asks for
-    // lands at the start of the next one.
-    if (end >= 0 && played >= end) postEnd();
+// On the mixer's thread: the stream holds silence, the effects come after.
+void SdlSequencer::mix(int16_t* out, int bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!tune_ || !playing_) return;
+    Tune& tune = *tune_;
+    const int frames = bytes / (tune.channels * 2);
+    const int64_t rendered = tune.rendered.load(std::memory_order_acquire);
+    const int channels = tune.channels;
+    const bool audible = gain_ > 0.0f;
+    bool ended = false;
+    for (int f = 0; f < frames; ++f) {
+        if (position_ >= tune.passFrames) {
+            position_ = 0;
+            ++pass_;
+            ended = true;
+        }
+        if (audible) {
+            int16_t* frame = out + static_cast<size_t>(f) * static_cast<size_t>(channels);
+            const int64_t at = position_;
+            const int64_t ring = tune.passFrames + position_;  // the last pass ringing out
+            for (int c = 0; c < channels; ++c) {
+                float v = 0.0f;
+                if (at < rendered) v += tune.pcm[static_cast<size_t>(at * channels + c)];
+                if (pass_ > 0 && ring < rendered) v += tune.pcm[static_cast<size_t>(ring * channels + c)];
+                long s = std::lround(v * gain_);
+                frame[c] = static_cast<int16_t>(std::clamp(s, -32768L, 32767L));
+            }
+        }
+        ++position_;
+    }
+    if (ended && eventType_ != 0) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = eventType_;
+        event.user.code = pass_;
+        SDL_PushEvent(&event);
+    }
+}
+
+void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::vector<uint8_t> midi,
+                          int rate) {
+    SdlMixerSession::keepOpenMpToOneThread();  // this thread is new to OpenMP too
+    quietFluidSynth();
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_synth_t* synth = nullptr;
+    fluid_player_t* player = nullptr;
+    bool ok = settings != nullptr;
+    if (ok) {
+        fluid_settings_setnum(settings, "synth.sample-rate", rate);
+        // Only the instruments the tune plays are read from the soundfont.
+        fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+        fluid_settings_setint(settings, "synth.lock-memory", 0);
+        synth = new_fluid_synth(settings);
+        ok = synth != nullptr;
+    }
+    if (ok) {
+        // The level SDL2_mixer gave it at full volume; the game's volume is applied as
+        // the PCM is mixed.
+        fluid_synth_set_gain(synth, 1.0f);
+        int loaded = 0;
+        for (const std::string& font : splitFonts(fonts))
+            if (fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED) ++loaded;
+        player = loaded ? new_fluid_player(synth) : nullptr;
+        ok = player && fluid_player_add_mem(player, midi.data(), midi.size()) == FLUID_OK &&
+             fluid_player_play(player) == FLUID_OK;
+    }
+    std::vector<float> left(RenderBlock), right(RenderBlock);
+    const int channels = tune->channels;
+    int64_t at = 0;
+    bool ringing = false;
+    int quietBlocks = 0;
+    while (ok && at < tune->capacity && !tune->cancel.load()) {
+        if (!ringing && at >= tune->passFrames) {
+            // The pass is over: what still sounds rings out, as when the tune restarts.
+            fluid_player_stop(player);
+            ringing = true;
+        }
+        int frames = static_cast<int>(std::min<int64_t>(RenderBlock, tune->capacity - at));
+        if (!ringing) frames = static_cast<int>(std::min<int64_t>(frames, tune->passFrames - at));
+        if (fluid_synth_write_float(synth, frames, left.data(), 0, 1, right.data(), 0, 1) != FLUID_OK) {
+            ok = false;
+            break;
+        }
+        float peak = 0.0f;
+        int16_t* out = tune->pcm.get() + at * channels;
+        for (int i = 0; i < frames; ++i) {
+            float l = left[static_cast<size_t>(i)], r = right[static_cast<size_t>(i)];
+            peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
+            auto pcm = [](float x) {
+                return static_cast<int16_t>(std::clamp(std::lround(x * 32767.0f), -32768L, 32767L));
+            };
+            if (channels == 1) {
+                out[i] = pcm(0.5f * (l + r));
+            } else {
+                out[i * channels] = pcm(l);
+                out[i * channels + 1] = pcm(r);
+                for (int c = 2; c < channels; ++c) out[i * channels + c] = 0;
+            }
+        }
+        at += frames;
+        tune->rendered.store(at, std::memory_order_release);
+        // The ring-out ends when it has fallen below the last bit for a tenth of a second.
+        if (ringing && peak < 0.5f / 32768.0f) {
+            if (++quietBlocks * RenderBlock >= rate / 10) break;
+        } else {
+            quietBlocks = 0;
+        }
+    }
+    if (player) delete_fluid_player(player);
+    if (synth) delete_fluid_synth(synth);
+    if (settings) delete_fluid_settings(settings);
+    if (!ok) tune->failed.store(true);
+    tune->finished.store(true);
+    if (loadEventType_ != 0) {
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = loadEventType_;
+        SDL_PushEvent(&event);
+    }
+}
+
+void SdlSequencer::stopRenderer() {
+    if (!renderer_.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (tune_) tune_->cancel.store(true);
+    }
+    renderer_.join();
 }
 
 bool SdlSequencer::open(const std::string& path) {
     closeAll();
     // No soundfont, no music: the game plays on without it.
-    std::string font = findSoundFont();
+    std::string fonts = findSoundFont();
     std::vector<uint8_t> bytes = readFile(path);
-    if (font.empty() || bytes.size() < 4 || bytes[0] != 'M' || bytes[1] != 'T' || bytes[2] != 'h' || bytes[3] != 'd')
+    if (fonts.empty() || bytes.size() < 4 || bytes[0] != 'M' || bytes[1] != 'T' || bytes[2] != 'h' || bytes[3] != 'd')
         return false;
-    if (!session_.acquire()) return false;
+    uint32_t lengthMs = midiLengthMs(bytes.data(), bytes.size());
+    if (lengthMs == 0) return false;  // not a tune that can be timed, so not one to loop
+    if (!session_.acquire()) {
+        // No sound device (the game has said so): the tune "plays" in silence, so the game
+        // goes on as it would with sound.
+        silent_ = true;
+        return true;
+    }
     haveSession_ = true;
-    Mix_SetSoundFonts(font.c_str());
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    uint32_t lengthMs = midiLengthMs(bytes.data(), bytes.size());
-    counting_ = false;
-    frameBytes_ = channels * SDL_AUDIO_BITSIZE(format) / 8;
-    if (frameBytes_ <= 0) frameBytes_ = 4;
-    endFrame_ = lengthMs && frequency > 0 ? static_cast<int64_t>(lengthMs) * frequency / 1000 : -1;
-    loading_ = true;
-    playWanted_ = false;
-    const int generation = ++loadGeneration_;
-    loaded_ = nullptr;
-    loader_ = std::thread([this, path, generation] {
-        SdlMixerSession::keepOpenMpToOneThread();  // this thread is new to OpenMP too
-        loaded_ = Mix_LoadMUS(path.c_str());
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = loadEventType_;
-        event.user.code = generation;
-        if (loadEventType_ != 0) SDL_PushEvent(&event);
-    });
+    if (!session_.isSuspended() && (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS)) {
+        closeAll();
+        return false;
+    }
+    if (frequency <= 0) frequency = 44100, channels = 2;  // opened while paused: as it will open
+    std::shared_ptr<Tune> tune;
+    if (spare_ && spare_->path == path && spare_->channels == channels && !spare_->failed) {
+        tune = spare_;
+    } else {
+        tune = std::make_shared<Tune>();
+        tune->path = path;
+        tune->channels = channels;
+        tune->passFrames = static_cast<int64_t>(lengthMs) * frequency / 1000;
+        tune->capacity = tune->passFrames + static_cast<int64_t>(RingOutSeconds) * frequency;
+        // Not zeroed: the pages a short ring-out never reaches are never made resident.
+        tune->pcm.reset(new (std::nothrow) int16_t[static_cast<size_t>(tune->capacity * channels)]);
+        if (!tune->pcm) {
+            closeAll();
+            return false;
+        }
+        renderer_ = std::thread(&SdlSequencer::render, this, tune, fonts, std::move(bytes), frequency);
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tune_ = tune;
+        playing_ = false;
+        position_ = 0;
+        pass_ = 0;
+    }
+    started_ = false;
+    if (session_.isOpen()) hook();
     return true;
-}
-
-void SdlSequencer::hookCallbacks() {
-    Mix_HookMusicFinished(&SdlSequencer::musicFinished);
-    Mix_SetPostMix(&SdlSequencer::afterMix, nullptr);
-}
-
-// The loader is done (or about to be): its tune becomes the one open.
-void SdlSequencer::finishLoad() {
-    if (loader_.joinable()) loader_.join();
-    loading_ = false;
-    music_ = loaded_.exchange(nullptr);
-    if (!music_) {
-        // The synthesiser could not take it: silence, as for a missing file.
-        playWanted_ = false;
-        return;
-    }
-    hookCallbacks();
-    if (playWanted_) {
-        playWanted_ = false;
-        play(true);
-    }
 }
 
 bool SdlSequencer::takeLoadEvent(const SDL_Event& event) {
     if (loadEventType_ == 0 || event.type != loadEventType_) return false;
-    // One from before a close or another open is stale.
-    if (loading_ && event.user.code == loadGeneration_) finishLoad();
+    bool done = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done = tune_ && tune_->finished;
+    }
+    if (done && renderer_.joinable()) renderer_.join();
     return true;
 }
 
 bool SdlSequencer::play(bool fromStart) {
-    if (loading_) {
-        playWanted_ = true;
+    if (silent_) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!tune_ || tune_->failed) return false;
+    if (fromStart && restartCovered_ && pass_ == reported_) {
+        // The answer to the end just reported: the new pass is already playing.
+        restartCovered_ = false;
+        playing_ = started_ = true;
         return true;
     }
-    if (!music_) return false;
+    restartCovered_ = false;
     if (fromStart || !started_) {
-        // The mixer swaps the tune between two buffers, so the count restarts right after
-        // it (a buffer mixed in the instant between is missed: the pass ends one buffer,
-        // at most 12 ms, late).
-        counting_ = false;
-        armed_ = ++generation_;  // whatever the old pass reports from here on is stale
-        bool ok = Mix_PlayMusic(music_, 1) == 0;
-        if (ok) Mix_VolumeMusic(volume_);
-        playedFrames_ = 0;
-        endPosted_ = false;
-        counting_ = ok;
-        if (!ok) {
-            armed_ = -1;
-            playing_ = started_ = false;
-            return false;
-        }
-    } else if (!playing_) {
-        Mix_ResumeMusic();
-        counting_ = true;
+        position_ = 0;
+        pass_ = 0;
     }
     playing_ = started_ = true;  // a play while sounding just carries on
     return true;
 }
 
 bool SdlSequencer::stop() {
-    if (loading_) {
-        playWanted_ = false;
-        return true;
-    }
-    if (!music_) return false;
-    if (playing_) {
-        // The position stays where it is: the count pauses with the music.
-        counting_ = false;
-        Mix_PauseMusic();
-        playing_ = false;
-    }
+    if (silent_) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    restartCovered_ = false;
+    if (!tune_) return false;
+    playing_ = false;  // the position stays where it is
     return true;
 }
 
 bool SdlSequencer::closeAll() {
-    if (loader_.joinable()) loader_.join();
-    loading_ = false;
-    playWanted_ = false;
-    if (Mix_Music* orphan = loaded_.exchange(nullptr)) Mix_FreeMusic(orphan);
-    armed_ = -1;
-    ++generation_;
-    counting_ = false;
-    playing_ = started_ = false;
-    if (music_) {
-        Mix_SetPostMix(nullptr, nullptr);
-        Mix_HookMusicFinished(nullptr);
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
+    std::shared_ptr<Tune> closing;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closing = tune_;
+        playing_ = false;
     }
+    if (haveSession_ && session_.isOpen()) Mix_HookMusic(nullptr, nullptr);
+    stopRenderer();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        tune_.reset();
+        pass_ = 0;
+        position_ = 0;
+    }
+    restartCovered_ = false;
+    started_ = false;
+    silent_ = false;
+    // A whole tune is kept for the next open of the same file; one cut short is not.
+    if (closing && closing->finished && !closing->failed && !closing->cancel) spare_ = closing;
     if (haveSession_) {
         session_.release();
         haveSession_ = false;
@@ -241,18 +367,34 @@ bool SdlSequencer::closeAll() {
 
 void SdlSequencer::setVolume(int percent) {
     percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
-    volume_ = (percent * MIX_MAX_VOLUME + 50) / 100;
-    if (music_) Mix_VolumeMusic(volume_);
+    // 0 is silence: nothing is mixed at all.
+    std::lock_guard<std::mutex> lock(mutex_);
+    gain_ = static_cast<float>(percent) / 100.0f * SdlMixerSession::Headroom;
 }
 
 bool SdlSequencer::hasInstruments() {
     return soundFontAvailable();
 }
 
+std::string SdlSequencer::instrumentsNote() {
+    std::vector<std::string> missing;
+    std::string used = findSoundFont(&missing);
+    if (missing.empty()) return std::string();
+    std::string names;
+    for (const std::string& one : missing) names += (names.empty() ? "" : ", ") + one;
+    std::string note = "SDL_SOUNDFONTS names " + names + (missing.size() > 1 ? ", which are" : ", which is") +
+                       " not there; ";
+    if (used.empty()) return note + "no other soundfont is installed either";
+    return note + "the tunes use " + used + " instead";
+}
+
 bool SdlSequencer::takeEndEvent(const SDL_Event& event) {
     if (eventType_ == 0 || event.type != eventType_) return false;
-    if (armed_ < 0 || event.user.code != armed_ || !playing_) return false;
-    armed_ = -1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Stale: from a pass before a close, a restart or a stop.
+    if (!tune_ || !playing_ || event.user.code != pass_) return false;
+    restartCovered_ = true;
+    reported_ = pass_;
     return true;
 }
 

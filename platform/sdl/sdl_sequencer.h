@@ -1,23 +1,27 @@
 #pragma once
-// The MIDI tunes on SDL2_mixer through FluidSynth.
+// The MIDI tunes on the SDL backend: each tune is rendered once by FluidSynth into PCM at
+// the mixer's rate, and that PCM is looped into the mix through SDL2_mixer's music hook.
 //
-// The mixer reports a MIDI tune's end seconds after its last note (the synthesiser rings
-// out first), so a loop restarted from that report leaves a long silence. The tune's own
-// length is taken from the file instead and counted off in the samples the mixer actually
-// renders (not the wall clock, which drifts from the audio stream), and the pass ends the
-// moment that many have been played. The mixer's own report is the fallback for a file
-// that cannot be timed. Either way the end reaches the game as one event on the main loop;
-// a stop or a close never does.
+// Synthesising while the tune plays cost 3 to 4 % of a core, and FluidSynth kept every
+// sample of the soundfont resident (148 MB for a large General MIDI font). Rendered once,
+// with FluidSynth loading only the instruments the tune uses and let go as soon as it is
+// done, a tune costs a memory copy each buffer and its own PCM (about 10 MB a minute);
+// the last tune closed is kept, so a tune opened again (each round of a match) is not
+// rendered again. The rendering runs on a thread of its own, far ahead of the playing.
 //
-// Loading a tune (FluidSynth reads its soundfont every time) takes tens of milliseconds, a
-// frame or more; it is done on a thread of its own. open() answers at once for a MIDI file
-// that can be played at all, and a play asked for meanwhile starts when the tune is in.
+// A pass ends after the tune's own length (from the file, through its tempo changes), to
+// the sample, and the next pass starts in the same buffer: the notes still ringing at the
+// end are mixed over its start, as a synthesiser that went on would. The end reaches the
+// game as one event on the main loop; the restart it asks for in answer is the pass that
+// has already begun. A stop or a close never reports an end.
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -35,51 +39,60 @@ class SdlSequencer : public Sequencer {
     bool closeAll() override;
     void setVolume(int percent) override;
     bool hasInstruments() override;
+    std::string instrumentsNote() override;
 
     // For the window: whether this SDL event is the end of the pass now playing. Each end
     // is reported once; stale ones (from before a stop, close or restart) are dropped.
     bool takeEndEvent(const SDL_Event& event);
-    // For the window: whether this SDL event is the tune loader's, which the game is not
-    // told of. A tune that came in starts here if a play was asked for.
+    // For the window: whether this SDL event is the renderer's (it has finished), which
+    // the game is not told of.
     bool takeLoadEvent(const SDL_Event& event);
 
-  private:
-    static void musicFinished();
-    static void afterMix(void* unused, Uint8* stream, int length);
-    static void postEnd();
+    // A tune's PCM: 16-bit interleaved at the mixer's rate and channel count.
+    struct Tune {
+        std::string path;
+        int channels = 2;
+        int64_t passFrames = 0;     // one pass: the tune's own length
+        int64_t capacity = 0;       // frames the buffer holds: the pass and the longest ring-out
+        std::unique_ptr<int16_t[]> pcm;
+        std::atomic<int64_t> rendered{0};  // frames written so far (only grows)
+        std::atomic<bool> finished{false};
+        std::atomic<bool> failed{false};
+        std::atomic<bool> cancel{false};
+    };
 
-    void finishLoad();
-    void hookCallbacks();
+  private:
+    static void mixMusic(void* self, Uint8* stream, int length);
+    void mix(int16_t* out, int bytes);
+    void render(std::shared_ptr<Tune> tune, std::string font, std::vector<uint8_t> midi, int rate);
+    void stopRenderer();
+    void hook();
 
     SdlMixerSession& session_;
-    std::thread loader_;
-    std::atomic<Mix_Music*> loaded_{nullptr};
-    bool loading_ = false;
-    bool playWanted_ = false;  // asked for while the tune was loading
-    int loadGeneration_ = 0;
     bool haveSession_ = false;
-    Mix_Music* music_ = nullptr;
-    bool playing_ = false;  // sounding now (not stopped)
-    bool started_ = false;  // a pass is under way, stopped or not
-    int armed_ = -1;        // the generation whose end will be reported; -1 none
-    int volume_ = MIX_MAX_VOLUME;
+    bool silent_ = false;  // opened without a sound device
+    std::thread renderer_;
+    std::shared_ptr<Tune> spare_;  // the last tune closed, whole
+    bool started_ = false;         // a pass is under way, stopped or not
+    bool restartCovered_ = false;  // an end was just taken: the next pass already plays
+    int reported_ = -1;            // the pass whose end was just taken
 
-    // Shared with the mixer's thread, which only counts and posts.
-    static std::atomic<int> generation_;
-    static std::atomic<bool> counting_;
-    static std::atomic<bool> endPosted_;
-    static std::atomic<int64_t> playedFrames_;
-    static std::atomic<int64_t> endFrame_;  // -1: the mixer's own report decides
-    static int frameBytes_;
-    static Uint32 eventType_;      // the end of a pass
-    static Uint32 loadEventType_;  // a tune has come in
+    // Shared with the mixer's thread.
+    std::mutex mutex_;
+    std::shared_ptr<Tune> tune_;
+    bool playing_ = false;
+    int64_t position_ = 0;  // frames into the pass
+    int pass_ = 0;          // 0: the first, which nothing rings into
+    float gain_ = 1.0f;     // the volume under the mix's headroom
+    static Uint32 eventType_;   // the end of a pass
+    static Uint32 loadEventType_;  // a rendering has finished
 };
 
-// The soundfont FluidSynth should use: SDL_SOUNDFONTS when set, else the first General
-// MIDI font that exists of those the distribution installs; empty when there is none.
-std::string findSoundFont();
-// Whether a soundfont file is there to be used: one of the fonts SDL_SOUNDFONTS lists
-// (separated by semicolons) when it is set, else one of the distribution's.
+// The soundfonts SDL_SOUNDFONTS lists (separated by semicolons) that exist, else the
+// first General MIDI font the distribution installs; empty when there is none. `missing`
+// gets the listed ones that are not there.
+std::string findSoundFont(std::vector<std::string>* missing = nullptr);
+// Whether a soundfont file is there to be used.
 bool soundFontAvailable();
 
 }  // namespace platform

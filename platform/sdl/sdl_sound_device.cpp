@@ -7,6 +7,15 @@ namespace {
 const int SampleRate = 22050;  // every effect, whatever its own header says
 }  // namespace
 
+SdlSoundDevice::SdlSoundDevice(SdlMixerSession& session) : session_(session) {
+    // The mixer forgets its channels when the device closes for a pause.
+    session_.onReopened([this] {
+        if (!open_) return;
+        Mix_AllocateChannels(static_cast<int>(voices_.size()));
+        applyVolumes();
+    });
+}
+
 SdlSoundDevice::~SdlSoundDevice() {
     close();
     waitForConverter();
@@ -29,7 +38,7 @@ void SdlSoundDevice::waitForConverter() {
 void SdlSoundDevice::close() {
     if (!open_) return;
     waitForConverter();
-    Mix_HaltChannel(-1);
+    if (session_.isOpen()) Mix_HaltChannel(-1);  // closed for a pause: nothing sounds
     for (auto& voice : voices_)
         if (voice->chunk) Mix_FreeChunk(voice->chunk);
     voices_.clear();
@@ -70,7 +79,7 @@ int SdlSoundDevice::createVoice(int, const uint8_t* samples, size_t count) {
         return -1;
     int channel = static_cast<int>(voices_.size());
     if (Mix_AllocateChannels(-1) < channel + 1 && Mix_AllocateChannels(channel + 1) < channel + 1) return -1;
-    Mix_Volume(channel, volume_);  // a new channel starts at full volume
+    Mix_Volume(channel, static_cast<int>(volume_ * SdlMixerSession::Headroom + 0.5f));  // a new channel starts at full volume
     voices_.push_back(std::make_unique<Voice>());
     job.voice = voices_.back().get();
     job.samples.assign(samples, samples + count);
@@ -106,7 +115,7 @@ SdlSoundDevice::Voice* SdlSoundDevice::voiceAt(int voice) {
 void SdlSoundDevice::destroyVoice(int voice) {
     Voice* v = voiceAt(voice);
     if (!v) return;
-    Mix_HaltChannel(voice);
+    if (session_.isOpen()) Mix_HaltChannel(voice);
     Mix_FreeChunk(v->chunk);
     v->chunk = nullptr;
     v->data = std::vector<Uint8>();
@@ -116,18 +125,31 @@ void SdlSoundDevice::destroyVoice(int voice) {
 bool SdlSoundDevice::play(int voice) {
     Voice* v = voiceAt(voice);
     // Playing on the voice's own channel cuts whatever it was still sounding.
-    return v && Mix_PlayChannel(voice, v->chunk, 0) == voice;
+    return v && session_.isOpen() && Mix_PlayChannel(voice, v->chunk, 0) == voice;
 }
 
 void SdlSoundDevice::stop(int voice) {
-    if (voiceAt(voice)) Mix_HaltChannel(voice);
+    if (voiceAt(voice) && session_.isOpen()) Mix_HaltChannel(voice);
 }
 
 void SdlSoundDevice::setVolume(int percent) {
     percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
     volume_ = (percent * MIX_MAX_VOLUME + 50) / 100;
-    if (!open_) return;
-    for (size_t channel = 0; channel < voices_.size(); ++channel) Mix_Volume(static_cast<int>(channel), volume_);
+    applyVolumes();
+}
+
+void SdlSoundDevice::applyVolumes() {
+    if (!open_ || !session_.isOpen()) return;
+    int level = static_cast<int>(volume_ * SdlMixerSession::Headroom + 0.5f);
+    for (size_t channel = 0; channel < voices_.size(); ++channel) Mix_Volume(static_cast<int>(channel), level);
+}
+
+void SdlSoundDevice::setPaused(bool paused) {
+    if (open_) session_.suspend(paused);
+}
+
+std::string SdlSoundDevice::failure() const {
+    return session_.failure();
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,7 +22,7 @@ class SdlMixerSession;
 
 class SdlSoundDevice : public SoundDevice {
   public:
-    explicit SdlSoundDevice(SdlMixerSession& session) : session_(session) {}
+    explicit SdlSoundDevice(SdlMixerSession& session);
     ~SdlSoundDevice() override;
     bool open() override;
     void close() override;
@@ -30,6 +31,8 @@ class SdlSoundDevice : public SoundDevice {
     bool play(int voice) override;
     void stop(int voice) override;
     void setVolume(int percent) override;
+    void setPaused(bool paused) override;
+    std::string failure() const override;
 
   private:
     struct Voice {
@@ -46,6 +49,7 @@ class SdlSoundDevice : public SoundDevice {
     Voice* voiceAt(int voice);  // converted and with its chunk, or null
     void convertQueued();       // the converter thread
     void waitForConverter();
+    void applyVolumes();  // every voice's channel at the volume, under the mix's headroom
 
     SdlMixerSession& session_;
     bool open_ = false;

@@ -98,6 +98,13 @@ cp "$settings" "$out/first-run.conf"
 sleep_until 10.5  # the title screen, its tune playing since about 7.7 s
 xdotool key --window "$window" p
 wait_title "Daubrix $dash paused" 2
+# Paused, the game mixes nothing: the audio device is closed, so the disk driver's file
+# stops growing (and starts again, new, when play goes on).
+cp "$out/first.raw" "$out/first-before-pause.raw"
+paused_size=$(stat -c %s "$out/first.raw")
+sleep 1
+[ "$(stat -c %s "$out/first.raw")" = "$paused_size" ] ||
+    fail "paused, the game still mixed sound ($paused_size bytes, then $(stat -c %s "$out/first.raw"))"
 xdotool key --window "$window" F12
 shots=$home/pictures/Daubrix
 for _ in $(seq 1 20); do [ -n "$(ls "$shots" 2>/dev/null)" ] && break; sleep 0.1; done
@@ -120,7 +127,7 @@ diff <(grep -v '^window_' "$out/first-run.conf") <(grep -v '^window_' "$settings
     fail "more than the window size changed in the settings file"
 grep -qxF "window_width = 1000" "$settings" && grep -qxF "window_height = 700" "$settings" ||
     fail "the resized window was not kept: $(grep '^window_' "$settings" | tr '\n' ' ')"
-music=$(level "$out/first.raw" 9 10)
+music=$(level "$out/first-before-pause.raw" 9 10)
 above "${music:-0}" 0.003 || fail "no music heard at the title (RMS $music)"
 
 # 2. The kept size and the file's own choice: without options it is full screen, --window

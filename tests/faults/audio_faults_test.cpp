@@ -97,7 +97,8 @@ TEST_F(AudioFaults, NoSoundDeviceRunsTheSameSilently) {
     HeadlessRun silent = runHeadless(
         binary, {"--frames", std::to_string(BattleFrames), "--no-sound-device"}, BattleScript);
     EXPECT_EQ(silent.exitCode, 0);
-    EXPECT_EQ(silent.err, "");
+    // One line says why there is no sound; nothing blames the tunes.
+    EXPECT_EQ(silent.err, "daubrix: no sound device could be opened; playing on without sound\n");
     ASSERT_EQ(silent.lines.size(), withSound.lines.size());
     int soundsHeard = 0;
     for (size_t i = 0; i < silent.lines.size(); ++i) {
