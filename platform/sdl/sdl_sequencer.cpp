@@ -91,6 +91,7 @@ bool soundFontAvailable() {
 }
 
 SdlSequencer::SdlSequencer(SdlMixerSession& session) : session_(session) {
+    gain_ = SdlMixerSession::Headroom;  // full volume until told
     if (eventType_ == 0) {
         Uint32 type = SDL_RegisterEvents(2);
         if (type != static_cast<Uint32>(-1)) {
@@ -173,9 +174,10 @@ void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::ve
         ok = synth != nullptr;
     }
     if (ok) {
-        // The level SDL2_mixer gave it at full volume; the game's volume is applied as
-        // the PCM is mixed.
-        fluid_synth_set_gain(synth, 1.0f);
+        // The level SDL2_mixer 2.6 gives it at full volume (its gain is 1.2 times the
+        // volume's share): the tunes as loud as they always were. The game's volume is
+        // applied as the PCM is mixed.
+        fluid_synth_set_gain(synth, 1.2f);
         int loaded = 0;
         for (const std::string& font : splitFonts(fonts))
             if (fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED) ++loaded;

@@ -108,6 +108,26 @@ def note_tone(freq, dur, kind="square", a=0.005, d=0.06, s=0.6, r=0.04, vib=0.0)
     return osc(f, n, kind) * env_adsr(n, a, d, s, r)
 
 
+# A sound's tail is faded out over this long, to silence, before it decays into the last
+# three steps of 8-bit (about -33 dBFS), where it would only toggle between neighbouring
+# values (grainy), and before the sound's end, where a cut would click.
+TAIL_FADE = 0.025
+TAIL_FLOOR = 10 ** (-33 / 20)
+
+
+def fade_tail(out):
+    """In place: a raised-cosine fade of TAIL_FADE seconds that ends where the sound
+    last stands above TAIL_FLOOR (or at its end), silence after it."""
+    n = len(out)
+    k = int(round(TAIL_FADE * SR))
+    loud = np.nonzero(np.abs(out) > TAIL_FLOOR)[0]
+    end = min(n, max(int(loud[-1]) + 1 if len(loud) else 0, k))
+    start = max(0, end - k)
+    out[start:end] *= 0.5 + 0.5 * np.cos(np.linspace(0, np.pi, end - start))
+    out[end:] = 0.0
+    return out
+
+
 def finish(x, n, lufs, ceiling=0.71, fade=0.006):
     """Exactly n samples at the given integrated loudness (mono, BS.1770; a sound
     shorter than 400 ms is measured over its own length), ends faded to silence.
@@ -135,7 +155,7 @@ def finish(x, n, lufs, ceiling=0.71, fade=0.006):
         over = a > knee
         squeezed = knee + (ceiling - knee) * np.tanh((a[over] - knee) / (ceiling - knee))
         out[over] = np.sign(out[over]) * squeezed
-    return np.clip(out, -ceiling, ceiling)
+    return fade_tail(np.clip(out, -ceiling, ceiling))
 
 
 def decay_to(n, ms, db=20.0):
