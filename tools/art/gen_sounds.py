@@ -128,14 +128,14 @@ def fade_tail(out):
     return out
 
 
-def finish(x, n, lufs, ceiling=0.71, fade=0.006):
+def finish(x, n, lufs, ceiling=0.89, fade=0.006):
     """Exactly n samples at the given integrated loudness (mono, BS.1770; a sound
     shorter than 400 ms is measured over its own length), ends faded to silence.
 
     Loudness, not peak, sets the level, so a sharp tick and a long chord sit side by
     side; where reaching it would pass the ceiling, a soft limiter takes the peaks
-    down instead of the whole sound. The ceiling (-3 dBFS) leaves the game's mixer
-    some room for the music under the effect."""
+    down instead of the whole sound. The ceiling is -1 dBFS: the game mixes with
+    headroom and limits the sum, so an effect over the music never clips."""
     out = np.zeros(n)
     m = min(n, len(x))
     out[:m] = x[:m]
@@ -482,11 +482,15 @@ def voice(sid, n):
 # Integrated loudness of every effect (mono LUFS; the game plays them on both
 # channels, 3 LU louder, over tunes at about -16). Most sit at -15; the cues that
 # must cut through a busy moment sit a little above, the background ones below.
+# Each effect at least 4 LU (with half a unit to spare) over the loudest stretch of the
+# tune it plays over, as long as the effect itself (tools/measure/mix_report.py measures
+# it; an effect is mono and sounds on both channels, 3 LU louder than it reads here). The
+# logo's jingle plays alone.
 LOUDNESS = {
-    180: -16.0, 176: -15.0, 220: -15.0, 179: -16.0, 184: -15.0, 177: -15.5, 228: -15.0,
-    198: -15.5, 185: -17.5, 178: -16.0,
-    182: -13.5, 183: -13.5, 181: -13.5, 175: -13.5, 174: -14.0, 222: -14.0,
-    194: -13.5, 195: -13.5, 196: -13.5, 197: -13.5, 223: -13.5, 224: -13.5,
+    180: -12.6, 176: -12.7, 220: -11.9, 179: -13.1, 184: -13.0, 177: -12.2, 228: -15.0,
+    198: -10.6, 185: -12.0, 178: -11.8,
+    182: -11.8, 183: -11.8, 181: -11.8, 175: -12.0, 174: -13.2, 222: -12.5,
+    194: -11.2, 195: -11.2, 196: -11.2, 197: -11.2, 223: -11.6, 224: -11.4,
 }
 
 
