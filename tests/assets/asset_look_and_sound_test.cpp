@@ -189,6 +189,33 @@ TEST(AssetSounds, EveryEffectHasDiedAwayBeforeItsEnd) {
     }
 }
 
+TEST(AssetSounds, TailsFadeToSilenceInsteadOfCuttingOrGraining) {
+    // In 8-bit steps from silence: a tail left to decay on its own spends its last few
+    // hundred milliseconds toggling between one and two steps (grainy), and one stopped
+    // by a short fade clicks. Each effect ends in silence, reached by a fade: at most
+    // 20 ms at one or two steps, and the last 5 ms before silence at most half of what
+    // the sound was 20 to 25 ms before it.
+    const size_t ms = size_t(kRate / 1000);
+    for (int id : kEffects) {
+        auto x = effect(id);
+        ASSERT_GT(x.size(), 30 * ms) << "sound " << id;
+        std::vector<int> steps(x.size());
+        for (size_t i = 0; i < x.size(); ++i) steps[i] = int(std::lround(std::abs(x[i]) * 128));
+        size_t last = 0, lastLoud = 0;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (steps[i] > 0) last = i;
+            if (steps[i] >= 3) lastLoud = i;
+        }
+        EXPECT_LT(last + 1, x.size()) << "sound " << id << " sounds until its very end";
+        EXPECT_LE(last - lastLoud, 20 * ms)
+            << "sound " << id << " toggles in its last two steps for " << (last - lastLoud) / ms << " ms";
+        ASSERT_GE(last, 25 * ms) << "sound " << id;
+        int before = *std::max_element(steps.begin() + long(last - 25 * ms), steps.begin() + long(last - 20 * ms));
+        int end = *std::max_element(steps.begin() + long(last - 5 * ms), steps.begin() + long(last + 1));
+        EXPECT_GE(before, 2 * end) << "sound " << id << " stops at " << end << " steps, 20 ms after " << before;
+    }
+}
+
 TEST(AssetSounds, PuffFadesBeforeABlastRestartsIt) {
     // A blast restarts the puff every 160 ms: 150 ms after its loudest moment it must
     // be 20 dB down, or the restarts run together into one wall of noise.

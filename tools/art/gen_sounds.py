@@ -108,11 +108,12 @@ def note_tone(freq, dur, kind="square", a=0.005, d=0.06, s=0.6, r=0.04, vib=0.0)
     return osc(f, n, kind) * env_adsr(n, a, d, s, r)
 
 
-# A sound's tail is faded out over this long, to silence, before it decays into the last
-# three steps of 8-bit (about -33 dBFS), where it would only toggle between neighbouring
-# values (grainy), and before the sound's end, where a cut would click.
+# A sound's tail is faded out to silence over this long, ending where it decays under
+# about -30 dBFS (four steps of 8-bit): left alone it would spend its last few hundred
+# milliseconds toggling between neighbouring values (grainy), and a sound that stops
+# while it still sounds (a spoken word, a sound at its end) would click.
 TAIL_FADE = 0.025
-TAIL_FLOOR = 10 ** (-33 / 20)
+TAIL_FLOOR = 10 ** (-30 / 20)
 
 
 def fade_tail(out):
@@ -122,8 +123,7 @@ def fade_tail(out):
     k = int(round(TAIL_FADE * SR))
     loud = np.nonzero(np.abs(out) > TAIL_FLOOR)[0]
     end = min(n, max(int(loud[-1]) + 1 if len(loud) else 0, k))
-    start = max(0, end - k)
-    out[start:end] *= 0.5 + 0.5 * np.cos(np.linspace(0, np.pi, end - start))
+    out[end - k:end] *= 0.5 + 0.5 * np.cos(np.linspace(0, np.pi, k))
     out[end:] = 0.0
     return out
 
