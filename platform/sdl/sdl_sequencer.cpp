@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
+#include <pthread.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -159,6 +160,7 @@ void SdlSequencer::mix(int16_t* out, int bytes) {
 
 void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::vector<uint8_t> midi,
                           int rate) {
+    pthread_setname_np(pthread_self(), "daubrix-tune");  // told apart in measurements
     SdlMixerSession::keepOpenMpToOneThread();  // this thread is new to OpenMP too
     quietFluidSynth();
     fluid_settings_t* settings = new_fluid_settings();
