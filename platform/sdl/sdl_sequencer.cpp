@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/stat.h>
 
@@ -232,6 +233,9 @@ void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::ve
     if (player) delete_fluid_player(player);
     if (synth) delete_fluid_synth(synth);
     if (settings) delete_fluid_settings(settings);
+    // What FluidSynth held (the instruments' samples) goes back to the system, not only
+    // to the heap: the game's resident memory is what it was before the tune.
+    malloc_trim(0);
     if (!ok) tune->failed.store(true);
     tune->finished.store(true);
     if (loadEventType_ != 0) {
@@ -278,6 +282,7 @@ bool SdlSequencer::open(const std::string& path) {
     if (spare_ && spare_->path == path && spare_->channels == channels && !spare_->failed) {
         tune = spare_;
     } else {
+        spare_.reset();  // one tune in memory at a time
         tune = std::make_shared<Tune>();
         tune->path = path;
         tune->channels = channels;

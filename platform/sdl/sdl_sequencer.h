@@ -6,8 +6,8 @@
 // sample of the soundfont resident (148 MB for a large General MIDI font). Rendered once,
 // with FluidSynth loading only the instruments the tune uses and let go as soon as it is
 // done, a tune costs a memory copy each buffer and its own PCM (about 10 MB a minute);
-// the last tune closed is kept, so a tune opened again (each round of a match) is not
-// rendered again. The rendering runs on a thread of its own, far ahead of the playing.
+// the last tune closed is kept until another is opened, so a tune opened again (each round
+// of a match) is not rendered again, and only one tune is ever in memory. The rendering runs on a thread of its own, far ahead of the playing.
 //
 // A pass ends after the tune's own length (from the file, through its tempo changes), to
 // the sample, and the next pass starts in the same buffer: the notes still ringing at the
@@ -72,7 +72,7 @@ class SdlSequencer : public Sequencer {
     bool haveSession_ = false;
     bool silent_ = false;  // opened without a sound device
     std::thread renderer_;
-    std::shared_ptr<Tune> spare_;  // the last tune closed, whole
+    std::shared_ptr<Tune> spare_;  // the last tune closed, whole, until another is opened
     bool started_ = false;         // a pass is under way, stopped or not
     bool restartCovered_ = false;  // an end was just taken: the next pass already plays
     int reported_ = -1;            // the pass whose end was just taken

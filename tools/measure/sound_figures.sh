@@ -7,6 +7,7 @@
 # the tunes), voluntary wake-ups a second of all its threads, resident memory now and at
 # its highest. The battle's sound is kept (SDL's disk driver) for tools/measure/mix_report.py.
 #   tools/measure/sound_figures.sh DAUBRIX OUT_DIR [SECONDS] [LABEL=SDL_SOUNDFONTS-or-option ...]
+# (BATTLE_SECONDS sets the battle's window apart, for a longer recording.)
 # Labels: a path runs the game with SDL_SOUNDFONTS set to it (as if the system's default
 # were that soundfont); --nomusic and --nosound run the floor; "default" the system's.
 set -uo pipefail
@@ -31,11 +32,11 @@ sample() {
     done
     echo "$all $audio $wake"
 }
-# phase NAME PID: one measured window of $seconds
+# phase NAME PID [SECONDS]: one measured window, $seconds long unless told
 phase() {
     local a b s0 s1
     a=($(sample "$2")); s0=$(date +%s.%N)
-    sleep "$seconds"
+    sleep "${3:-$seconds}"
     b=($(sample "$2")); s1=$(date +%s.%N)
     local rss hwm
     rss=$(awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$2/status")
@@ -81,7 +82,7 @@ for spec in "$@"; do
     sleep 2
     xdotool key --window "$window" Return
     sleep 6  # the canvas, the countdown
-    phase battle "$pid"
+    phase battle "$pid" "${BATTLE_SECONDS:-$seconds}"
     xdotool key --window "$window" p
     sleep 2
     phase paused "$pid"
