@@ -1,6 +1,7 @@
 #include "platform/sdl/midi_length.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -57,8 +58,13 @@ class Reader {
 };
 
 // Walks one track; false when it is broken before its end.
+struct ChannelUse {
+    uint64_t firstNote = UINT64_MAX;
+    uint64_t firstProgram = UINT64_MAX;
+};
+
 bool readTrack(const uint8_t* data, size_t size, std::vector<TempoChange>& tempos,
-               uint64_t& endTick) {
+               uint64_t& endTick, ChannelUse* channels) {
     Reader r(data, size);
     uint64_t tick = 0;
     uint8_t status = 0;
@@ -87,16 +93,21 @@ bool readTrack(const uint8_t* data, size_t size, std::vector<TempoChange>& tempo
             if (!r.varLength(length) || !r.skip(length)) return false;
             continue;
         }
-        size_t dataBytes;
+        uint8_t bytes[2] = {0, 0};
+        size_t have = 0;
         if (b & 0x80) {
             if (b >= 0xF0) return false;  // no other system messages belong in a file
             status = b;
-            dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2;
         } else {
             if (!status) return false;  // running status with nothing to run on
-            dataBytes = ((status & 0xE0) == 0xC0 ? 1 : 2) - 1;
+            bytes[have++] = b;
         }
-        if (!r.skip(dataBytes)) return false;
+        const size_t dataBytes = (status & 0xE0) == 0xC0 ? 1 : 2;
+        while (have < dataBytes)
+            if (!r.byte(bytes[have++])) return false;
+        ChannelUse& use = channels[status & 0x0F];
+        if ((status & 0xF0) == 0x90 && bytes[1] > 0) use.firstNote = std::min(use.firstNote, tick);
+        if ((status & 0xF0) == 0xC0) use.firstProgram = std::min(use.firstProgram, tick);
     }
     endTick = std::max(endTick, tick);
     return true;
@@ -104,7 +115,9 @@ bool readTrack(const uint8_t* data, size_t size, std::vector<TempoChange>& tempo
 
 }  // namespace
 
-uint32_t midiLengthMs(const uint8_t* data, size_t size) {
+namespace {
+
+uint32_t walk(const uint8_t* data, size_t size, ChannelUse* channels) {
     if (!data) return 0;
     Reader r(data, size);
     uint32_t headerLength, format, tracks, division;
@@ -118,7 +131,7 @@ uint32_t midiLengthMs(const uint8_t* data, size_t size) {
     for (uint32_t t = 0; t < tracks; ++t) {
         uint32_t length;
         if (!r.tag("MTrk") || !r.big(4, length) || !r.has(length)) return 0;
-        if (!readTrack(data + r.pos(), length, tempos, endTick)) return 0;
+        if (!readTrack(data + r.pos(), length, tempos, endTick, channels)) return 0;
         r.skip(length);
     }
 
@@ -146,6 +159,23 @@ uint32_t midiLengthMs(const uint8_t* data, size_t size) {
     double ms = micros / 1000.0 + 0.5;
     if (ms >= 4294967295.0) return 0;
     return static_cast<uint32_t>(ms);
+}
+
+}  // namespace
+
+uint32_t midiLengthMs(const uint8_t* data, size_t size) {
+    ChannelUse channels[16];
+    return walk(data, size, channels);
+}
+
+uint16_t midiChannelsOnFirstPreset(const uint8_t* data, size_t size) {
+    ChannelUse channels[16];
+    if (!walk(data, size, channels)) return 0;
+    uint16_t mask = 0;
+    for (int c = 0; c < 16; ++c)
+        if (channels[c].firstNote != UINT64_MAX && channels[c].firstProgram > channels[c].firstNote)
+            mask = static_cast<uint16_t>(mask | 1u << c);
+    return mask;
 }
 
 }  // namespace platform

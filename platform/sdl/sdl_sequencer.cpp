@@ -181,9 +181,18 @@ void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::ve
         // volume's share): the tunes as loud as they always were. The game's volume is
         // applied as the PCM is mixed.
         fluid_synth_set_gain(synth, 1.2f);
+        // No preset is selected as the font loads (a preset selected is a preset read, and
+        // a large font's piano alone is tens of megabytes): the tune's own program changes
+        // select what it plays, and the channels that play before any program change get
+        // the first preset, as a synthesiser starts.
         int loaded = 0;
         for (const std::string& font : splitFonts(fonts))
-            if (fluid_synth_sfload(synth, font.c_str(), 1) != FLUID_FAILED) ++loaded;
+            if (fluid_synth_sfload(synth, font.c_str(), 0) != FLUID_FAILED) ++loaded;
+        const uint16_t first = midiChannelsOnFirstPreset(midi.data(), midi.size());
+        for (int channel = 0; loaded && channel < 16; ++channel) {
+            fluid_synth_unset_program(synth, channel);
+            if (first & (1u << channel)) fluid_synth_program_change(synth, channel, 0);
+        }
         player = loaded ? new_fluid_player(synth) : nullptr;
         ok = player && fluid_player_add_mem(player, midi.data(), midi.size()) == FLUID_OK &&
              fluid_player_play(player) == FLUID_OK;
