@@ -123,10 +123,77 @@ void FrameScaler::scale(const Surface& frame, const uint32_t palette[256], uint3
     if (!configured_ || layout_.picture.empty() || frame.width() != frameWidth_ || frame.height() != frameHeight_)
         return;
     uint32_t* origin = out + static_cast<size_t>(layout_.picture.top) * outPitchPixels + layout_.picture.left;
+    const Span all{0, 0, layout_.picture.width(), layout_.picture.height()};
     if (layout_.smooth)
-        scaleSmooth(frame, palette, origin, outPitchPixels);
+        scaleSmooth(frame, palette, origin, outPitchPixels, all);
     else
-        scaleNearest(frame, palette, origin, outPitchPixels);
+        scaleNearest(frame, palette, origin, outPitchPixels, all);
+}
+
+namespace {
+
+// The first of 0..count-1 for which test holds (count when none); test never holds for
+// one and not for a later one.
+template <class Test>
+int firstWhere(int count, Test test) {
+    int low = 0, high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (test(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+}  // namespace
+
+// An output pixel is made from its source pixel and, when it is blended, the next one: it
+// belongs to the span when the later of the two is at or after the source's start and the
+// first is before its end. Both only grow along an axis, so each end is a binary search.
+FrameScaler::Span FrameScaler::spanOf(const Rect& source) const {
+    Span span{0, 0, 0, 0};
+    if (!configured_ || layout_.picture.empty()) return span;
+    const int x0 = std::max(source.left, 0), x1 = std::min(source.right, frameWidth_);
+    const int y0 = std::max(source.top, 0), y1 = std::min(source.bottom, frameHeight_);
+    if (x0 >= x1 || y0 >= y1) return span;
+    const int w = layout_.picture.width(), h = layout_.picture.height();
+    if (layout_.smooth) {
+        const auto last = [](const Axis& a, int i) {
+            return a.index[static_cast<size_t>(i)] + (a.weight[static_cast<size_t>(i)] != 0 ? 1 : 0);
+        };
+        span.left = firstWhere(w, [&](int i) { return last(across_, i) >= x0; });
+        span.right = firstWhere(w, [&](int i) { return across_.index[static_cast<size_t>(i)] >= x1; });
+        span.top = firstWhere(h, [&](int i) { return last(down_, i) >= y0; });
+        span.bottom = firstWhere(h, [&](int i) { return down_.index[static_cast<size_t>(i)] >= y1; });
+    } else {
+        span.left = firstWhere(w, [&](int i) { return columns_[static_cast<size_t>(i)] >= x0; });
+        span.right = firstWhere(w, [&](int i) { return columns_[static_cast<size_t>(i)] >= x1; });
+        span.top = firstWhere(h, [&](int i) { return rows_[static_cast<size_t>(i)] >= y0; });
+        span.bottom = firstWhere(h, [&](int i) { return rows_[static_cast<size_t>(i)] >= y1; });
+    }
+    if (span.left >= span.right || span.top >= span.bottom) span = Span{0, 0, 0, 0};
+    return span;
+}
+
+Rect FrameScaler::reach(const Rect& source) const {
+    const Span span = spanOf(source);
+    if (span.left >= span.right) return Rect{};
+    return Rect{layout_.picture.left + span.left, layout_.picture.top + span.top, layout_.picture.left + span.right,
+                layout_.picture.top + span.bottom};
+}
+
+void FrameScaler::scalePart(const Surface& frame, const uint32_t palette[256], const Rect& source, uint32_t* at,
+                            int outPitchPixels) {
+    if (!configured_ || layout_.picture.empty() || frame.width() != frameWidth_ || frame.height() != frameHeight_)
+        return;
+    const Span span = spanOf(source);
+    if (span.left >= span.right) return;
+    if (layout_.smooth)
+        scaleSmooth(frame, palette, at, outPitchPixels, span);
+    else
+        scaleNearest(frame, palette, at, outPitchPixels, span);
 }
 
 namespace {
@@ -204,14 +271,18 @@ void blendRows(const uint32_t* a, const uint32_t* b, uint32_t* d, int width, uin
 
 }  // namespace
 
-void FrameScaler::scaleNearest(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch) {
-    const int w = layout_.picture.width(), h = layout_.picture.height();
-    const bool whole = w == layout_.factor * frameWidth_;
+void FrameScaler::scaleNearest(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch,
+                               const Span& span) {
+    const int w = span.right - span.left;
+    const bool whole = layout_.picture.width() == layout_.factor * frameWidth_;
     const uint8_t* src = frame.pixels();
+    // The source columns the span is made from.
+    const int first = columns_[static_cast<size_t>(span.left)];
+    const int end = columns_[static_cast<size_t>(span.right - 1)] + 1;
     int previous = -1;
     uint32_t* last = nullptr;
-    for (int y = 0; y < h; ++y) {
-        uint32_t* d = out + static_cast<size_t>(y) * pitch;
+    for (int y = span.top; y < span.bottom; ++y) {
+        uint32_t* d = out + static_cast<size_t>(y - span.top) * pitch;
         const int row = rows_[static_cast<size_t>(y)];
         // A row the same as the one above it is a copy of that one.
         if (row == previous) {
@@ -220,11 +291,12 @@ void FrameScaler::scaleNearest(const Surface& frame, const uint32_t palette[256]
         }
         const uint8_t* s = src + static_cast<size_t>(row) * frame.pitch();
         if (whole) {
-            repeated(s, palette, d, frameWidth_, layout_.factor);
+            // Output column span.left is where source column first starts.
+            repeated(s + first, palette, d, end - first, layout_.factor);
         } else {
-            throughPalette(s, palette, line_.data(), frameWidth_);
+            throughPalette(s + first, palette, line_.data() + first, end - first);
             const uint32_t* l = line_.data();
-            const int* columns = columns_.data();
+            const int* columns = columns_.data() + span.left;
             for (int x = 0; x < w; ++x) d[x] = l[columns[x]];
         }
         previous = row;
@@ -232,19 +304,24 @@ void FrameScaler::scaleNearest(const Surface& frame, const uint32_t palette[256]
     }
 }
 
-const uint32_t* FrameScaler::smoothRow(const Surface& frame, const uint32_t palette[256], int row) {
+const uint32_t* FrameScaler::smoothRow(const Surface& frame, const uint32_t palette[256], int row, const Span& span) {
     const int slot = row & 1;
     uint32_t* d = scaled_[slot].data();
     if (scaledRow_[slot] == row) return d;
-    throughPalette(frame.pixels() + static_cast<size_t>(row) * frame.pitch(), palette, line_.data(), frameWidth_);
-    const uint32_t* l = line_.data();
     const int* index = across_.index.data();
     const uint16_t* weight = across_.weight.data();
-    const int w = layout_.picture.width();
-    int x = 0;
+    // The source columns the span is made from, the right-hand neighbours included.
+    const int first = index[span.left];
+    const int end = std::min(frameWidth_, index[span.right - 1] + 2);
+    throughPalette(frame.pixels() + static_cast<size_t>(row) * frame.pitch() + first, palette, line_.data() + first,
+                   end - first);
+    const uint32_t* l = line_.data();
+    const int w = span.right;
+    int x = span.left;
 #ifdef __SSE2__
     // Four pixels a step: the eight neighbours gathered, then blended as the rows are, each
-    // pixel by its own weight (a pure pixel has weight 0 and comes out unchanged).
+    // pixel by its own weight (a pure pixel has weight 0 and comes out unchanged, whatever
+    // its neighbour holds).
     const __m128i zero = _mm_setzero_si128();
     const __m128i whole = _mm_set1_epi16(256);
     for (; x + 4 <= w; x += 4) {
@@ -272,19 +349,20 @@ const uint32_t* FrameScaler::smoothRow(const Surface& frame, const uint32_t pale
     return d;
 }
 
-void FrameScaler::scaleSmooth(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch) {
-    const int w = layout_.picture.width(), h = layout_.picture.height();
-    scaledRow_[0] = scaledRow_[1] = -1;  // a new frame
-    for (int y = 0; y < h; ++y) {
-        uint32_t* d = out + static_cast<size_t>(y) * pitch;
+void FrameScaler::scaleSmooth(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch,
+                              const Span& span) {
+    const int w = span.right - span.left;
+    scaledRow_[0] = scaledRow_[1] = -1;  // a new frame, or other columns of it
+    for (int y = span.top; y < span.bottom; ++y) {
+        uint32_t* d = out + static_cast<size_t>(y - span.top) * pitch;
         const int row = down_.index[static_cast<size_t>(y)];
         const uint16_t weight = down_.weight[static_cast<size_t>(y)];
-        const uint32_t* a = smoothRow(frame, palette, row);
+        const uint32_t* a = smoothRow(frame, palette, row, span) + span.left;
         if (weight == 0) {
             std::memcpy(d, a, static_cast<size_t>(w) * sizeof(uint32_t));
             continue;
         }
-        const uint32_t* b = smoothRow(frame, palette, row + 1);
+        const uint32_t* b = smoothRow(frame, palette, row + 1, span) + span.left;
         blendRows(a, b, d, w, weight);
     }
 }

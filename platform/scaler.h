@@ -33,8 +33,22 @@ public:
     // apart, outWidth x outHeight as configured); the bars around it are left untouched.
     // The frame must be the configured size.
     void scale(const Surface& frame, const uint32_t palette[256], uint32_t* out, int outPitchPixels);
+    // The part of the output that the pixels of source (a rectangle of the frame) are drawn
+    // into, smoothing with their neighbours included: every output pixel made from one of
+    // them. Empty when none is (outside the frame, or left out when scaling down).
+    Rect reach(const Rect& source) const;
+    // Draws only that part, exactly as scale() draws it; at is where its top-left pixel goes,
+    // and rows of it are outPitchPixels apart.
+    void scalePart(const Surface& frame, const uint32_t palette[256], const Rect& source, uint32_t* at,
+                   int outPitchPixels);
 
 private:
+    // Output columns [left, right) and rows [top, bottom) of the picture, in its own
+    // coordinates.
+    struct Span {
+        int left, top, right, bottom;
+    };
+    Span spanOf(const Rect& source) const;
     // One axis of a smooth scale: destination pixel i is source index[i], blended with
     // index[i] + 1 by weight[i] / 256 (0: not blended at all).
     struct Axis {
@@ -43,9 +57,11 @@ private:
     };
     static void buildNearest(std::vector<int>& map, int source, int destination);
     static void buildSmooth(Axis& axis, int source, int destination, int factor);
-    void scaleNearest(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch);
-    void scaleSmooth(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch);
-    const uint32_t* smoothRow(const Surface& frame, const uint32_t palette[256], int row);
+    // out is where the span's top-left pixel goes.
+    void scaleNearest(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch, const Span& span);
+    void scaleSmooth(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch, const Span& span);
+    // The row scaled across for the columns of the span being drawn, in output columns.
+    const uint32_t* smoothRow(const Surface& frame, const uint32_t palette[256], int row, const Span& span);
 
     ScaleMode mode_ = ScaleMode::Crisp;
     int frameWidth_ = 0, frameHeight_ = 0, outWidth_ = 0, outHeight_ = 0;

@@ -112,6 +112,7 @@ void SdlPresenter::destroyTextures() {
     if (texture_) SDL_DestroyTexture(texture_);
     larger_ = texture_ = nullptr;
     largerFactor_ = 0;
+    drawnInto_ = nullptr;
 }
 
 bool SdlPresenter::openFrame(int width, int height) {
@@ -119,6 +120,7 @@ bool SdlPresenter::openFrame(int width, int height) {
     closeFrame();
     frameWidth_ = width;
     frameHeight_ = height;
+    redrawAll();
     if (renderer_) {
         if (!createTextures()) return false;
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -147,6 +149,16 @@ void SdlPresenter::setPalette(const Colour (&entries)[256]) {
     SDL_FreeFormat(format);
 }
 
+void SdlPresenter::redrawAll() {
+    changes_.redrawAll();
+    wholeWindow_ = true;
+}
+
+void SdlPresenter::windowLost() {
+    surface_ = nullptr;  // drawn afresh, bars and all
+    redrawAll();
+}
+
 bool SdlPresenter::present(const Surface& frame) {
     if (!window_ || frameWidth_ <= 0) return false;
     if (frame.width() != frameWidth_ || frame.height() != frameHeight_) return false;
@@ -161,14 +173,27 @@ bool SdlPresenter::presentScaled(const Surface& frame, const SDL_Rect& picture) 
         scaledHeight_ = scaled_ ? picture.h : 0;
         if (!scaled_) return false;
         SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeNearest);
+        changes_.redrawAll();
     }
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(scaled_, nullptr, &pixels, &pitch) != 0) return false;
+    if (drawnInto_ != scaled_ || scaledMode_ != mode_) changes_.redrawAll();
+    drawnInto_ = scaled_;
+    scaledMode_ = mode_;
     // The picture's own size as the output: the layout is the same picture, at (0, 0).
     scaler_.configure(mode_, frameWidth_, frameHeight_, picture.w, picture.h);
-    scaler_.scale(frame, palette_, static_cast<uint32_t*>(pixels), pitch / 4);
-    SDL_UnlockTexture(scaled_);
+    // Each changed part locked by itself: what a locked texture held before is not kept.
+    for (const Rect& part : changes_.compare(frame, palette_)) {
+        const Rect r = scaler_.reach(part);
+        if (r.empty()) continue;
+        const SDL_Rect to{r.left, r.top, r.width(), r.height()};
+        void* pixels;
+        int pitch;
+        if (SDL_LockTexture(scaled_, &to, &pixels, &pitch) != 0) {
+            changes_.redrawAll();
+            return false;
+        }
+        scaler_.scalePart(frame, palette_, part, static_cast<uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(scaled_);
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, scaled_, nullptr, &picture);
@@ -183,11 +208,19 @@ bool SdlPresenter::presentRenderer(const Surface& frame) {
     const ScaleLayout layout = scaleLayout(mode_, frameWidth_, frameHeight_, outWidth, outHeight);
     const SDL_Rect picture{layout.picture.left, layout.picture.top, layout.picture.width(), layout.picture.height()};
     if (layout.smooth && softwareGl_ && presentScaled(frame, picture)) return true;
-    void* pixels;
-    int pitch;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return false;
-    convertFrame(frame, palette_, static_cast<uint32_t*>(pixels), pitch / 4);
-    SDL_UnlockTexture(texture_);
+    if (drawnInto_ != texture_) changes_.redrawAll();
+    drawnInto_ = texture_;
+    for (const Rect& part : changes_.compare(frame, palette_)) {
+        const SDL_Rect to{part.left, part.top, part.width(), part.height()};
+        void* pixels;
+        int pitch;
+        if (SDL_LockTexture(texture_, &to, &pixels, &pitch) != 0) {
+            changes_.redrawAll();
+            return false;
+        }
+        convertPart(frame, part, palette_, static_cast<uint32_t*>(pixels), pitch / 4);
+        SDL_UnlockTexture(texture_);
+    }
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (!layout.smooth) {
@@ -233,20 +266,51 @@ bool SdlPresenter::presentSurface(const Surface& frame) {
                          : SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!direct && !shadow_) return false;
         mapPalette(direct ? window->format : shadow_->format);
+        redrawAll();
     }
     SDL_Surface* into = direct ? window : shadow_;
     if (fresh) SDL_FillRect(into, nullptr, SDL_MapRGB(into->format, 0, 0, 0));
     scaler_.configure(mode_, frameWidth_, frameHeight_, into->w, into->h);
-    if (SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) return false;
-    scaler_.scale(frame, palette_, static_cast<uint32_t*>(into->pixels), into->pitch / 4);
-    if (SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
-    if (!direct) SDL_BlitSurface(shadow_, nullptr, window, nullptr);
-    return SDL_UpdateWindowSurface(window_) == 0;
+    const std::vector<Rect>& parts = changes_.compare(frame, palette_);
+    if (!parts.empty() && SDL_MUSTLOCK(into) && SDL_LockSurface(into) != 0) {
+        redrawAll();
+        return false;
+    }
+    rects_.clear();
+    uint32_t* pixels = static_cast<uint32_t*>(into->pixels);
+    const int pitch = into->pitch / 4;
+    for (const Rect& part : parts) {
+        const Rect r = scaler_.reach(part);
+        if (r.empty()) continue;
+        scaler_.scalePart(frame, palette_, part, pixels + static_cast<size_t>(r.top) * pitch + r.left, pitch);
+        rects_.push_back(SDL_Rect{r.left, r.top, r.width(), r.height()});
+    }
+    if (!parts.empty() && SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
+    if (!direct) {
+        if (wholeWindow_) {
+            SDL_BlitSurface(shadow_, nullptr, window, nullptr);
+        } else {
+            for (const SDL_Rect& r : rects_) {
+                SDL_Rect from = r, to = r;
+                SDL_BlitSurface(shadow_, &from, window, &to);
+            }
+        }
+    }
+    // Every present reaches the window system, with no rectangle when nothing changed: one
+    // frame is one hand-over, which is what tools counting frames see.
+    const bool handed = wholeWindow_ ? SDL_UpdateWindowSurface(window_) == 0
+                                     : SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) == 0;
+    if (!handed) {
+        redrawAll();
+        return false;
+    }
+    wholeWindow_ = false;
+    return true;
 }
 
 bool SdlPresenter::restoreFrame() {
     if (!window_ || frameWidth_ <= 0) return false;
-    surface_ = nullptr;  // drawn afresh, bars and all
+    windowLost();
     if (!renderer_) return true;
     destroyTextures();
     return createTextures();

@@ -9,6 +9,9 @@
 // rasteriser, that is several times cheaper and starts in a fraction of the time.
 #include <SDL.h>
 
+#include <vector>
+
+#include "platform/frame_changes.h"
 #include "platform/platform.h"
 #include "platform/scaler.h"
 #include "platform/sdl/present_choice.h"
@@ -31,7 +34,12 @@ class SdlPresenter {
     bool hasFrame() const { return frameWidth_ > 0; }
     void setPalette(const Colour (&entries)[256]);
     void setScaleMode(ScaleMode mode) { mode_ = mode; }
+    // Converts, scales and hands to the window system only what changed since the last
+    // present (the whole picture after a new palette, size or scale mode).
     bool present(const Surface& frame);
+    // The window lost what it showed (exposed): the next present draws and hands over all
+    // of it, the bars around the picture included.
+    void windowLost();
     // Makes the frame's resources again after the renderer lost them.
     bool restoreFrame();
     void closeFrame();
@@ -47,6 +55,8 @@ class SdlPresenter {
     bool presentRenderer(const Surface& frame);
     bool presentScaled(const Surface& frame, const SDL_Rect& picture);
     bool presentSurface(const Surface& frame);
+    // Everything converted, scaled and handed over again at the next present.
+    void redrawAll();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -67,6 +77,15 @@ class SdlPresenter {
     SDL_Surface* shadow_ = nullptr;   // 32-bit pixels for a window surface of another depth
     int surfaceWidth_ = 0, surfaceHeight_ = 0;
     ScaleMode surfaceMode_ = ScaleMode::Crisp;
+    // What changed since the last present, and whether the whole window must go to the
+    // window system next time, bars and all.
+    FrameChanges changes_;
+    bool wholeWindow_ = true;
+    std::vector<SDL_Rect> rects_;
+    // Which of the renderer path's textures the last present drew into, and the mode it was
+    // scaled in: the other one holds an older picture.
+    SDL_Texture* drawnInto_ = nullptr;
+    ScaleMode scaledMode_ = ScaleMode::Crisp;
     Colour colours_[256] = {};
     uint32_t palette_[256] = {};
 };

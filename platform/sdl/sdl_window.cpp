@@ -311,7 +311,11 @@ void SdlWindow::translate(const SDL_Event& in) {
                     break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESTORED: out.kind = EventKind::Expose; break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    // What the window showed is gone: the next present hands over all of it.
+                    presenter_.windowLost();
+                    out.kind = EventKind::Expose;
+                    break;
                 default: return;
             }
             break;
