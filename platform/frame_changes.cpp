@@ -13,6 +13,9 @@ namespace {
 // Marks in dirty every tile of the row whose pixels differ between a and b; a tile already
 // marked is not looked at again.
 void markRow(const uint8_t* a, const uint8_t* b, int width, uint8_t* dirty) {
+    // Most rows are the same as before: the library's comparison of the whole row (wider
+    // than 16 bytes a step where the processor has it) settles those first.
+    if (std::memcmp(a, b, static_cast<size_t>(width)) == 0) return;
     const int tile = FrameChanges::Tile;
     const int whole = width / tile;
     for (int t = 0; t < whole; ++t) {
