@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/scaler.h"
@@ -21,21 +22,36 @@ using platform::Surface;
 
 namespace {
 
+// Frames that change as a battle's do: a few sprites drawn anew each time.
+void moveSprites(Surface& frame, std::mt19937& random) {
+    for (int s = 0; s < 5; ++s) {
+        const int x = static_cast<int>(random() % 600), y = static_cast<int>(random() % 440);
+        const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 40);
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) frame.pixels()[yy * frame.pitch() + xx] = static_cast<uint8_t>(random());
+    }
+}
+
 class DummyVideo : public testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { open("SDL_FRAMEBUFFER_ACCELERATION", 1920, 1080); }
+    // The window surface (a framebuffer setting) or a renderer (a named render driver).
+    void open(const char* setting, int width, int height) {
+        if (window_) TearDown();
+        setting_ = setting;
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);  // the window surface, no renderer
+        setenv(setting, std::string(setting) == "SDL_RENDER_DRIVER" ? "software" : "0", 1);
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window_ = SDL_CreateWindow("test", 0, 0, 1920, 1080, 0);
+        window_ = SDL_CreateWindow("test", 0, 0, width, height, 0);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
     }
     void TearDown() override {
         presenter_.close();
         if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         unsetenv("SDL_VIDEODRIVER");
-        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+        unsetenv(setting_);
     }
 
     // How many pixels of the window surface differ from the frame presented whole.
@@ -60,6 +76,7 @@ class DummyVideo : public testing::Test {
     }
 
     SDL_Window* window_ = nullptr;
+    const char* setting_ = "";
     SdlPresenter presenter_;
 };
 
@@ -77,13 +94,7 @@ TEST_F(DummyVideo, PresentingWhatChangedGivesTheWholePicture) {
 
     for (int n = 0; n < 24; ++n) {
         SCOPED_TRACE(testing::Message() << "frame " << n);
-        // A few sprites moved.
-        for (int s = 0; s < 5; ++s) {
-            const int x = static_cast<int>(random() % 600), y = static_cast<int>(random() % 440);
-            for (int yy = y; yy < y + 1 + static_cast<int>(random() % 40); ++yy)
-                for (int xx = x; xx < x + 1 + static_cast<int>(random() % 40); ++xx)
-                    frame.pixels()[yy * frame.pitch() + xx] = static_cast<uint8_t>(random());
-        }
+        moveSprites(frame, random);
         if (n == 5) {
             colours[17] = Colour{1, 2, 3};  // a fade's step
             presenter_.setPalette(colours);
@@ -107,6 +118,41 @@ TEST_F(DummyVideo, PresentingWhatChangedGivesTheWholePicture) {
     // Unchanged, it presents nothing new and stays right.
     ASSERT_TRUE(presenter_.present(frame));
     EXPECT_EQ(differences(frame, colours, mode), 0u);
+}
+
+// The renderer path takes only the changed parts into its texture: at the frame's own size
+// the renderer copies it as it is, so what it shows is the whole conversion.
+TEST_F(DummyVideo, TheRendererTextureTakesWhatChanged) {
+    open("SDL_RENDER_DRIVER", 640, 480);
+    ASSERT_TRUE(presenter_.open(window_));
+    ASSERT_TRUE(presenter_.usesRenderer());
+    ASSERT_TRUE(presenter_.openFrame(640, 480));
+    SDL_Renderer* renderer = SDL_GetRenderer(window_);
+    ASSERT_NE(renderer, nullptr);
+    Colour colours[256];
+    for (int i = 0; i < 256; ++i) colours[i] = Colour{static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i)};
+    presenter_.setPalette(colours);
+    Surface frame(640, 480);
+    std::mt19937 random(22);
+    std::vector<uint32_t> shown(640 * 480);
+    for (int n = 0; n < 12; ++n) {
+        SCOPED_TRACE(testing::Message() << "frame " << n);
+        moveSprites(frame, random);
+        if (n == 6) {
+            colours[200] = Colour{9, 8, 7};
+            presenter_.setPalette(colours);
+        }
+        ASSERT_TRUE(presenter_.present(frame));
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 640 * 4), 0) << SDL_GetError();
+        size_t differing = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const Colour& c = colours[frame.pixels()[y * frame.pitch() + x]];
+                const uint32_t want = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+                differing += (shown[static_cast<size_t>(y) * 640 + x] & 0xFFFFFFu) != want;
+            }
+        ASSERT_EQ(differing, 0u);
+    }
 }
 
 }  // namespace

@@ -121,8 +121,8 @@ for screen in 640x480 1920x1080; do
     start_x "$screen"
     declare -A process=() main=() xserver=()
     names=(floor game)
-    [ -n "$other" ] && names+=(other)
     names+=(game-nomusic)
+    [ -n "$other" ] && names+=(other other-nomusic)
     for round in $(seq 1 "$rounds"); do
         for name in "${names[@]}"; do
             case $name in
@@ -130,6 +130,7 @@ for screen in 640x480 1920x1080; do
                 game) set -- "$build/daubrix" ;;
                 game-nomusic) set -- "$build/daubrix" --nomusic ;;
                 other) set -- "$other/daubrix" ;;
+                other-nomusic) set -- "$other/daubrix" --nomusic ;;
             esac
             read -r p m x < <(measure "$name-$screen-$round" "$@")
             process[$name]="${process[$name]:-} $p"
@@ -143,7 +144,9 @@ for screen in 640x480 1920x1080; do
     for name in "${names[@]}"; do
         label=$name
         [ "$name" = game ] && label="game ($build)"
+        [ "$name" = game-nomusic ] && label="game ($build) --nomusic"
         [ "$name" = other ] && label="game ($other)"
+        [ "$name" = other-nomusic ] && label="game ($other) --nomusic"
         p=$(echo ${process[$name]} | median)
         m=$(echo ${main[$name]} | median)
         x=$(echo ${xserver[$name]} | median)
