@@ -286,16 +286,18 @@ function createDaubrixWeb(options) {
   }
 
   // ---- the frame -------------------------------------------------------------------------
-  function presentIndexed(heap, pixels, pitch, width, height, palette) {
+  // parts: the changed rectangles of the frame (left, top, width, height, four numbers each),
+  // or null when all of it is new.
+  function presentIndexed(heap, pixels, pitch, width, height, palette, parts) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
     indexed.draw(new Uint8Array(heap.buffer, pixels, pitch * (height - 1) + width), pitch, width, height,
-                 palette ? new Uint8Array(heap.buffer, palette, 1024) : null);
+                 palette ? new Uint8Array(heap.buffer, palette, 1024) : null, parts);
     options.onFrame();
   }
-  function present(heap, pointer, width, height) {
+  function present(heap, pointer, width, height, parts) {
     if (indexed) {
       // Only ever the black first picture: every frame after it comes 8-bit.
       if (canvas.width !== width || canvas.height !== height) {
@@ -311,8 +313,14 @@ function createDaubrixWeb(options) {
       canvas.width = width;
       canvas.height = height;
       imageData = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
+      parts = null;  // a new canvas holds nothing yet
     }
-    context2d.putImageData(imageData, 0, 0);
+    if (!parts) {
+      context2d.putImageData(imageData, 0, 0);
+    } else {
+      for (let i = 0; i < parts.length; i += 4)
+        context2d.putImageData(imageData, 0, 0, parts[i], parts[i + 1], parts[i + 2], parts[i + 3]);
+    }
     options.onFrame();
   }
 
@@ -453,7 +461,7 @@ function createIndexedRenderer(canvas) {
       gl.clearColor(0, 0, 0, 1);
       gl.clear(gl.COLOR_BUFFER_BIT);
     },
-    draw(pixels, pitch, width, height, palette) {
+    draw(pixels, pitch, width, height, palette, parts) {
       if (palette || !hasPalette) {
         gl.activeTexture(gl.TEXTURE1);
         gl.bindTexture(gl.TEXTURE_2D, paletteTexture);
@@ -467,8 +475,18 @@ function createIndexedRenderer(canvas) {
         gl.texImage2D(gl.TEXTURE_2D, 0, redInternal, width, height, 0, red, gl.UNSIGNED_BYTE, pixels);
         frameWidth = width;
         frameHeight = height;
-      } else {
+      } else if (!parts) {
         gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, red, gl.UNSIGNED_BYTE, pixels);
+      } else {
+        // Only the changed indices. WebGL 1 has no row length, so there (where the pitch is
+        // the width) whole rows of the frame go.
+        for (let i = 0; i < parts.length; i += 4) {
+          const x = version === 2 ? parts[i] : 0, y = parts[i + 1];
+          const w = version === 2 ? parts[i + 2] : width, h = parts[i + 3];
+          const from = y * pitch + x;
+          gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, w, h, red, gl.UNSIGNED_BYTE,
+                           pixels.subarray(from, from + (h - 1) * pitch + w));
+        }
       }
       gl.viewport(0, 0, width, height);
       gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);

@@ -12,16 +12,21 @@
 #include <vector>
 
 #include "platform/convert.h"
+#include "platform/frame_changes.h"
 #include "platform/registry_file.h"
 #include "platform/sdl/midi_length.h"
 
 // The page's half. Each call is a thin step into web_backend.js (Module.web).
 EM_JS(int, web_draws_indexed, (int pitch, int width), { return Module.web.drawsIndexed(pitch, width) ? 1 : 0; });
-EM_JS(void, web_present_indexed, (const uint8_t* pixels, int pitch, int width, int height, const uint32_t* palette), {
-    Module.web.presentIndexed(HEAPU8, pixels, pitch, width, height, palette);
+// parts: count rectangles of the frame that changed, four numbers each (left, top, width,
+// height); null for the whole frame.
+EM_JS(void, web_present_indexed, (const uint8_t* pixels, int pitch, int width, int height, const uint32_t* palette,
+                                  const int32_t* parts, int count), {
+    Module.web.presentIndexed(HEAPU8, pixels, pitch, width, height, palette,
+                              parts ? HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count) : null);
 });
-EM_JS(void, web_present, (const uint32_t* pixels, int width, int height), {
-    Module.web.present(HEAPU8, pixels, width, height);
+EM_JS(void, web_present, (const uint32_t* pixels, int width, int height, const int32_t* parts, int count), {
+    Module.web.present(HEAPU8, pixels, width, height, parts ? HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count) : null);
 });
 EM_JS(void, web_message, (const char* caption, const char* text), {
     Module.web.message(UTF8ToString(caption), UTF8ToString(text));
@@ -110,6 +115,9 @@ struct WebPlatform::State {
     uint32_t palette[256] = {};  // RGBA bytes in memory order, as ImageData holds them
     bool paletteChanged = true;  // not yet handed to the page's renderer
     std::vector<uint32_t> rgba;
+    // What changed since the page was last handed a frame, as rectangles for the page.
+    FrameChanges changes;
+    std::vector<int32_t> parts;
     bool soundOpen = false;
     int voices = 0;
     // Each stored file as last handed to the browser's storage.
@@ -149,7 +157,8 @@ public:
         s_.height = height;
         s_.rgba.assign(static_cast<size_t>(width) * height, 0xFF000000u);
         s_.frameOpen = true;
-        web_present(s_.rgba.data(), width, height);
+        s_.changes.redrawAll();
+        web_present(s_.rgba.data(), width, height, nullptr, 0);
         return true;
     }
     bool setPalette(const Colour (&entries)[256]) override {
@@ -161,16 +170,24 @@ public:
     }
     bool present(const Surface& frame) override {
         if (!s_.frameOpen || frame.width() != s_.width || frame.height() != s_.height) return false;
-        // The page draws the 8-bit frame through the palette where it can (WebGL), else
-        // the frame is converted here.
+        // The page draws the 8-bit frame through the palette where it can (WebGL): it keeps
+        // the indices in a texture and takes only the changed ones. Else the changed parts
+        // are converted here and the page puts only those.
         if (web_draws_indexed(frame.pitch(), frame.width())) {
+            const bool whole = gather(s_.changes.compareIndices(frame));
             web_present_indexed(frame.pixels(), frame.pitch(), frame.width(), frame.height(),
-                                s_.paletteChanged ? s_.palette : nullptr);
+                                s_.paletteChanged ? s_.palette : nullptr, whole ? nullptr : s_.parts.data(),
+                                static_cast<int>(s_.parts.size() / 4));
             s_.paletteChanged = false;
             return true;
         }
-        convertFrame(frame, s_.palette, s_.rgba.data(), s_.width);
-        web_present(s_.rgba.data(), s_.width, s_.height);
+        const std::vector<Rect>& changed = s_.changes.compare(frame, s_.palette);
+        for (const Rect& part : changed)
+            convertPart(frame, part, s_.palette, s_.rgba.data() + static_cast<size_t>(part.top) * s_.width + part.left,
+                        s_.width);
+        const bool whole = gather(changed);
+        web_present(s_.rgba.data(), s_.width, s_.height, whole ? nullptr : s_.parts.data(),
+                    static_cast<int>(s_.parts.size() / 4));
         return true;
     }
     void setScaleMode(ScaleMode) override {}  // the page scales with sharp pixels, aspect kept
@@ -202,6 +219,13 @@ public:
     }
 
 private:
+    // The changed parts as the page takes them; true when they are the whole frame.
+    bool gather(const std::vector<Rect>& changed) {
+        s_.parts.clear();
+        for (const Rect& r : changed) s_.parts.insert(s_.parts.end(), {r.left, r.top, r.width(), r.height()});
+        return s_.changes.wasWhole();
+    }
+
     State& s_;
 };
 
