@@ -25,9 +25,6 @@ class FrameChanges {
     // The whole frame (one rectangle) the first time, after redrawAll(), after a change of
     // size and when any palette entry differs; nothing when nothing changed.
     const std::vector<Rect>& compare(const Surface& frame, const uint32_t palette[256]);
-    // For a presenter that looks the palette up after the frame is handed over (a GPU
-    // drawing the indices through a palette texture): only the indices count.
-    const std::vector<Rect>& compareIndices(const Surface& frame) { return compare(frame, palette_); }
     // Whether the last comparison reported the whole frame.
     bool wasWhole() const { return whole_; }
 

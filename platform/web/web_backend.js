@@ -286,17 +286,17 @@ function createDaubrixWeb(options) {
   }
 
   // ---- the frame -------------------------------------------------------------------------
-  // parts: the changed rectangles of the frame (left, top, width, height, four numbers each),
-  // or null when all of it is new.
-  function presentIndexed(heap, pixels, pitch, width, height, palette, parts) {
+  function presentIndexed(heap, pixels, pitch, width, height, palette) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
     indexed.draw(new Uint8Array(heap.buffer, pixels, pitch * (height - 1) + width), pitch, width, height,
-                 palette ? new Uint8Array(heap.buffer, palette, 1024) : null, parts);
+                 palette ? new Uint8Array(heap.buffer, palette, 1024) : null);
     options.onFrame();
   }
+  // parts: the changed rectangles of the frame (left, top, width, height, four numbers each),
+  // or null when all of it is new.
   function present(heap, pointer, width, height, parts) {
     if (indexed) {
       // Only ever the black first picture: every frame after it comes 8-bit.
@@ -461,7 +461,7 @@ function createIndexedRenderer(canvas) {
       gl.clearColor(0, 0, 0, 1);
       gl.clear(gl.COLOR_BUFFER_BIT);
     },
-    draw(pixels, pitch, width, height, palette, parts) {
+    draw(pixels, pitch, width, height, palette) {
       if (palette || !hasPalette) {
         gl.activeTexture(gl.TEXTURE1);
         gl.bindTexture(gl.TEXTURE_2D, paletteTexture);
@@ -475,18 +475,8 @@ function createIndexedRenderer(canvas) {
         gl.texImage2D(gl.TEXTURE_2D, 0, redInternal, width, height, 0, red, gl.UNSIGNED_BYTE, pixels);
         frameWidth = width;
         frameHeight = height;
-      } else if (!parts) {
-        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, red, gl.UNSIGNED_BYTE, pixels);
       } else {
-        // Only the changed indices. WebGL 1 has no row length, so there (where the pitch is
-        // the width) whole rows of the frame go.
-        for (let i = 0; i < parts.length; i += 4) {
-          const x = version === 2 ? parts[i] : 0, y = parts[i + 1];
-          const w = version === 2 ? parts[i + 2] : width, h = parts[i + 3];
-          const from = y * pitch + x;
-          gl.texSubImage2D(gl.TEXTURE_2D, 0, x, y, w, h, red, gl.UNSIGNED_BYTE,
-                           pixels.subarray(from, from + (h - 1) * pitch + w));
-        }
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, red, gl.UNSIGNED_BYTE, pixels);
       }
       gl.viewport(0, 0, width, height);
       gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);

@@ -18,13 +18,11 @@
 
 // The page's half. Each call is a thin step into web_backend.js (Module.web).
 EM_JS(int, web_draws_indexed, (int pitch, int width), { return Module.web.drawsIndexed(pitch, width) ? 1 : 0; });
+EM_JS(void, web_present_indexed, (const uint8_t* pixels, int pitch, int width, int height, const uint32_t* palette), {
+    Module.web.presentIndexed(HEAPU8, pixels, pitch, width, height, palette);
+});
 // parts: count rectangles of the frame that changed, four numbers each (left, top, width,
 // height); null for the whole frame.
-EM_JS(void, web_present_indexed, (const uint8_t* pixels, int pitch, int width, int height, const uint32_t* palette,
-                                  const int32_t* parts, int count), {
-    Module.web.presentIndexed(HEAPU8, pixels, pitch, width, height, palette,
-                              parts ? HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count) : null);
-});
 EM_JS(void, web_present, (const uint32_t* pixels, int width, int height, const int32_t* parts, int count), {
     Module.web.present(HEAPU8, pixels, width, height, parts ? HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count) : null);
 });
@@ -170,14 +168,14 @@ public:
     }
     bool present(const Surface& frame) override {
         if (!s_.frameOpen || frame.width() != s_.width || frame.height() != s_.height) return false;
-        // The page draws the 8-bit frame through the palette where it can (WebGL): it keeps
-        // the indices in a texture and takes only the changed ones. Else the changed parts
-        // are converted here and the page puts only those.
+        // The page draws the 8-bit frame through the palette where it can (WebGL), whole:
+        // in Chromium, uploading only the changed rows of it (one texSubImage2D per changed
+        // rectangle, or one for the rows they span) made a battle's frame two to three times
+        // slower than the whole frame. Else the changed parts are converted here and the
+        // page puts only those.
         if (web_draws_indexed(frame.pitch(), frame.width())) {
-            const bool whole = gather(s_.changes.compareIndices(frame));
             web_present_indexed(frame.pixels(), frame.pitch(), frame.width(), frame.height(),
-                                s_.paletteChanged ? s_.palette : nullptr, whole ? nullptr : s_.parts.data(),
-                                static_cast<int>(s_.parts.size() / 4));
+                                s_.paletteChanged ? s_.palette : nullptr);
             s_.paletteChanged = false;
             return true;
         }

@@ -124,23 +124,6 @@ TEST(FrameChanges, EverythingAfterANewPaletteSizeOrRedraw) {
     EXPECT_TRUE(isWhole(changes.compare(frame, palette.entries), 64, 48));
 }
 
-// Where the palette is looked up later, a new palette changes nothing; the indices still do.
-TEST(FrameChanges, IndicesAloneIgnoreThePalette) {
-    Surface frame(64, 48);
-    paint(frame, 6);
-    FrameChanges changes;
-    EXPECT_TRUE(isWhole(changes.compareIndices(frame), 64, 48));
-    EXPECT_TRUE(isWhole(changes.compare(frame, Palette(2).entries), 64, 48)) << "a palette given counts";
-    EXPECT_TRUE(changes.compareIndices(frame).empty());
-    frame.pixels()[47 * frame.pitch() + 63] ^= 1;
-    const std::vector<Rect> got = changes.compareIndices(frame);
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].left, 48);
-    EXPECT_EQ(got[0].top, 32);
-    changes.redrawAll();
-    EXPECT_TRUE(isWhole(changes.compareIndices(frame), 64, 48));
-}
-
 // Runs along a row of tiles become one rectangle; the same run in the rows of tiles below
 // lengthens it; the rectangles cover exactly the changed tiles, none twice.
 TEST(FrameChanges, JoinsRunsOfTilesAndCoversExactlyTheChangedOnes) {
