@@ -7,6 +7,9 @@
 # what it is handed) while the battle plays. With a second build folder, that build's game
 # is measured in the same run, taking turns, for a before and after.
 #   tools/measure/present_battle.sh BUILD_DIR [SECONDS] [OTHER_BUILD_DIR] [ROUNDS]
+# A build folder, not the program alone: the game plays the tunes that lie beside it (a copy
+# without them plays no music). Each figure is the median of ROUNDS (default 2) turns of
+# SECONDS (default 20), the programs taking turns within each round.
 # Prints a table; the screenshots taken when each measurement starts and ends stay in the
 # folder named by PRESENT_BATTLE_SHOTS when it is set.
 set -euo pipefail
@@ -17,6 +20,9 @@ rounds=${4:-2}
 floor=$build/bench/present_floor
 for program in "$build/daubrix" "$floor" ${other:+"$other/daubrix"}; do
     [ -x "$program" ] || { echo "present_battle: no $program (build daubrix and present_floor first)" >&2; exit 1; }
+done
+for folder in "$build" ${other:+"$other"}; do
+    [ -f "$folder/Music01.mid" ] || echo "present_battle: no tunes beside $folder/daubrix: it plays no music" >&2
 done
 work=$(mktemp -d)
 shots=${PRESENT_BATTLE_SHOTS:-$work/shots}
