@@ -1,5 +1,6 @@
 // daubrix: the game on SDL.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "app/game_app.h"
 #include "app/main_loop.h"
 #include "app/signal_watch.h"
+#include "app/trace.h"
 #include "config/settings_store.h"
+#include "platform/line_log.h"
 #include "platform/sdl/sdl_platform.h"
 #include "base/printable_text.h"
 #include "platform/single_instance.h"
@@ -18,6 +21,30 @@ void tell(const std::vector<std::string>& messages) {
     for (const std::string& m : messages) std::fprintf(stderr, "daubrix: %s\n", m.c_str());
     std::fflush(stderr);
 }
+
+// DAUBRIX_TRACE_FILE=PATH: every frame's trace line, as daubrix-headless --trace prints it,
+// added to PATH as the frame ends, so that a script can wait for what the game is doing. The
+// real game records no sounds or tunes played in the line (its lists are empty).
+class TraceLog : public FrameObserver {
+public:
+    bool open(const char* path) {
+        std::string error;
+        if (log_.open(path, error)) return true;
+        std::fprintf(stderr, "daubrix: DAUBRIX_TRACE_FILE %s: %s\n", path, error.c_str());
+        return false;
+    }
+    void frameDone(GameApp& app) override {
+        frames_ += 1;
+        log_.add(traceFrameLine(app, frames_, {}, {}));
+    }
+    void end(int result, const GameApp& app) {
+        if (app.highScores) log_.add(traceLastLine(result, frames_, *app.highScores));
+    }
+
+private:
+    platform::LineLog log_;
+    unsigned frames_ = 0;
+};
 
 }  // namespace
 
@@ -65,13 +92,18 @@ int main(int argc, char** argv) {
     options.sound = !commandLine.noSound;
     options.music = !commandLine.noMusic;
 
+    TraceLog trace;
+    const char* tracePath = std::getenv("DAUBRIX_TRACE_FILE");
+    bool tracing = tracePath && *tracePath && trace.open(tracePath);
+
     int result;
     // A signal wakes the loop even while it sleeps, paused, until the next event.
     signals.setWake([&platform] { platform.wake(); });
     {
         GameApp app(platform);
         app.settingsStore = &settings;
-        result = runGame(app, options, nullptr);
+        result = runGame(app, options, tracing ? &trace : nullptr);
+        if (tracing) trace.end(result, app);
         messages.clear();
         settings.saveWindowSize(app.config.windowWidth, app.config.windowHeight, messages);
         tell(messages);

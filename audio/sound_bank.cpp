@@ -33,8 +33,8 @@ bool readWaveSamples(const uint8_t* data, size_t size, const uint8_t** samples, 
     return false;
 }
 
-SoundEffect::SoundEffect(platform::SoundDevice* device, int id, int voices)
-    : device(device), id(id & 0xFFFF) {
+SoundEffect::SoundEffect(platform::SoundDevice* soundDevice, int resourceId, int voiceCount)
+    : device(soundDevice), id(resourceId & 0xFFFF) {
     platform::ResourceData resource;
     if (!platform::findResource(platform::ResourceType::Wave, this->id, resource)) return;
     const uint8_t* samples = nullptr;
@@ -42,8 +42,8 @@ SoundEffect::SoundEffect(platform::SoundDevice* device, int id, int voices)
     if (!readWaveSamples(resource.data, resource.size, &samples, &count) || count == 0) return;
     // Our own copy: the resource format says nothing about how long the device keeps it.
     sample.assign(samples, samples + count);
-    for (int i = 0; i < voices; ++i)
-        this->voices.push_back(device ? device->createVoice(this->id, sample.data(), sample.size())
+    for (int i = 0; i < voiceCount; ++i)
+        voices.push_back(device ? device->createVoice(this->id, sample.data(), sample.size())
                                       : -1);
 }
 
@@ -67,8 +67,8 @@ void SoundEffect::stopAll() {
         if (voice >= 0) device->stop(voice);
 }
 
-SoundBank::SoundBank(platform::SoundDevice* device) {
-    if (device && device->open()) this->device = device;
+SoundBank::SoundBank(platform::SoundDevice* soundDevice) {
+    if (soundDevice && soundDevice->open()) device = soundDevice;
 }
 
 SoundBank::~SoundBank() {

@@ -5,7 +5,7 @@
 #include "gfx/direction.h"
 #include "gfx/resource_bitmap.h"
 
-Sprite::Sprite(int bitmapId, int frameCount) : frameCount(frameCount < 1 ? 1 : frameCount) {
+Sprite::Sprite(int bitmapId, int frames) : frameCount(frames < 1 ? 1 : frames) {
     ResourceBitmap bitmap(bitmapId);
     loadBitmap(bitmap);
 }

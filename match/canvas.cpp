@@ -2,7 +2,7 @@
 
 #include "app/game_app.h"
 
-Canvas::Canvas(GameApp* app) : app(app) {}
+Canvas::Canvas(GameApp* owner) : app(owner) {}
 
 Canvas::~Canvas() = default;
 

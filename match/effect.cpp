@@ -7,8 +7,8 @@ void Effect::update() {
     if (alive) ++age;
 }
 
-SpriteEffect::SpriteEffect(GameApp* app, const BitmapResource& bitmap, int frameDelay, int x, int y)
-    : Effect(app), sprite_(std::make_unique<Sprite>(bitmap)) {
+SpriteEffect::SpriteEffect(GameApp* owner, const BitmapResource& bitmap, int frameDelay, int x, int y)
+    : Effect(owner), sprite_(std::make_unique<Sprite>(bitmap)) {
     sprite_->setFrameDelay(frameDelay);
     sprite_->centreAt(x, y);
 }
@@ -25,21 +25,21 @@ void SpriteEffect::draw(Surface* target) {
     if (alive) sprite_->draw(target);
 }
 
-RingEffect::RingEffect(GameApp* app, int x, int y)
-    : SpriteEffect(app, bitmaps::RingAnimation, 1, x, y) {
+RingEffect::RingEffect(GameApp* owner, int x, int y)
+    : SpriteEffect(owner, bitmaps::RingAnimation, 1, x, y) {
     if (app) app->playSound(sounds::ItemAppears);
 }
 
-PuffEffect::PuffEffect(GameApp* app, int x, int y)
-    : SpriteEffect(app, bitmaps::PuffAnimation, 0, x, y) {}
+PuffEffect::PuffEffect(GameApp* owner, int x, int y)
+    : SpriteEffect(owner, bitmaps::PuffAnimation, 0, x, y) {}
 
-SparkleEffect::SparkleEffect(GameApp* app, int x, int y)
-    : SpriteEffect(app, bitmaps::SparkleAnimation, 1, x, y) {}
+SparkleEffect::SparkleEffect(GameApp* owner, int x, int y)
+    : SpriteEffect(owner, bitmaps::SparkleAnimation, 1, x, y) {}
 
-RippleEffect::RippleEffect(GameApp* app, int x, int y)
-    : SpriteEffect(app, bitmaps::RippleAnimation, 2, x, y) {}
+RippleEffect::RippleEffect(GameApp* owner, int x, int y)
+    : SpriteEffect(owner, bitmaps::RippleAnimation, 2, x, y) {}
 
-BlastEffect::BlastEffect(GameApp* app, int x, int y) : Effect(app), cx(x), cy(y) {}
+BlastEffect::BlastEffect(GameApp* owner, int x, int y) : Effect(owner), cx(x), cy(y) {}
 
 int BlastEffect::puffCount() const {
     int n = 0;
@@ -82,7 +82,7 @@ void BlastEffect::draw(Surface* target) {
         if (p) p->draw(target);
 }
 
-BurstEffect::BurstEffect(GameApp* app, int x, int y) : Effect(app) {
+BurstEffect::BurstEffect(GameApp* owner, int x, int y) : Effect(owner) {
     static const int headings[5] = {96, 32, 160, 224, -1};
     for (int i = 0; i < 5; ++i) {
         sprites[i] = std::make_unique<Sprite>(bitmaps::SparkleAnimation);

@@ -18,7 +18,7 @@ enum EffectKind {
 
 class Effect {
 public:
-    explicit Effect(GameApp* app) : app(app) {}
+    explicit Effect(GameApp* owner) : app(owner) {}
     virtual ~Effect() = default;
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;

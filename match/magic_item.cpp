@@ -5,8 +5,9 @@
 #include "match/painter.h"
 #include "menus/match_settings.h"
 
-MagicItem::MagicItem(GameApp* app)
-    : Sprite(bitmaps::MagicItems), app(app), mask(std::make_unique<Sprite>(bitmaps::ItemMask)),
+// The item draws and places itself; it needs nothing of the game beyond its sprites.
+MagicItem::MagicItem(GameApp*)
+    : Sprite(bitmaps::MagicItems), mask(std::make_unique<Sprite>(bitmaps::ItemMask)),
       shadow(std::make_unique<Sprite>(bitmaps::ItemShadow)) {}
 
 MagicItem::~MagicItem() = default;

@@ -45,7 +45,6 @@ public:
     bool farFromPainters(Painter* const painters[4]) const;
 
 private:
-    GameApp* app;
     int type_ = ItemNone;
     std::unique_ptr<Sprite> mask;
     std::unique_ptr<Sprite> shadow;

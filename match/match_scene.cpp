@@ -120,7 +120,7 @@ void countColours(const uint8_t* pixels, int pitch, int left, int top, int right
     for (int k = 0; k < 4; ++k) counts[k] = histogram[colours[k]];
 }
 
-MatchScene::MatchScene(GameApp* app) : app(app) {
+MatchScene::MatchScene(GameApp* owner) : app(owner) {
     roundNumber_ = 0;
     itemCollector_ = -1;
     phaseCounter_ = 0;

@@ -16,7 +16,7 @@ bool accepted(char c) {
 }
 }  // namespace
 
-NameEntry::NameEntry(GameApp* app) : app(app) {
+NameEntry::NameEntry(GameApp* owner) : app(owner) {
     cursor = std::make_unique<Sprite>(bitmaps::NameCursor);
     cursor->setFrameDelay(8);
     inputLeft = std::make_unique<Sprite>(bitmaps::NameFieldLeft);

@@ -69,8 +69,8 @@ void wearOwnHandle(Sprite& plain, const Sprite& body, uint8_t colour) {
 }
 }  // namespace
 
-Painter::Painter(GameApp* app, int bodyId, int dotId, int bigDotId, int splashId, int tumbleId)
-    : Sprite(bodyId, BodyFrames), app(app) {
+Painter::Painter(GameApp* owner, int bodyId, int dotId, int bigDotId, int splashId, int tumbleId)
+    : Sprite(bodyId, BodyFrames), app(owner) {
     tumble = std::make_unique<Sprite>(tumbleId, 1);
     frozen = std::make_unique<Sprite>(bitmaps::FrozenBrush);
     dry = std::make_unique<Sprite>(bitmaps::DryBrush);

@@ -33,7 +33,7 @@ public:
 
     // Set-up: rivals in ascending index order, then item, effects, canvas, kind.
     void setRivals(Painter* a, Painter* b, Painter* c);
-    void setMagicItem(MagicItem* item) { this->item = item; }
+    void setMagicItem(MagicItem* magicItem) { item = magicItem; }
     void setEffectList(EffectList* list) { effects = list; }
     void setCanvas(Canvas* canvas);  // also derives the move and spray bounds
     void setKind(int k) { kind_ = k; }

@@ -17,7 +17,7 @@ const int EntryBack = 1;
 const int RowSpacing = 30;
 }  // namespace
 
-RankingScene::RankingScene(GameApp* app) : app(app) {
+RankingScene::RankingScene(GameApp* owner) : app(owner) {
     entries[EntryStart] = std::make_unique<Sprite>(bitmaps::WordStart);
     entries[EntryBack] = std::make_unique<Sprite>(bitmaps::WordBack);
     title = std::make_unique<Sprite>(bitmaps::WordRanking);

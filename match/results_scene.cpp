@@ -38,7 +38,7 @@ const WinnerLook TeamLooks[2] = {
 };
 }  // namespace
 
-ResultsScene::ResultsScene(GameApp* app) : app(app) {
+ResultsScene::ResultsScene(GameApp* owner) : app(owner) {
     background = std::make_unique<Sprite>(bitmaps::PaperTexture);
     winnerTitle = std::make_unique<Sprite>(bitmaps::WordWinner);
     playerWord = std::make_unique<Sprite>(bitmaps::WordPlayer);

@@ -28,7 +28,7 @@ int decideRoundWinner(const int coverage[4], bool battleMode, bool singleBattle)
     return best;
 }
 
-Scoreboard::Scoreboard(GameApp* app) : app(app) {
+Scoreboard::Scoreboard(GameApp* owner) : app(owner) {
     bigDigits = std::make_unique<NumberDisplay>(bitmaps::BigDigits.id);
     hugeDigits = std::make_unique<NumberDisplay>(bitmaps::HugeDigits.id);
     smallDigits = std::make_unique<NumberDisplay>(bitmaps::TinyDigits.id);

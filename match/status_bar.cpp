@@ -12,7 +12,7 @@ const unsigned FramesPerTick = 110;
 const int Segments = 20;
 }  // namespace
 
-StatusBar::StatusBar(GameApp* app) : app(app) {
+StatusBar::StatusBar(GameApp* owner) : app(owner) {
     segment = std::make_unique<Sprite>(bitmaps::ClockSegment);
     markerSegment = std::make_unique<Sprite>(bitmaps::ItemClockSegment);
     bar = std::make_unique<Sprite>(bitmaps::StatusBar);

@@ -12,7 +12,7 @@ const unsigned JingleFrame = 10;
 const unsigned LogoFrames = 190;
 }  // namespace
 
-LogoScene::LogoScene(GameApp* app) : app(app) {
+LogoScene::LogoScene(GameApp* owner) : app(owner) {
     zoom = 1000.0;
     logo = std::make_unique<Sprite>(LogoBitmap);
     frameCounter = 0;

@@ -16,7 +16,7 @@ const int PortraitY = 13;
 const BitmapResource PadMarkBitmap = bitmaps::PadMark;
 }  // namespace
 
-SetupScene::SetupScene(GameApp* app) : app(app) {
+SetupScene::SetupScene(GameApp* owner) : app(owner) {
     background = std::make_unique<Sprite>(bitmaps::PaperTexture);
     leftArrow = std::make_unique<Sprite>(bitmaps::MenuArrowRight);
     rightArrow = std::make_unique<Sprite>(bitmaps::MenuArrowLeft);

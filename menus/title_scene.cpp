@@ -25,7 +25,7 @@ const char* const OptionsLine = "PRESS O FOR OPTIONS";
 const int OptionsLineY = 450;
 }  // namespace
 
-TitleScene::TitleScene(GameApp* app) : app(app) {
+TitleScene::TitleScene(GameApp* owner) : app(owner) {
     background = std::make_unique<Sprite>(bitmaps::PaperTexture);
     titleLogo = std::make_unique<Sprite>(bitmaps::TitleLettering);
     logoShadow = std::make_unique<Sprite>(bitmaps::TitleLetteringShadow);

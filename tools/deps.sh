@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Daubrix needs, through sudo when not run as root.
 #   tools/deps.sh          what building and playing need (tools/play.sh)
-#   tools/deps.sh --test   and what the tests, the fuzz targets and the packaging checks
-#                          need (tools/test.sh, CI)
+#   tools/deps.sh --test   and what the tests, the fuzz targets, the packaging and style
+#                          checks need (tools/test.sh, CI); xfonts-base: SDL's X11 message
+#                          box draws with the X core fonts and opens no box without them
 #   tools/deps.sh --web    and what the browser version needs (tools/web.sh, its tests)
 #   tools/deps.sh --art    and what the art generators and the measuring scripts need
 #                          (tools/art/, tools/measure/)
@@ -17,9 +18,10 @@ for what in "$@"; do
     case $what in
         --test)
             packages+=(
-                googletest libgtest-dev libgmock-dev libbenchmark-dev
-                clang libclang-rt-14-dev
-                xvfb xauth x11-utils xdotool openbox imagemagick sox
+                googletest libgtest-dev libgmock-dev libbenchmark-dev libfluidsynth-dev
+                clang libclang-rt-14-dev clang-format shellcheck
+                xvfb xauth x11-utils xdotool openbox imagemagick sox bc
+                xfonts-base
                 desktop-file-utils appstream lintian dpkg-dev
             ) ;;
         # The browser version: the compiler, the tunes rendered for it, the browser its
@@ -37,7 +39,7 @@ for what in "$@"; do
 done
 missing=()
 for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+    [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" = "install ok installed" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi

@@ -15,6 +15,7 @@ mkdir -p "$out/data" "$out/runtime" "$out/refdata"
 chmod 700 "$out/runtime"
 
 # The title's lettering, the ranking screen's heading, the name entry's box.
+# shellcheck disable=SC2034  # read by region_distance
 region_title=230x200+205+0
 region_ranking=260x60+190+12
 region_entry=226x76+206+201
@@ -35,34 +36,44 @@ region_entry=226x76+206+201
 export XDG_DATA_HOME=$out/data XDG_RUNTIME_DIR=$out/runtime
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+trace=$out/trace.jsonl
+export DAUBRIX_TRACE_FILE=$trace
 
 "$game" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
 wait_for title title 25
-sleep 1.5            # past the opening wipe
+wait_for_trace "$on_title" 10 "the title past its opening wipe"
 key Down             # RANKING MODE
 key Return
 wait_for ranking ranking 10
-sleep 1.5
+wait_for_trace "$on_ranking" 10 "the ranking screen past its opening wipe"
 key Return           # START
-sleep 4.5            # the countdown
-# Left and right in turn, about 32 frames each with 70 between, for the round's 88 s.
-end=$(($(date +%s) + 86))
-while [ "$(date +%s)" -lt "$end" ]; do
+wait_for_trace "$(match_phase 6)" 15 "the round in play, after its countdown"
+# Left and right in turn, about 32 frames each with 70 between, while the round's 88 s run
+# (to its last two seconds).
+time_left() {
+    local line
+    line=$(last_trace_line)
+    if [[ $line =~ \"timeLeft\":([0-9]+) ]]; then echo "${BASH_REMATCH[1]}"; else echo 0; fi
+}
+while kill -0 "$pid" 2>/dev/null && [ "$(time_left)" -gt 120 ]; do
     hold Left 1.28; sleep 2.8
+    [ "$(time_left)" -gt 120 ] || break
     hold Right 1.28; sleep 2.8
 done
 wait_for entry entry 40
-sleep 0.5
+wait_for_trace "$(match_phase 8)" 10 "the name entry"
 key e
 key 2
 key e
 key Return
 # The ranking screen opens after its wipe and stays: a new round would show the canvas.
 wait_for ranking ranking-after 10
-sleep 4
+mark=$(trace_mark)
+wait_frames 240 10   # four seconds on the ranking screen
 still_on ranking ranking-later
+trace_since "$mark" '"scene":1[12],' && fail "a new round began after the name was confirmed"
 kill -TERM "$pid"
 wait "$pid"
 code=$?
@@ -71,5 +82,5 @@ code=$?
 # The table as the game reads it back.
 table=$("$headless" --frames 1 --trace --data-dir "$out/data/daubrix" 2>/dev/null | tail -n 1)
 echo "$table" >"$out/table.json"
-echo "$table" | grep -q '"name":"E2E"' || fail "the ranking table lacks the name typed: $table"
+[[ $table == *'"name":"E2E"'* ]] || fail "the ranking table lacks the name typed: $table"
 echo "e2e: ranking round passed ($(echo "$table" | grep -o '{"name":"E2E","score":[0-9]*}'))"

@@ -18,6 +18,7 @@ chmod 700 "$out/runtime"
 # Where each screen is told apart: the part of it that stands still. The logo at its own
 # size; the title's lettering and credit line (the characters never rise into it); the
 # setup screen's row of portraits.
+# shellcheck disable=SC2034  # read by region_distance
 region_logo=134x149+253+166
 region_title=230x200+205+0
 region_setup=640x140+0+0
@@ -33,6 +34,9 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
 # In a sanitizer build, the desktop libraries (D-Bus, X11) keep allocations to the end that
 # leak detection would report; the game's own allocations are checked by the headless tests.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# The game says what it is doing frame by frame: the script waits on that, not on guesses.
+trace=$out/trace.jsonl
+export DAUBRIX_TRACE_FILE=$trace
 
 "$game" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
@@ -46,17 +50,17 @@ key Escape
 key Return
 
 wait_for title title1 20
-sleep 1
+wait_frames 60 10      # a second of the title
 shot title2
 moved=$(distance "$out/title1.png" "$out/title2.png")
 above "${moved:-0}" 0.001 || fail "the title screen does not move"
 
-sleep 1.5              # past the opening wipe
+wait_for_trace "$on_title" 10 "the title past its opening wipe"
 key Return             # BATTLE MODE
 wait_for setup setup 10
 key Escape             # back to the title, the cursor on BATTLE MODE
 wait_for title title3 10
-sleep 1.5
+wait_for_trace "$on_title" 10 "the title past its opening wipe"
 key Up                 # BATTLE MODE -> EXIT
 key Return
 for _ in $(seq 1 50); do

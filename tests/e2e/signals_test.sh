@@ -22,22 +22,25 @@ fail() {
     exit 1
 }
 
-# start NAME DATA RUNTIME: the game on those folders, in the background ($pid); returns
-# once its window is on the screen and it has run a moment.
+# start NAME DATA RUNTIME: the game on those folders, in the background ($pid, its trace in
+# $trace); returns once its window is on the screen and it has run half a second.
 start() {
     local name=$1 data=$2 runtime=$3
     [ -e "$data" ] || mkdir -p "$data"
     mkdir -p "$runtime"
     chmod 700 "$runtime"
-    XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$runtime "$game" >"$out/$name.out" 2>"$out/$name.err" &
+    trace=$out/$name.trace
+    XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$runtime DAUBRIX_TRACE_FILE=$trace "$game" \
+        >"$out/$name.out" 2>"$out/$name.err" &
     pid=$!
     pids+=("$pid")
     for _ in $(seq 1 100); do
         kill -0 "$pid" 2>/dev/null || fail "$name: the game ended at start: $(cat "$out/$name.err")"
-        xdotool search --onlyvisible --name '^Daubrix$' >/dev/null 2>&1 && break
+        window=$(xdotool search --onlyvisible --name '^Daubrix$' 2>/dev/null | sed -n 1p)
+        [ -n "$window" ] && break
         sleep 0.1
     done
-    sleep 1
+    wait_for_frame 30 10
 }
 
 # ends_within PID SECONDS: true when the process has ended by then.
@@ -55,7 +58,13 @@ for case in HUP TERM INT TERM-paused; do
     start "$case" "$out/$case/data" "$out/$case/runtime"
     if [ "$case" != "$sig" ]; then
         xdotool key p
-        sleep 1
+        # A paused game runs no frames (so writes no trace line): its window title says it.
+        paused=
+        for _ in $(seq 1 50); do
+            [[ $(xprop -id "$window" _NET_WM_NAME 2>/dev/null) == *' paused"' ]] && paused=1 && break
+            sleep 0.1
+        done
+        [ -n "$paused" ] || fail "$case: the game did not pause"
     fi
     kill -"$sig" "$pid"
     ends_within "$pid" 5 || fail "$case: still running 5 s after SIG$sig"
@@ -65,13 +74,14 @@ for case in HUP TERM INT TERM-paused; do
     grep -q '"Rank010"=' "$out/$case/data/daubrix/registry.reg" 2>/dev/null ||
         fail "$case: the ranking file was not written at exit"
     [ -s "$out/$case.err" ] && fail "$case: said $(cat "$out/$case.err")"
-    echo "signals: SIG$sig${case#$sig} ended the game through the shut-down"
+    echo "signals: SIG$sig${case#"$sig"} ended the game through the shut-down"
 done
 
 # A file-size limit's signal.
 start XFSZ "$out/XFSZ/data" "$out/XFSZ/runtime"
 kill -XFSZ "$pid"
-sleep 1
+# Half a second of frames after the signal: the game ran on.
+wait_frames 30 5
 kill -0 "$pid" 2>/dev/null || fail "XFSZ: SIGXFSZ killed the game"
 kill -TERM "$pid"
 ends_within "$pid" 5 || fail "XFSZ: still running after SIGTERM"
@@ -103,24 +113,25 @@ for _ in $(seq 1 50); do
 done
 grep -q 'daubrix: The ranking table could not be saved: Not a directory' "$out/blocked.err" ||
     fail "blocked: the failure was not said: $(cat "$out/blocked.err")"
-sleep 1
+# The box is a window of its own, named by its caption (xwininfo finds it: it has no class
+# for xdotool's search); the game waits for it.
+info=
+for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || fail "blocked: the game ended without waiting for its message box"
+    info=$(xwininfo -name 'Kovrin Message' 2>/dev/null) && break
+    sleep 0.1
+done
+[ -n "$info" ] || fail "blocked: no message box window (SDL's X11 box needs the X core fonts: xfonts-base)"
+box=$(awk '/Window id:/ {print $4}' <<<"$info")
+where=$(awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /Width:/ {w=$2}
+    /Height:/ {h=$2} END {print w "x" h "+" x "+" y}' <<<"$info")
 import -window root "$out/blocked-box.png" 2>/dev/null || fail "no screenshot of the box"
-kill -0 "$pid" 2>/dev/null || fail "blocked: the game ended without waiting for its message box"
-# The box, centred on the 640x480 screen, is the only thing shown; its button is under it.
-lit=$(convert "$out/blocked-box.png" -crop 400x120+120+120 +repage -colorspace gray -format "%[fx:mean]" info:)
-awk -v l="$lit" 'BEGIN { exit !(l > 0.05) }' || fail "blocked: no message box on the screen ($lit)"
-# Its button: the lighter rows down the box's middle in its lower half (where it sits
-# depends on the fonts the machine has).
-read -r box_h box_y <<<"$(convert "$out/blocked-box.png" -colorspace gray -threshold 8% -format '%@' info: |
-    sed -n 's/^[0-9]*x\([0-9]*\)+[0-9]*+\([0-9]*\)$/\1 \2/p')"
-[ -n "${box_y:-}" ] || fail "blocked: the message box was not found on the screen"
-button_y=$(convert "$out/blocked-box.png" -crop "1x$((box_h / 2))+320+$((box_y + box_h / 2))" +repage -colorspace gray \
-    -depth 8 txt:- | awk -F'[,:() ]+' -v top=$((box_y + box_h / 2)) \
-    'NR > 1 && $0 ~ /gray\(/ { v = $0; sub(/.*gray\(/, "", v); sub(/[%)].*/, "", v); if (v + 0 > 80) { n++; s += $2 } }
-     END { if (n) print top + int(s / n) }')
-[ -n "$button_y" ] || fail "blocked: no button in the message box"
-xdotool mousemove 320 "$button_y" click 1
-ends_within "$pid" 5 || { xdotool key Return; fail "blocked: the game did not end when the box was closed"; }
+lit=$(convert "$out/blocked-box.png" -crop "$where" +repage -colorspace gray -format "%[fx:mean]" info:)
+awk -v l="$lit" 'BEGIN { exit !(l > 0.05) }' || fail "blocked: the message box at $where shows nothing ($lit)"
+# Its one button is the default for Return: the box gets the keyboard and the key.
+xdotool windowfocus "$box"
+xdotool key Return
+ends_within "$pid" 5 || fail "blocked: the game did not end when the box was closed"
 wait "$pid" || fail "blocked: result $?"
 echo "signals: the failed save at exit was said in the message box ($lit lit)"
 # The display goes away (the session ends): the game ends through its own shut-down, as

@@ -101,8 +101,8 @@ TEST_P(EveryPlace, ClosingTheWindowEndsCleanlyAndKeepsTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, EveryPlace, ::testing::ValuesIn(faults::placeNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.param;
+                         [](const ::testing::TestParamInfo<std::string>& each) {
+                             return each.param;
                          });
 
 // A name confirmed in a ranking round is in the file after the window is closed on the

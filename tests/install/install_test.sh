@@ -2,43 +2,53 @@
 # Installs the build into a scratch prefix and checks what a desktop expects to find there
 # (the desktop entry and metainfo named after the app id and valid, the icons, the man
 # page, the licence, the screenshots), that the installed game finds its tunes, and that
-# the uninstall target takes it all away again.
+# the uninstall target takes it all away again, with the folders it made and none that were
+# there before. All in the README's order: the game's own target built (as tools/play.sh
+# builds it), then installed, then uninstalled.
 set -euo pipefail
 build=$1
 prefix=$2/prefix
 rm -rf "$2"
 mkdir -p "$2"
-cmake --install "$build" --prefix "$prefix" >"$2/install.log"
 fail() { echo "install: $*" >&2; exit 1; }
+# need COMMAND...: the checks below use these; a machine without them fails, it does not
+# skip them (tools/deps.sh --test installs them).
+for tool in desktop-file-validate identify appstreamcli gzip; do
+    command -v "$tool" >/dev/null || fail "$tool is missing: tools/deps.sh --test installs it"
+done
+# What the game's target alone must build for the install: the changelog and the screenshots
+# (removed first, as a build of the game alone would not have them; the man page is finished
+# by the install itself).
+rm -f "$build/packaging/changelog.gz" "$build"/packaging/screenshots/*.png
+cmake --build "$build" --target daubrix >"$2/build.log" 2>&1 || fail "the game's target did not build: $(cat "$2/build.log")"
+# A folder the install fills that was there before, with a file of someone else's in it.
+other=$prefix/share/icons/hicolor/48x48/apps/other.png
+mkdir -p "$(dirname "$other")"
+echo "not ours" >"$other"
+cmake --install "$build" --prefix "$prefix" >"$2/install.log" 2>&1 || fail "the install failed: $(cat "$2/install.log")"
 [ -x "$prefix/bin/daubrix" ] || fail "no bin/daubrix"
 for tune in Music01.mid Music02.mid Music03.mid; do
     [ -s "$prefix/share/daubrix/$tune" ] || fail "no share/daubrix/$tune"
 done
 desktop=$prefix/share/applications/io.github.kovrin.Daubrix.desktop
 [ -f "$desktop" ] || fail "no desktop entry named after the app id"
-if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$desktop" || fail "desktop entry invalid"; fi
+desktop-file-validate "$desktop" || fail "desktop entry invalid"
 for size in 48 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/daubrix.png
     [ -s "$icon" ] || fail "no ${size}px icon"
-    if command -v identify >/dev/null; then
-        [ "$(identify -format %wx%h "$icon")" = "${size}x${size}" ] || fail "the ${size}px icon has another size"
-    fi
+    [ "$(identify -format %wx%h "$icon")" = "${size}x${size}" ] || fail "the ${size}px icon has another size"
 done
 metainfo=$prefix/share/metainfo/io.github.kovrin.Daubrix.metainfo.xml
 [ -f "$metainfo" ] || fail "no metainfo"
 grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo does not say MIT"
-if command -v appstreamcli >/dev/null; then
-    # No error and no warning; the pedantic remarks (an upper-case letter in the id) are shown.
-    appstreamcli validate --pedantic --no-net "$metainfo" >"$2/appstream.txt" 2>&1 || fail "metainfo invalid: $(cat "$2/appstream.txt")"
-    grep -qE '^[EW]: ' "$2/appstream.txt" && fail "metainfo warnings: $(cat "$2/appstream.txt")"
-fi
+# No error and no warning; the pedantic remarks (an upper-case letter in the id) are shown.
+appstreamcli validate --pedantic --no-net "$metainfo" >"$2/appstream.txt" 2>&1 || fail "metainfo invalid: $(cat "$2/appstream.txt")"
+grep -qE '^[EW]: ' "$2/appstream.txt" && fail "metainfo warnings: $(cat "$2/appstream.txt")"
 for shot in title setup battle; do
     png=$prefix/share/daubrix/screenshots/$shot.png
     [ -s "$png" ] || fail "no screenshot $shot.png"
     grep -q "screenshots/$shot.png</image>" "$metainfo" || fail "the metainfo does not show $shot.png"
-    if command -v identify >/dev/null; then
-        [ "$(identify -format %wx%h "$png")" = "640x480" ] || fail "$shot.png is not 640x480"
-    fi
+    [ "$(identify -format %wx%h "$png")" = "640x480" ] || fail "$shot.png is not 640x480"
 done
 man=$prefix/share/man/man6/daubrix.6.gz
 [ -s "$man" ] || fail "no man page"
@@ -55,12 +65,15 @@ grep -q '@' <<<"$page" && fail "the man page keeps a placeholder: $(grep '@' <<<
 [ -s "$prefix/share/doc/daubrix/copyright" ] || fail "no copyright file"
 grep -q '^License: MIT' "$prefix/share/doc/daubrix/copyright" || fail "the copyright file does not say MIT"
 
-"$prefix/bin/daubrix" --version | grep -q '^daubrix ' || fail "the installed game has no --version"
+version=$("$prefix/bin/daubrix" --version)
+[[ $version == "daubrix "* ]] || fail "the installed game has no --version"
 
-# The uninstall target removes every file the install listed, and the game's own folders.
-cmake --build "$build" --target uninstall >"$2/uninstall.log" || fail "the uninstall target failed"
-left=$(find "$prefix" -type f | head -5)
-[ -z "$left" ] || fail "left after uninstall: $left"
-[ -e "$prefix/share/daubrix" ] && fail "share/daubrix is left after uninstall"
-[ -d "$prefix/share/icons" ] || fail "uninstall removed shared folders (share/icons) as well"
+# The uninstall target removes every file the install listed and every folder it made that
+# is left empty; the folder that was there before stays, with the file that is not ours.
+cmake --build "$build" --target uninstall >"$2/uninstall.log" 2>&1 || fail "the uninstall target failed: $(cat "$2/uninstall.log")"
+[ -f "$other" ] || fail "the uninstall removed a file it did not install"
+left=$(find "$prefix" -mindepth 1 ! -path "$other" | sort)
+expected=$(for d in share share/icons share/icons/hicolor share/icons/hicolor/48x48 share/icons/hicolor/48x48/apps; do
+    echo "$prefix/$d"; done | sort)
+[ "$left" = "$expected" ] || fail "left after uninstall: $(comm -23 <(echo "$left") <(echo "$expected") | tr '\n' ' ')"
 echo "install: passed"

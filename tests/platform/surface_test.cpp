@@ -258,7 +258,7 @@ private:
 };
 
 INSTANTIATE_TEST_SUITE_P(Surface, SurfaceCopies, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Avx2" : "Sse2"; });
+                         [](const ::testing::TestParamInfo<bool>& each) { return each.param ? "Avx2" : "Sse2"; });
 
 // Keys at both ends of the byte and anywhere between.
 uint8_t pickKey(int round, std::mt19937& rng) {

@@ -108,6 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
                                "dd if=/dev/zero of=\"$1/filler\" bs=1k 2>/dev/null || true"},
                       DiskCase{"ReadOnlyFolder", strerror(EROFS), -1,
                                "mount -o remount,ro \"$1\""}),
-    [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DiskCase>& each) { return std::string(each.param.name); });
 
 }  // namespace

@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, EndSignal,
                          ::testing::Values(SignalCase{"HangUp", SIGHUP},
                                            SignalCase{"Terminate", SIGTERM},
                                            SignalCase{"Interrupt", SIGINT}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<SignalCase>& each) {
+                             return std::string(each.param.name);
                          });
 
 TEST(GameEnd, AFileSizeSignalDoesNotKill) {
