@@ -16,7 +16,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out/data" "$out/runtime" "$out/refdata"
 chmod 700 "$out/runtime"
 
-cc -O1 -shared -fPIC "$here/virtual_pads.c" -o "$out/virtual_pads.so" $(pkg-config --cflags --libs sdl2) -ldl ||
+read -ra sdl_flags <<<"$(pkg-config --cflags --libs sdl2)"
+cc -O1 -shared -fPIC "$here/virtual_pads.c" -o "$out/virtual_pads.so" "${sdl_flags[@]}" -ldl ||
     fail "cannot build the virtual pads"
 
 region_title=230x200+205+0
@@ -57,10 +58,10 @@ MOVES
 : >"$out/ref-script.txt"
 while read -r f pad what; do
     case $what in
-        A | B | BACK) b=$(echo "$what" | tr A-Z a-z); bits=$([ "$what" = A ] && echo 1 || { [ "$what" = B ] && echo 2 || echo 16; })
+        A | B | BACK) b=${what,,}; case $what in A) bits=1 ;; B) bits=2 ;; *) bits=16 ;; esac
             printf '%s button %s %s 1\n%s button %s %s 0\n' "$f" "$pad" "$b" "$((f + 1))" "$pad" "$b" >>"$out/pads-script.txt"
             printf '%s joy %s 32767 32767 %s\n%s joy %s 32767 32767 0\n' "$f" "$pad" "$bits" "$((f + 1))" "$pad" >>"$out/ref-script.txt" ;;
-        UP | DOWN) b=$(echo "$what" | tr A-Z a-z); bits=$([ "$what" = UP ] && echo 64 || echo 128)
+        UP | DOWN) b=${what,,}; bits=$([ "$what" = UP ] && echo 64 || echo 128)
             printf '%s button %s %s 1\n%s button %s %s 0\n' "$f" "$pad" "$b" "$((f + 1))" "$pad" "$b" >>"$out/pads-script.txt"
             printf '%s joy %s 32767 32767 %s\n%s joy %s 32767 32767 0\n' "$f" "$pad" "$bits" "$((f + 1))" "$pad" >>"$out/ref-script.txt" ;;
         LEFT) printf '%s axis %s x -32768\n' "$f" "$pad" >>"$out/pads-script.txt"
@@ -93,6 +94,8 @@ export SDL_AUDIODRIVER=dummy
 # comes before it and carries none.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}:verify_asan_link_order=0
 preload=$out/virtual_pads.so
+trace=$out/trace.jsonl
+export DAUBRIX_TRACE_FILE=$trace
 
 VIRTUAL_PADS_SCRIPT=$out/pads-script.txt LD_PRELOAD=$preload "$game" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
@@ -102,10 +105,13 @@ wait_for title title 25
 wait_for setup setup 15
 wait_for start canvas-start 20
 # The canvas as it goes on, against the trails of frame 560 with the steering and without:
-# when it is nearest to the steered ones (at about frame 560), it must be much nearer to
-# them than to the others.
+# when it is nearest to the steered ones (at about frame 560: the screenshots are taken
+# from frame 500 to 680 as the game's trace counts them), it must be much nearer to them
+# than to the others.
 best_steered=1 best_plain=1
-for i in $(seq 1 40); do
+wait_for_frame 500 20
+for i in $(seq 1 100); do
+    [ "$(trace_frame)" -le 680 ] || break
     shot canvas
     d1=$(region_distance "$out/canvas.png" canvas)
     d2=$(region_distance "$out/canvas.png" plain)
@@ -120,5 +126,5 @@ above "$best_plain" "$(echo "$best_steered * 2" | bc -l)" ||
 wait_for setup setup-again 15
 kill -TERM "$pid"
 wait "$pid"
-grep -c "plugged in" "$out/stderr.txt" | grep -q 4 || fail "not four pads plugged in: $(cat "$out/stderr.txt")"
+[ "$(grep -c "plugged in" "$out/stderr.txt")" = 4 ] || fail "not four pads plugged in: $(cat "$out/stderr.txt")"
 echo "e2e: pads passed (canvas nearest the steered trails $best_steered, the unsteered $best_plain)"

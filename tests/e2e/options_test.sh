@@ -26,21 +26,22 @@ dash=$(printf '\xe2\x80\x94')
 region_title=230x200+205+0  # the title's lettering and credit line, which stand still
 pid=
 
-# start NAME OPTIONS...: the game in the background, its output in NAME.*
+# start NAME OPTIONS...: the game in the background, its output in NAME.* (its trace in
+# NAME.trace, $trace)
 start() {
     local name=$1
     shift
-    SDL_DISKAUDIOFILE=$out/$name.raw "$game" "$@" >"$out/$name.out" 2>"$out/$name.err" &
+    trace=$out/$name.trace
+    SDL_DISKAUDIOFILE=$out/$name.raw DAUBRIX_TRACE_FILE=$trace "$game" "$@" >"$out/$name.out" 2>"$out/$name.err" &
     pid=$!
     window=
     for _ in $(seq 1 100); do
-        window=$(xdotool search --onlyvisible --classname daubrix 2>/dev/null | head -1)
+        window=$(xdotool search --onlyvisible --classname daubrix 2>/dev/null | sed -n 1p)
         [ -n "$window" ] && break
         kill -0 "$pid" 2>/dev/null || fail "$name: the game ended at once: $(cat "$out/$name.err")"
         sleep 0.1
     done
     [ -n "$window" ] || fail "$name: no window"
-    started=$(date +%s.%N)
 }
 # stop: ends the game as the desktop does (SIGTERM is a close request) and checks it ended well.
 stop() {
@@ -67,12 +68,31 @@ wait_title() {
     done
     fail "the title is \"$t\", not \"$1\""
 }
-# Seconds since the game started.
-since_start() { awk -v a="$(date +%s.%N)" -v b="$started" 'BEGIN { print a - b }'; }
-sleep_until() {
-    local left
-    left=$(awk -v t="$1" -v s="$(since_start)" 'BEGIN { d = t - s; print (d > 0 ? d : 0) }')
-    sleep "$left"
+# wait_size SIZE SECONDS: until the window has that size.
+wait_size() {
+    for _ in $(seq 1 $(($2 * 10))); do
+        [ "$(size)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "the window is $(size), not $1"
+}
+# wait_audio FILE SECONDS: until the disk audio holds that many seconds of sound (44.1 kHz,
+# 16-bit stereo), for at most 20 s more.
+wait_audio() {
+    local bytes
+    bytes=$(awk -v s="$2" 'BEGIN { printf "%d", s * 44100 * 4 }')
+    for _ in $(seq 1 200); do
+        [ "$(stat -c %s "$1" 2>/dev/null || echo 0)" -ge "$bytes" ] && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the game ended before $2 s of sound"
+        sleep 0.1
+    done
+    fail "$1 holds less than $2 s of sound"
+}
+# The title screen up and taking input, and with sound on, its tune playing since about
+# 7.7 s of sound, 10.5 s of sound written (the levels below are read from 9 to 10 s).
+at_title() {
+    wait_for_trace "$on_title" 30 "the title screen"
+    [ -z "${1:-}" ] || wait_audio "$1" 10.5
 }
 # Root-mean-square level of the disk audio from second $2 to second $3 (44.1 kHz, 16-bit stereo).
 level() {
@@ -95,7 +115,7 @@ done
 cp "$settings" "$out/first-run.conf"
 [ "$(size)" = "1280x960" ] || fail "--window gave a $(size) window, not 1280x960"
 [ "$(title)" = "Daubrix" ] || fail "the title is \"$(title)\" at the start"
-sleep_until 10.5  # the title screen, its tune playing since about 7.7 s
+at_title "$out/first.raw"
 xdotool key --window "$window" p
 wait_title "Daubrix $dash paused" 2
 # Paused, the game mixes nothing: the audio device is closed, so the disk driver's file
@@ -108,24 +128,22 @@ sleep 1
 xdotool key --window "$window" F12
 shots=$home/pictures/Daubrix
 for _ in $(seq 1 20); do [ -n "$(ls "$shots" 2>/dev/null)" ] && break; sleep 0.1; done
-shot=$(ls "$shots" 2>/dev/null | head -1)
+shot=$(find "$shots" -maxdepth 1 -type f -printf '%f\n' 2>/dev/null | sort | sed -n 1p)
 [[ "$shot" =~ ^daubrix-[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\.png$ ]] ||
     fail "F12 saved \"$shot\" in $shots"
 wait_title "Daubrix $dash screenshot saved: $shot" 1
 [ "$(identify -format %wx%h "$shots/$shot")" = "640x480" ] || fail "the screenshot is not 640x480"
 d=$(region_distance "$shots/$shot" title)
 above 0.08 "${d:-1}" || fail "the screenshot does not show the title screen (distance $d)"
-sleep 2.5
-wait_title "Daubrix $dash paused" 2  # the notice has gone, the game is still paused
+wait_title "Daubrix $dash paused" 5  # the notice has gone, the game is still paused
 xdotool key --window "$window" p
 wait_title "Daubrix" 1
 xdotool windowsize "$window" 1000 700
-sleep 0.5
-[ "$(size)" = "1000x700" ] || fail "the window could not be resized ($(size))"
+wait_size 1000x700 5
 stop
 diff <(grep -v '^window_' "$out/first-run.conf") <(grep -v '^window_' "$settings") >/dev/null ||
     fail "more than the window size changed in the settings file"
-grep -qxF "window_width = 1000" "$settings" && grep -qxF "window_height = 700" "$settings" ||
+{ grep -qxF "window_width = 1000" "$settings" && grep -qxF "window_height = 700" "$settings"; } ||
     fail "the resized window was not kept: $(grep '^window_' "$settings" | tr '\n' ' ')"
 music=$(level "$out/first-before-pause.raw" 9 10)
 above "${music:-0}" 0.003 || fail "no music heard at the title (RMS $music)"
@@ -133,11 +151,11 @@ above "${music:-0}" 0.003 || fail "no music heard at the title (RMS $music)"
 # 2. The kept size and the file's own choice: without options it is full screen, --window
 # takes the kept size.
 start second
-sleep 1
+wait_frames 30 10
 [ "$(size)" = "1600x1200" ] || fail "full screen by default gave a $(size) window"
 stop
 start third --window
-sleep 1
+wait_frames 30 10
 [ "$(size)" = "1000x700" ] || fail "the kept window size was not used ($(size))"
 stop
 
@@ -146,7 +164,7 @@ stop
 sed -i 's/^fullscreen = true$/fullscreen = false/; s/^effects_volume = 100$/effects_volume = loud/' "$settings"
 cp "$settings" "$out/edited.conf"
 start fourth --fullscreen
-sleep 1
+wait_frames 30 10
 [ "$(size)" = "1600x1200" ] || fail "--fullscreen gave a $(size) window"
 stop
 line=$(grep -n '^effects_volume' "$settings" | cut -d: -f1)
@@ -157,29 +175,29 @@ cmp -s "$settings" "$out/edited.conf" || fail "the settings file changed"
 # 4. --nosound opens no sound device at all; --nomusic plays the effects but no tune.
 cp "$out/first-run.conf" "$settings"
 start nosound --nosound
-sleep_until 10.5
+at_title
 stop
 [ ! -s "$out/nosound.raw" ] || fail "--nosound still wrote sound"
 start nomusic --nomusic
-sleep_until 10.5
+at_title "$out/nomusic.raw"
 stop
 jingle=$(level "$out/nomusic.raw" 0 2)
 above "${jingle:-0}" 0.003 || fail "--nomusic lost the sound effects (RMS $jingle)"
 quiet=$(level "$out/nomusic.raw" 9 10)
 above 0.0005 "${quiet:-1}" || fail "--nomusic still played a tune (RMS $quiet)"
-grep -v '^CRITICAL:' "$out/nomusic.err" | grep -q . && fail "--nomusic said: $(cat "$out/nomusic.err")"
+grep -qv '^CRITICAL:' "$out/nomusic.err" && fail "--nomusic said: $(cat "$out/nomusic.err")"
 
 # 5. The volumes: the effects at a quarter and the music at half, heard against the full
 # levels of the runs above.
 sed -i 's/^effects_volume = 100$/effects_volume = 25/; s/^music_volume = 100$/music_volume = 50/' "$settings"
 start volumes
-sleep_until 10.5
+at_title "$out/volumes.raw"
 stop
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 effects=$(ratio "$(level "$out/volumes.raw" 0 2)" "$jingle")
 tune=$(ratio "$(level "$out/volumes.raw" 9 10)" "$music")
-above "$effects" 0.2 && above 0.3 "$effects" || fail "effects_volume = 25 gave $effects of the full level"
-above "$tune" 0.42 && above 0.58 "$tune" || fail "music_volume = 50 gave $tune of the full level"
+{ above "$effects" 0.2 && above 0.3 "$effects"; } || fail "effects_volume = 25 gave $effects of the full level"
+{ above "$tune" 0.42 && above 0.58 "$tune"; } || fail "music_volume = 50 gave $tune of the full level"
 
 echo "e2e options: passed (title screenshot distance $d, music RMS $music, jingle RMS $jingle, silence RMS $quiet," \
     "effects at 25: $effects, music at 50: $tune)"

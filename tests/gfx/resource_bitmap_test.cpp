@@ -171,7 +171,7 @@ TEST(ResourceBitmap, ExtraBytesAndTopDownHeightsAreRead) {
 
 TEST(ResourceBitmap, TheGamesPaletteCarrier) {
     ResourceBitmap bm(102);  // the embedded one
-    if (!bm.isLoaded()) GTEST_SKIP() << "no embedded bitmap 102";
+    ASSERT_TRUE(bm.isLoaded()) << "no embedded bitmap 102";
     platform::Colour entries[256];
     bm.copyPalette(0, 256, entries);
     EXPECT_EQ(entries[0].red + entries[0].green + entries[0].blue, 0);

@@ -41,7 +41,7 @@ gzip -dc /usr/share/man/man6/daubrix.6.gz | grep -qxF '.I /usr/share/daubrix/' |
 desktop-file-validate /usr/share/applications/io.github.kovrin.Daubrix.desktop || fail "the installed desktop entry is invalid"
 appstreamcli validate --pedantic --no-net /usr/share/metainfo/io.github.kovrin.Daubrix.metainfo.xml >"$out/appstream.txt" 2>&1 ||
     fail "the installed metainfo is invalid: $(cat "$out/appstream.txt")"
-/usr/games/daubrix --version | grep -q '^daubrix ' || fail "the installed game has no --version"
+[[ $(/usr/games/daubrix --version) == "daubrix "* ]] || fail "the installed game has no --version"
 
 # The installed game, from its own place, with the soundfont the package pulled in.
 mkdir -p "$out/home/config" "$out/home/data" "$out/home/run"
@@ -59,7 +59,7 @@ wait "$pid"
 code=$?
 pid=
 [ "$code" -eq 0 ] || fail "the installed game ended with $code"
-grep -v '^CRITICAL:' "$out/stderr.txt" | grep -q . && fail "the installed game said: $(cat "$out/stderr.txt")"
+grep -qv '^CRITICAL:' "$out/stderr.txt" && fail "the installed game said: $(cat "$out/stderr.txt")"
 bytes=$(stat -c %s "$out/audio.raw")
 # The last second: the title's tune, played from /usr/share/daubrix through the soundfont.
 level=$(sox -t raw -r 44100 -e signed -b 16 -c 2 "$out/audio.raw" -n trim "$(((bytes / 176400) - 1))" 1 stat 2>&1 |

@@ -12,9 +12,11 @@ if [ -z "$tune" ]; then
     tune=$work/test.mid
     python3 "$here/make_test_midi.py" "$tune"
 fi
+# pkg-config's flags are words to split.
+# shellcheck disable=SC2046
 g++ -std=c++17 -O1 -I"$root" "$here/sequencer_probe.cpp" -o "$work/probe" \
     "$build/libplatform_sdl.a" "$build/libplatform.a" $(pkg-config --cflags --libs sdl2 SDL2_mixer fluidsynth zlib)
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/out.raw "$work/probe" "$tune" 3 ${PAUSE_AT:-}
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/out.raw "$work/probe" "$tune" 3 ${PAUSE_AT:+"$PAUSE_AT"}
 python3 "$here/audio_gaps.py" "$work/out.raw" 44100 "${THRESHOLD:-64}" "${MIN_GAP:-10}"
 sox -t raw -r 44100 -e signed -b 16 -c 2 "$work/out.raw" -n stat 2>&1 | grep -E "Maximum amplitude|RMS +amplitude|Length"
 rm -rf "$work"

@@ -12,7 +12,7 @@ build=$(cd "${1:-build}" && pwd)
 seconds=${2:-15}
 game=$build/daubrix
 floor=$build/bench/present_floor
-[ -x "$game" ] && [ -x "$floor" ] || { echo "build daubrix and present_floor first" >&2; exit 1; }
+if [ ! -x "$game" ] || [ ! -x "$floor" ]; then echo "build daubrix and present_floor first" >&2; exit 1; fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 c++ -O2 -shared -fPIC -o "$work/present_timing.so" "$here/present_timing.cpp" -ldl
