@@ -22,6 +22,9 @@ if command -v lintian >/dev/null; then
     lintian --fail-on error --display-info "$deb" >"$build/lintian.txt" 2>&1 || status=$?
     grep -v '^running with root privileges' "$build/lintian.txt" >&2 || true
     [ "$status" -eq 0 ] || { echo "deb: lintian found errors" >&2; exit 1; }
+elif [ -n "${CI:-}" ]; then
+    echo "deb: lintian is not installed (tools/deps.sh --test installs it): CI cannot check the package" >&2
+    exit 1
 else
     echo "deb: lintian is not installed (tools/deps.sh --test installs it); not checked" >&2
 fi

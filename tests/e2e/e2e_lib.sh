@@ -70,24 +70,23 @@ trace_frame() {
 }
 # trace_mark: where the trace ends now, for trace_since.
 trace_mark() { stat -c %s "$trace" 2>/dev/null || echo 0; }
-# trace_since MARK PATTERN: true when a line written after MARK matches PATTERN.
-trace_since() { grep -Eq -- "$2" <(tail -c +"$(($1 + 1))" "$trace" 2>/dev/null); }
+# trace_since MARK PATTERN: true when a line written after MARK matches PATTERN. (grep -c
+# reads to the end: a grep -q would leave tail to die of SIGPIPE.)
+trace_since() { [ "$(grep -Ec -- "$2" <(tail -c +"$(($1 + 1))" "$trace" 2>/dev/null))" -gt 0 ]; }
 # wait_for_trace PATTERN SECONDS [WHAT]: until the frame shown now or one after it matches
 # PATTERN (an extended regular expression over the trace line, such as '"scene":6,'); fails
 # saying WHAT it waited for when the game ends first or SECONDS pass.
 wait_for_trace() {
-    local pattern=$1 limit=$2 what=${3:-$1} from size deadline
+    local pattern=$1 limit=$2 what=${3:-$1} from next deadline
     [ -n "${trace:-}" ] || fail "wait_for_trace: no trace file named"
     deadline=$(($(now_ms) + limit * 1000))
     [[ $(last_trace_line) =~ $pattern ]] && return 0
     from=$(trace_mark)
     while :; do
-        size=$(trace_mark)
-        if [ "$size" -gt "$from" ] &&
-            grep -Eq -- "$pattern" <(tail -c +"$((from + 1))" "$trace" | head -c "$((size - from))"); then
-            return 0
-        fi
-        from=$size
+        # Lines are written whole: the file ends at a line's end whenever it is looked at.
+        next=$(trace_mark)
+        trace_since "$from" "$pattern" && return 0
+        from=$next
         kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for $what: $(cat "$out"/*.err "$out"/stderr.txt 2>/dev/null)"
         [ "$(now_ms)" -lt "$deadline" ] ||
             fail "no $what within $limit s (the last trace line: $(last_trace_line | cut -c1-300))"
