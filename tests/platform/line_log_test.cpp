@@ -15,9 +15,7 @@ namespace {
 TEST(LineLog, AddsWholeLinesAfterWhatIsThereAndEachCanBeReadAtOnce) {
     TempFolder dir;
     const std::string path = dir.file("trace.jsonl");
-    {
-        std::ofstream(path) << "{\"frame\":1}\n";  // an earlier run's line stays
-    }
+    std::ofstream(path) << "{\"frame\":1}\n";  // an earlier run's line stays
     platform::LineLog log;
     std::string error;
     ASSERT_TRUE(log.open(path, error)) << error;
@@ -25,7 +23,7 @@ TEST(LineLog, AddsWholeLinesAfterWhatIsThereAndEachCanBeReadAtOnce) {
     EXPECT_EQ(readFile(path), "{\"frame\":1}\n{\"frame\":2}\n");  // nothing held back in a buffer
     // Another writer in between (a second run on the same file): each line still ends up whole
     // at the end, never over another's.
-    { std::ofstream(path, std::ios::app) << "{\"other\":1}\n"; }
+    std::ofstream(path, std::ios::app) << "{\"other\":1}\n";
     ASSERT_TRUE(log.add("{\"frame\":3}"));
     EXPECT_EQ(readFile(path), "{\"frame\":1}\n{\"frame\":2}\n{\"other\":1}\n{\"frame\":3}\n");
 }
