@@ -111,6 +111,16 @@ on_title='"scene":6,.*"menu":\{"phase":1,'
 on_ranking='"scene":16,.*"menu":\{"phase":1,'
 match_phase() { echo '"match":\{"phase":'"$1"','; }
 
+# game_ends_within SECONDS: true when the game ($pid) has ended by then (a game that ignores
+# SIGTERM fails its test then, rather than hanging it until ctest's limit).
+game_ends_within() {
+    for _ in $(seq 1 $(($1 * 10))); do
+        kill -0 "$pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 key() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.3; }
 # A key held for a while, as a player steers.
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }

@@ -125,6 +125,7 @@ above "$best_plain" "$(echo "$best_steered * 2" | bc -l)" ||
 # Pad 4's Back: the setup screen again.
 wait_for setup setup-again 15
 kill -TERM "$pid"
+game_ends_within 10 || fail "the game did not end on SIGTERM"
 wait "$pid"
 [ "$(grep -c "plugged in" "$out/stderr.txt")" = 4 ] || fail "not four pads plugged in: $(cat "$out/stderr.txt")"
 echo "e2e: pads passed (canvas nearest the steered trails $best_steered, the unsteered $best_plain)"

@@ -75,6 +75,7 @@ wait_frames 240 10   # four seconds on the ranking screen
 still_on ranking ranking-later
 trace_since "$mark" '"scene":1[12],' && fail "a new round began after the name was confirmed"
 kill -TERM "$pid"
+game_ends_within 10 || fail "the game did not end on SIGTERM"
 wait "$pid"
 code=$?
 [ "$code" -eq 0 ] || fail "exit code $code after SIGTERM"
