@@ -149,8 +149,8 @@ TEST_P(BlockedFolder, NothingSavedTheFailureSaidGameRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, BlockedFolder, ::testing::Values("/daubrix", "/daubrix/inner"),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             return info.param == "/daubrix" ? std::string("TheFolderItself")
+                         [](const ::testing::TestParamInfo<std::string>& each) {
+                             return each.param == "/daubrix" ? std::string("TheFolderItself")
                                                              : std::string("AParentFolder");
                          });
 
