@@ -1,6 +1,5 @@
 // daubrix: the game on SDL.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,10 +26,10 @@ void tell(const std::vector<std::string>& messages) {
 // real game records no sounds or tunes played in the line (its lists are empty).
 class TraceLog : public FrameObserver {
 public:
-    bool open(const char* path) {
+    bool open(const std::string& path) {
         std::string error;
         if (log_.open(path, error)) return true;
-        std::fprintf(stderr, "daubrix: DAUBRIX_TRACE_FILE %s: %s\n", path, error.c_str());
+        std::fprintf(stderr, "daubrix: DAUBRIX_TRACE_FILE %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
     void frameDone(GameApp& app) override {
@@ -93,8 +92,8 @@ int main(int argc, char** argv) {
     options.music = !commandLine.noMusic;
 
     TraceLog trace;
-    const char* tracePath = std::getenv("DAUBRIX_TRACE_FILE");
-    bool tracing = tracePath && *tracePath && trace.open(tracePath);
+    const std::string tracePath = platform::fileNamedBy("DAUBRIX_TRACE_FILE");
+    bool tracing = !tracePath.empty() && trace.open(tracePath);
 
     int result;
     // A signal wakes the loop even while it sleeps, paused, until the next event.

@@ -4,9 +4,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace platform {
+
+std::string fileNamedBy(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 
 LineLog::~LineLog() {
     if (fd_ >= 0) ::close(fd_);

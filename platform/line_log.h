@@ -6,6 +6,10 @@
 
 namespace platform {
 
+// The file the environment variable `name` names (DAUBRIX_TRACE_FILE for the real game's
+// trace); empty when it is not set or empty.
+std::string fileNamedBy(const char* name);
+
 class LineLog {
 public:
     LineLog() = default;
