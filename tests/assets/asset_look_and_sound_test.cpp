@@ -669,7 +669,9 @@ TEST(AssetColour, SunburstShadesRunWithoutBands) {
                         for (int k = 0; k < 3; ++k) sum[k] += lin[k] / 25;
                     }
                 const Lab here = linearToLab(sum);
-                if (r > 0) EXPECT_LT(deltaE2000(last, here), 5.5) << id << " at radius " << r;
+                if (r > 0) {
+                    EXPECT_LT(deltaE2000(last, here), 5.5) << id << " at radius " << r;
+                }
                 last = here;
             }
         }

@@ -151,7 +151,9 @@ TEST_F(DisplayTest, ColourBlindPaletteChangesItsEntriesOnly) {
         EXPECT_EQ(window.palette[e.index].blue, e.blue) << int(e.index);
     }
     for (int i = 0; i < 256; ++i)
-        if (!changed[i]) EXPECT_EQ(currentPalette()[i].red, game[i].red) << i;
+        if (!changed[i]) {
+            EXPECT_EQ(currentPalette()[i].red, game[i].red) << i;
+        }
 
     ASSERT_TRUE(setColourBlindPalette(false));
     for (int i = 0; i < 256; ++i) {
@@ -163,7 +165,9 @@ TEST_F(DisplayTest, ColourBlindPaletteChangesItsEntriesOnly) {
     setColourBlindPalette(true);
     ASSERT_TRUE(loadPalette(102));
     for (const ColourBlindEntry& e : ColourBlindEntries)
-        if (e.index == 65) EXPECT_EQ(window.palette[65].green, e.green);
+        if (e.index == 65) {
+            EXPECT_EQ(window.palette[65].green, e.green);
+        }
     setColourBlindPalette(false);
 }
 
