@@ -37,16 +37,16 @@ command -v openbox >/dev/null || fail "openbox is not installed (tools/deps.sh -
 openbox --sm-disable >"$out/openbox.txt" 2>&1 &
 wm=$!
 for _ in $(seq 1 50); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *'window id'* ]] && break
     sleep 0.1
 done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$out/openbox.txt")"
+[[ $(xprop -root _NET_SUPPORTING_WM_CHECK) == *'window id'* ]] || fail "openbox did not start: $(cat "$out/openbox.txt")"
 
 "$game" --window >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 window=
 for _ in $(seq 1 100); do
-    window=$(xdotool search --onlyvisible --classname daubrix 2>/dev/null | head -1)
+    window=$(xdotool search --onlyvisible --classname daubrix 2>/dev/null | sed -n 1p)
     [ -n "$window" ] && break
     kill -0 "$pid" 2>/dev/null || fail "the game ended at once: $(cat "$out/stderr.txt")"
     sleep 0.1
@@ -122,7 +122,7 @@ moving title || fail "the title screen does not move (see $out/title-a.png)"
 xmessage -geometry +0+0 "another window" >/dev/null 2>&1 &
 other=$!
 for _ in $(seq 1 50); do
-    o=$(xdotool search --classname xmessage 2>/dev/null | head -1)
+    o=$(xdotool search --classname xmessage 2>/dev/null | sed -n 1p)
     [ -n "$o" ] && focused "$o" && break
     sleep 0.1
 done
@@ -146,7 +146,7 @@ sleep 1
 moving paused && fail "coming back ended the player's pause: the picture moves"
 
 # 4. Found by its name while paused, and after F12 while the title names the screenshot.
-xdotool search --name '^Daubrix' | grep -qx "$window" ||
+grep -qx "$window" <<<"$(xdotool search --name '^Daubrix')" ||
     fail "xdotool search --name Daubrix misses the paused window ($(xprop -id "$window" WM_NAME))"
 xdotool key --window "$window" F12
 for _ in $(seq 1 30); do
@@ -154,7 +154,7 @@ for _ in $(seq 1 30); do
     sleep 0.1
 done
 case $(title) in "Daubrix $dash screenshot saved: "*) ;; *) fail "F12 did not show in the title: \"$(title)\"" ;; esac
-xdotool search --name 'screenshot saved' | grep -qx "$window" ||
+grep -qx "$window" <<<"$(xdotool search --name 'screenshot saved')" ||
     fail "xdotool search --name misses the window after F12 ($(xprop -id "$window" WM_NAME))"
 
 # 5. P ends the pause; the plain title is found too.

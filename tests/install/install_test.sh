@@ -61,7 +61,7 @@ for word in --fullscreen --window --nosound --nomusic --help --version F12 SDL_S
 done
 # FILES names the tunes' folder where this install put them.
 grep -qxF ".I $prefix/share/daubrix/" <<<"$page" || fail "the man page's FILES does not name $prefix/share/daubrix/"
-grep -q '@' <<<"$page" && fail "the man page keeps a placeholder: $(grep '@' <<<"$page" | head -1)"
+grep -q '@' <<<"$page" && fail "the man page keeps a placeholder: $(grep -m 1 '@' <<<"$page")"
 [ -s "$prefix/share/doc/daubrix/copyright" ] || fail "no copyright file"
 grep -q '^License: MIT' "$prefix/share/doc/daubrix/copyright" || fail "the copyright file does not say MIT"
 
