@@ -46,9 +46,11 @@ player4_left = Keypad 4, 4
 player4_right = Keypad 6, 6
 CONF
 printf 'Right Ctrl\nplayer1_left = Comma, Space\r\r\nscale = nearest\r\nmusic_volume = 2\0 0\n\xef\xbb\xbfunknown = 1\n' > "$out/settings_file_fuzz/odd"
+# The $HOME in these lines is the file's own text, not this shell's.
+# shellcheck disable=SC2016
 printf 'XDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Pictures"\n# XDG_PICTURES_DIR="/x"\n XDG_PICTURES_DIR = "/srv/shots"\n' > "$out/user_dirs_fuzz/dirs"
 # A 16x8 picture, pitch 20, a palette ramp.
-{ printf '\x10\x08\x04\x00'; for i in $(seq 0 255); do printf "\\x$(printf %02x $i)\\x$(printf %02x $((255 - i)))\\x40"; done; } > "$out/png_writer_fuzz/ramp"
+{ printf '\x10\x08\x04\x00'; for i in $(seq 0 255); do printf '%b' "\\x$(printf %02x "$i")\\x$(printf %02x $((255 - i)))\\x40"; done; } > "$out/png_writer_fuzz/ramp"
 n=0
-for d in "$out"/*/; do n=$((n + $(ls "$d" | wc -l))); done
+for d in "$out"/*/; do n=$((n + $(find "$d" -mindepth 1 -maxdepth 1 | wc -l))); done
 echo "seed corpora: $n files in $out"

@@ -20,7 +20,8 @@ xpid=$!
 exec 7>&-
 for i in $(seq 1 100); do [ -s "$out/display" ] && break; sleep 0.1; done
 [ -s "$out/display" ] || { kill "$xpid"; echo "e2e: no X server" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$out/display")
+display=$(head -n 1 "$out/display")
+export DISPLAY=:$display
 for i in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.2; done
 
 region_title=230x200+205+0
@@ -80,5 +81,5 @@ grep -q "the connection to the display was lost" "$out/stderr.txt" ||
 
 table=$("$headless" --frames 1 --trace --data-dir "$out/data/daubrix" 2>/dev/null | tail -n 1)
 echo "$table" >"$out/table.json"
-echo "$table" | grep -q '"name":"LOST"' || fail "the ranking table lacks the name being typed: $table"
+[[ $table == *'"name":"LOST"'* ]] || fail "the ranking table lacks the name being typed: $table"
 echo "e2e: display lost in the name entry passed ($(echo "$table" | grep -o '{"name":"LOST","score":[0-9]*}'))"
