@@ -92,7 +92,7 @@ void drawArrowsAround(Sprite& left, Sprite& right, int x, int y, int width, Surf
 }
 }  // namespace
 
-OptionsScene::OptionsScene(GameApp* app) : app(app) {
+OptionsScene::OptionsScene(GameApp* owner) : app(owner) {
     background = std::make_unique<Sprite>(bitmaps::PaperTexture);
     leftArrow = std::make_unique<Sprite>(bitmaps::MenuArrowRight);
     rightArrow = std::make_unique<Sprite>(bitmaps::MenuArrowLeft);

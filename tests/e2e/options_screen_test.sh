@@ -120,7 +120,7 @@ w=${box%%x*}
 rest=${box#*x}
 h=${rest%%+*}
 echo "e2e: the pink paint after Q held for 3 s lies in $box" >>"$out/distances.txt"
-[ "${w:-999}" -lt 200 ] && [ "${h:-999}" -lt 200 ] ||
+{ [ "${w:-999}" -lt 200 ] && [ "${h:-999}" -lt 200 ]; } ||
     fail "Q does not steer PLAYER 1: the pink paint spreads over $box (see $out/match-steered.png)"
 
 kill -TERM "$pid"
