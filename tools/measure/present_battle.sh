@@ -145,20 +145,20 @@ for screen in 640x480 1920x1080; do
         done
     done
     stop_x
-    fp=$(echo ${process[floor]} | median)
-    fx=$(echo ${xserver[floor]} | median)
+    fp=$(echo "${process[floor]}" | median)
+    fx=$(echo "${xserver[floor]}" | median)
     for name in "${names[@]}"; do
         label=$name
         [ "$name" = game ] && label="game ($build)"
         [ "$name" = game-nomusic ] && label="game ($build) --nomusic"
         [ "$name" = other ] && label="game ($other)"
         [ "$name" = other-nomusic ] && label="game ($other) --nomusic"
-        p=$(echo ${process[$name]} | median)
-        m=$(echo ${main[$name]} | median)
-        x=$(echo ${xserver[$name]} | median)
+        p=$(echo "${process[$name]}" | median)
+        m=$(echo "${main[$name]}" | median)
+        x=$(echo "${xserver[$name]}" | median)
         printf '| %s | %s | %.2f (%s) | %.2f (%s) | %.2f (%s) | %.2f | %.2f | %.2f |\n' "$screen" "$label" \
-            "$p" "$(echo ${process[$name]} | range)" "$m" "$(echo ${main[$name]} | range)" \
-            "$x" "$(echo ${xserver[$name]} | range)" \
+            "$p" "$(echo "${process[$name]}" | range)" "$m" "$(echo "${main[$name]}" | range)" \
+            "$x" "$(echo "${xserver[$name]}" | range)" \
             "$(echo "$p / $fp" | bc -l)" "$(echo "$m / $fp" | bc -l)" "$(echo "$x / $fx" | bc -l)"
     done
     unset process main xserver

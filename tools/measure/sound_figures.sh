@@ -22,7 +22,7 @@ ticks=$(getconf CLK_TCK)
 # sample PID: "process_ticks audio_ticks wakeups" now
 sample() {
     local pid=$1 all=0 audio=0 wake=0 t name st sw
-    for t in /proc/$pid/task/*; do
+    for t in "/proc/$pid/task/"*; do
         name=$(cat "$t/comm" 2>/dev/null) || continue
         st=$(sed 's/^.*) //' "$t/stat" 2>/dev/null | awk '{print $12 + $13}') || continue
         sw=$(awk '/^voluntary_ctxt_switches/ {print $2}' "$t/status" 2>/dev/null)
@@ -35,9 +35,9 @@ sample() {
 # phase NAME PID [SECONDS]: one measured window, $seconds long unless told
 phase() {
     local a b s0 s1
-    a=($(sample "$2")); s0=$(date +%s.%N)
+    read -r -a a <<<"$(sample "$2")"; s0=$(date +%s.%N)
     sleep "${3:-$seconds}"
-    b=($(sample "$2")); s1=$(date +%s.%N)
+    read -r -a b <<<"$(sample "$2")"; s1=$(date +%s.%N)
     local rss hwm
     rss=$(awk '/VmRSS/ {printf "%.1f", $2 / 1024}' "/proc/$2/status")
     hwm=$(awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$2/status")
@@ -66,14 +66,18 @@ for spec in "$@"; do
         *) fonts=$what ;;
     esac
     (
-        export DISPLAY=:$(cat "$home/display") HOME=$home XDG_CONFIG_HOME=$home/config \
+        # shellcheck disable=SC2030  # the game's own environment, in its subshell
+        DISPLAY=:$(cat "$home/display")
+        export DISPLAY HOME=$home XDG_CONFIG_HOME=$home/config \
             XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
             SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$home/battle.raw
         [ -n "$fonts" ] && export SDL_SOUNDFONTS=$fonts
         exec "$game" "${args[@]}"
     ) >"$home/out" 2>"$home/err" &
     pid=$!
-    export DISPLAY=:$(cat "$home/display")
+    # shellcheck disable=SC2031  # the same display, for the measuring tools
+    DISPLAY=:$(cat "$home/display")
+    export DISPLAY
     sleep 12  # the logo, then the title and its tune
     echo "== $label ($what)"
     phase title "$pid"
