@@ -7,6 +7,7 @@
 // made from this list; a test holds the browser page's own table against it.
 //
 //   ENTRY(name, code, sdlScancode, browserCode, settingsName, scriptName)
+// clang-format off
 #define DAUBRIX_KEYS(ENTRY) \
     ENTRY(Escape, 1, ESCAPE, Escape, "Escape", "ESCAPE") \
     ENTRY(Digit1, 2, 1, Digit1, "1", "") \
@@ -107,3 +108,4 @@
     ENTRY(PageDown, 209, PAGEDOWN, PageDown, "PageDown", "") \
     ENTRY(Insert, 210, INSERT, Insert, "Insert", "") \
     ENTRY(Delete, 211, DELETE, Delete, "Delete", "")
+// clang-format on

@@ -38,6 +38,7 @@ void expectEvents(const std::vector<ScriptEvent>& got, const std::vector<Plain>&
 }  // namespace
 
 TEST(ScriptKeys, NamesAndNumbers) {
+    // clang-format off
     const std::pair<const char*, int> cases[] = {
         {"ESCAPE", key::Escape},   {"RETURN", key::Return},       {"SPACE", key::Space},
         {"BACK", key::Backspace},  {"UP", key::Up},               {"DOWN", key::Down},
@@ -52,6 +53,7 @@ TEST(ScriptKeys, NamesAndNumbers) {
         {"256", -1},               {"a", -1},                     {"ESC", -1},
         {"", -1},                  {"-1", -1},                    {"1000", -1},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(scriptKeyCode(c.first), c.second) << "\"" << c.first << "\"";
 }
 
