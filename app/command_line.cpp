@@ -52,6 +52,4 @@ std::string usageText(const std::string& settingsPath) {
     return text;
 }
 
-std::string versionText() {
-    return std::string("daubrix ") + DAUBRIX_VERSION;
-}
+std::string versionText() { return std::string("daubrix ") + DAUBRIX_VERSION; }

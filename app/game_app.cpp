@@ -124,7 +124,8 @@ bool GameApp::saveRanking() {
                      result.mergedRows == 1   ? "took its one new row into its own"
                      : result.mergedRows == 0 ? "found no new row in it good enough for its own"
                                               : ("took its " + std::to_string(result.mergedRows) +
-                                                 " new rows into its own").c_str());
+                                                 " new rows into its own")
+                                                    .c_str());
     } else if (!result.keptAside.empty()) {
         std::fprintf(stderr, "daubrix: %s %s; the game kept it as %s before saving its table\n",
                      printableText(file).c_str(),
@@ -176,8 +177,8 @@ void GameApp::initSound() {
     if (!soundBank->hasDevice()) {
         // Said once; the game goes on as with sound, silently (the tunes are not at fault).
         std::string why = device.failure();
-        tellOnce("no sound device could be opened" + (why.empty() ? std::string() : " (" + why + ")") +
-                 "; playing on without sound");
+        tellOnce("no sound device could be opened" +
+                 (why.empty() ? std::string() : " (" + why + ")") + "; playing on without sound");
         return;
     }
     applyVolumes();
@@ -217,8 +218,9 @@ void GameApp::selectMusic(int tune) {
     if (!name) return;
     GameString path = tunePath(name);
     if (path.length() == 0) {
-        tellOnce(std::string("the tune ") + name +
-                 " is missing (looked beside the program and in ../share/daubrix/ next to it); playing on without it");
+        tellOnce(
+            std::string("the tune ") + name +
+            " is missing (looked beside the program and in ../share/daubrix/ next to it); playing on without it");
         return;
     }
     platform::Sequencer& sequencer = platform_.sequencer();
@@ -226,8 +228,9 @@ void GameApp::selectMusic(int tune) {
     if (!note.empty()) tellOnce(note);
     // Without a soundfont a tune would load and play silence; it is not even opened.
     if (!sequencer.hasInstruments()) {
-        tellOnce("no General MIDI soundfont found, so there is no music: install one (such as the package "
-                 "timgm6mb-soundfont) or set SDL_SOUNDFONTS to a .sf2 file");
+        tellOnce(
+            "no General MIDI soundfont found, so there is no music: install one (such as the package "
+            "timgm6mb-soundfont) or set SDL_SOUNDFONTS to a .sf2 file");
         return;
     }
     if (MusicPlayer::openAndPlay(sequencer, path))

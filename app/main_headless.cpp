@@ -85,7 +85,8 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--joystick") {
             if (o.platform.pads < 1) o.platform.pads = 1;
         } else if (arg == "--pads") {
-            if (!value(v) || !readUnsigned(v, 8, n) || n < 1) return error = "--pads needs a number from 1 to 8", false;
+            if (!value(v) || !readUnsigned(v, 8, n) || n < 1)
+                return error = "--pads needs a number from 1 to 8", false;
             o.platform.pads = static_cast<int>(n);
         } else if (arg == "--nosound") {
             o.noSound = true;
@@ -97,11 +98,13 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v) || !*v) return error = "--config needs a file", false;
             o.config = v;
         } else if (arg == "--frames") {
-            if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n)) return error = "--frames needs a number", false;
+            if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n))
+                return error = "--frames needs a number", false;
             o.limited = true;
             o.frames = static_cast<unsigned>(n);
         } else if (arg == "--seed") {
-            if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n)) return error = "--seed needs a number", false;
+            if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n))
+                return error = "--seed needs a number", false;
             o.seeded = true;
             o.seed = static_cast<unsigned>(n);
         } else if (arg == "--clock-start") {
@@ -151,7 +154,8 @@ bool readScript(const std::string& name, std::string& text) {
 // Delivers the script at the right moments and reports every frame.
 class Driver : public FrameObserver {
 public:
-    Driver(platform::HeadlessPlatform& platform, const Options& options, const std::vector<platform::ScriptEvent>& events)
+    Driver(platform::HeadlessPlatform& platform, const Options& options,
+           const std::vector<platform::ScriptEvent>& events)
         : platform_(platform), options_(options), events_(events) {}
 
     unsigned framesRun() const { return framesRun_; }
@@ -207,7 +211,8 @@ private:
 
     void writeShot(const Shot& shot) {
         const platform::HeadlessFrame& f = platform_.presentedFrame();
-        if (!platform::writePng(shot.path, f.pixels.data(), f.width, f.height, f.width, platform_.palette()))
+        if (!platform::writePng(shot.path, f.pixels.data(), f.width, f.height, f.width,
+                                platform_.palette()))
             std::fprintf(stderr, "daubrix-headless: cannot write %s\n", shot.path.c_str());
     }
 
@@ -232,11 +237,13 @@ int main(int argc, char** argv) {
     if (!options.input.empty()) {
         std::string text;
         if (!readScript(options.input, text)) {
-            std::fprintf(stderr, "daubrix-headless: cannot read the input script %s\n", options.input.c_str());
+            std::fprintf(stderr, "daubrix-headless: cannot read the input script %s\n",
+                         options.input.c_str());
             return 2;
         }
         if (!script.parse(text, error)) {
-            std::fprintf(stderr, "daubrix-headless: %s: %s\n", options.input.c_str(), error.c_str());
+            std::fprintf(stderr, "daubrix-headless: %s: %s\n", options.input.c_str(),
+                         error.c_str());
             return 2;
         }
         // Without a pad the game never reads one: a joy line would test nothing.
@@ -246,7 +253,8 @@ int main(int argc, char** argv) {
             joyLines = joyLines || e.action == platform::ScriptAction::Joystick;
         }
         if (joyLines && !anyPad) {
-            std::fprintf(stderr, "daubrix-headless: %s: joy lines need --joystick, --pads or a plug line\n",
+            std::fprintf(stderr,
+                         "daubrix-headless: %s: joy lines need --joystick, --pads or a plug line\n",
                          options.input.c_str());
             return 2;
         }
@@ -262,10 +270,11 @@ int main(int argc, char** argv) {
         case platform::LockResult::Held: return 0;
         case platform::LockResult::Failed:
             // Unlocked, a second game could save over this one's table: not started.
-            std::fprintf(stderr,
-                         "daubrix-headless: cannot lock the data folder: %s; so that no two games use it at "
-                         "once, the game does not start\n",
-                         printableText(lockProblem).c_str());
+            std::fprintf(
+                stderr,
+                "daubrix-headless: cannot lock the data folder: %s; so that no two games use it at "
+                "once, the game does not start\n",
+                printableText(lockProblem).c_str());
             return 1;
     }
     Driver driver(platform, options, script.events());
@@ -286,7 +295,8 @@ int main(int argc, char** argv) {
         std::vector<std::string> messages;
         settings = std::make_unique<SettingsStore>(options.config);
         run.config = settings->load(messages);
-        for (const std::string& m : messages) std::fprintf(stderr, "daubrix-headless: %s\n", m.c_str());
+        for (const std::string& m : messages)
+            std::fprintf(stderr, "daubrix-headless: %s\n", m.c_str());
     }
 
     int result;

@@ -19,7 +19,8 @@ FrameObserver* frameObserver = nullptr;
 WindowTitle windowTitle;
 
 void refreshTitle(GameApp& app) {
-    if (app.window) windowTitle.refresh(*app.window, app.paused != 0, app.platform().clock().milliseconds());
+    if (app.window)
+        windowTitle.refresh(*app.window, app.paused != 0, app.platform().clock().milliseconds());
 }
 
 // F12: the title says where the screenshot went, or that it failed.
@@ -84,12 +85,8 @@ void togglePlayerPause(GameApp& app) {
 // models first, so a P that pauses is already in the keyboard's record when it is released.
 void handleWindowEvent(GameApp& app, const platform::Event& event) {
     switch (event.kind) {
-        case platform::EventKind::Close:
-            shutDown(app, nullptr);
-            break;
-        case platform::EventKind::Expose:
-            present();
-            break;
+        case platform::EventKind::Close: shutDown(app, nullptr); break;
+        case platform::EventKind::Expose: present(); break;
         case platform::EventKind::FocusLost:
         case platform::EventKind::FocusGained:
             feedInput(event);
@@ -105,13 +102,12 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             // with Alt is a system key, which the hot keys never see.
             if (event.key == platform::key::P && !event.system && app.hotkeysEnabled) {
                 togglePlayerPause(app);
-            } else if (event.key == platform::key::F12 && !event.repeat && !event.system && !quitMessage) {
+            } else if (event.key == platform::key::F12 && !event.repeat && !event.system &&
+                       !quitMessage) {
                 takeScreenshot(app);
             }
             break;
-        case platform::EventKind::TuneEnded:
-            app.replayMusic();
-            break;
+        case platform::EventKind::TuneEnded: app.replayMusic(); break;
         case platform::EventKind::Resized:
             app.config.windowWidth = event.width;
             app.config.windowHeight = event.height;
@@ -125,9 +121,7 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
         case platform::EventKind::PadAdded:
         case platform::EventKind::PadRemoved:
         case platform::EventKind::PadButtonUp:
-        case platform::EventKind::PadAxis:
-            feedInput(event);
-            break;
+        case platform::EventKind::PadAxis: feedInput(event); break;
     }
 }
 
@@ -195,7 +189,8 @@ static void waitForNextFrame(GameApp& app, platform::Clock& clock, platform::Win
     const uint32_t elapsed = now - app.lastFrameTime;
     const uint32_t interval = static_cast<uint32_t>(app.frameInterval);
     if (elapsed >= interval) return;
-    const int64_t dueInUs = static_cast<int64_t>(interval - elapsed) * 1000 - static_cast<int64_t>(nowUs % 1000);
+    const int64_t dueInUs =
+        static_cast<int64_t>(interval - elapsed) * 1000 - static_cast<int64_t>(nowUs % 1000);
     window.waitEvent(dueInUs);
 }
 

@@ -11,9 +11,9 @@ class GameApp;
 struct RunOptions {
     bool seeded = false;  // seed the random numbers with `seed` instead of the clock
     unsigned seed = 0;
-    GameConfig config;    // the window, scaling, volumes and keys
-    bool sound = true;    // false: no sound effects and no music
-    bool music = true;    // false: no music
+    GameConfig config;  // the window, scaling, volumes and keys
+    bool sound = true;  // false: no sound effects and no music
+    bool music = true;  // false: no music
 };
 
 // Told about every frame that ran, after it was presented (or after the quit it asked for).

@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     CommandLine commandLine;
     std::string error;
     if (!parseCommandLine(argc, argv, commandLine, error)) {
-        std::fprintf(stderr, "daubrix: %s\n%s", error.c_str(), usageText(settingsFilePath()).c_str());
+        std::fprintf(stderr, "daubrix: %s\n%s", error.c_str(),
+                     usageText(settingsFilePath()).c_str());
         return 2;
     }
     if (commandLine.help) {

@@ -148,7 +148,8 @@ void postPadPosition(int pad) {
     const uint32_t axes[2] = {game->pads[pad].x, game->pads[pad].y};
     for (int a = 0; a < 2; ++a)
         postPad(platform::EventKind::PadAxis, pad, platform::PadAxisX + a,
-                axes[a] > static_cast<uint32_t>(platform::PadAxisMax) ? platform::PadAxisMax : static_cast<int>(axes[a]));
+                axes[a] > static_cast<uint32_t>(platform::PadAxisMax) ? platform::PadAxisMax
+                                                                      : static_cast<int>(axes[a]));
 }
 
 void deliver(const platform::ScriptEvent& e) {
@@ -177,12 +178,15 @@ void deliver(const platform::ScriptEvent& e) {
             postPadPosition(e.pad);
             for (int c = 0; c < platform::PadControlCount; ++c)
                 if (changed & (1u << c))
-                    postPad(e.buttons & (1u << c) ? EventKind::PadButtonDown : EventKind::PadButtonUp, e.pad, c);
+                    postPad(
+                        e.buttons & (1u << c) ? EventKind::PadButtonDown : EventKind::PadButtonUp,
+                        e.pad, c);
             break;
         }
         case ScriptAction::PadPlug:
             if (!padOk || game->pads[e.pad].plugged) break;
-            game->pads[e.pad] = WebGame::Pad{true, platform::PadAxisCentre, platform::PadAxisCentre, 0};
+            game->pads[e.pad] =
+                WebGame::Pad{true, platform::PadAxisCentre, platform::PadAxisCentre, 0};
             postPad(EventKind::PadAdded, e.pad);
             postPadPosition(e.pad);
             break;
@@ -202,7 +206,8 @@ void deliver(const platform::ScriptEvent& e) {
 
 void deliverUpTo(unsigned frame) {
     const auto& events = game->script.events();
-    while (game->next < events.size() && events[game->next].frame <= frame) deliver(events[game->next++]);
+    while (game->next < events.size() && events[game->next].frame <= frame)
+        deliver(events[game->next++]);
 }
 
 // While paused no frame comes: the script's next event arrives at once, whatever its
@@ -302,7 +307,8 @@ EMSCRIPTEN_KEEPALIVE void daubrix_start() {
     game->app->settingsStore = &game->settings;
     game->ranking = game->app->highScores->rows();
     // The wall clock seeds the random numbers: each game plays differently.
-    const unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^ static_cast<unsigned>(emscripten_get_now() * 1000.0);
+    const unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^
+                          static_cast<unsigned>(emscripten_get_now() * 1000.0);
     if (!startUp(*game->app, seededRun(seed, game->settings))) {
         finish();
         return;

@@ -105,6 +105,4 @@ void SignalWatch::setWake(std::function<void()> wake) {
     wakeFunction = std::move(wake);
 }
 
-bool takeEndRequest() {
-    return endRequested.exchange(false);
-}
+bool takeEndRequest() { return endRequested.exchange(false); }

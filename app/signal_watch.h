@@ -7,7 +7,7 @@
 #include <functional>
 
 class SignalWatch {
-  public:
+public:
     // Takes the signals over for the whole process; one watch at a time.
     SignalWatch();
     // Gives the end signals back their default action.
@@ -20,7 +20,7 @@ class SignalWatch {
     // function is no longer running and never will be again.
     void setWake(std::function<void()> wake);
 
-  private:
+private:
     bool owner_ = false;  // false for a second watch, which does nothing
 };
 

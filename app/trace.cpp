@@ -32,21 +32,25 @@ std::string field(const char* name, long long value, bool first = false) {
 }
 
 std::string matchFields(const MatchScene& scene) {
-    std::string s = ",\"match\":{" + field("phase", scene.phase(), true) + field("counter", scene.phaseCounter());
+    std::string s = ",\"match\":{" + field("phase", scene.phase(), true) +
+                    field("counter", scene.phaseCounter());
     const StatusBar& bar = scene.statusBar();
     s += field("round", scene.roundNumber()) + field("timeLeft", bar.timeLeft()) +
          field("itemsSpawned", bar.itemsSpawned());
     const MagicItem& item = scene.magicItem();
-    s += ",\"item\":{" + field("type", item.type(), true) + field("x", item.getX()) + field("y", item.getY()) + "}";
+    s += ",\"item\":{" + field("type", item.type(), true) + field("x", item.getX()) +
+         field("y", item.getY()) + "}";
     s += ",\"painters\":[";
     for (int i = 0; i < 4; ++i) {
         const Painter& p = scene.painter(i);
         s += std::string(i ? ",{" : "{") + field("kind", p.kind(), true) + field("x", p.getX()) +
-             field("y", p.getY()) + field("heading", p.getHeading()) + field("condition", p.condition()) +
-             field("lift", p.lift()) + field("coverage", p.coverage()) + field("wins", p.wins()) + "}";
+             field("y", p.getY()) + field("heading", p.getHeading()) +
+             field("condition", p.condition()) + field("lift", p.lift()) +
+             field("coverage", p.coverage()) + field("wins", p.wins()) + "}";
     }
     const Scoreboard& tally = scene.scoreboard();
-    s += "],\"tally\":{" + field("phase", tally.phase(), true) + field("winner", tally.roundWinner()) + "}";
+    s += "],\"tally\":{" + field("phase", tally.phase(), true) +
+         field("winner", tally.roundWinner()) + "}";
     s += ",\"name\":" + jsonQuote(scene.nameEntry().text().text());
     return s + "}";
 }
@@ -75,10 +79,15 @@ std::string optionsFields(const OptionsScene& scene, const GameConfig& c) {
     std::string s = ",\"options\":{\"listening\":" + std::to_string(scene.listening() ? 1 : 0) +
                     ",\"message\":" + jsonQuote(scene.message()) + ",\"keys\":[";
     for (int j = 0; j < 4; ++j)
-        s += (j ? "," : "") + jsonQuote(keyListText(c.keys[j].left)) + "," + jsonQuote(keyListText(c.keys[j].right));
-    const int scale = c.scale == platform::ScaleMode::Integer ? 1 : c.scale == platform::ScaleMode::Nearest ? 2 : 0;
-    s += "],\"music\":" + std::to_string(c.musicVolume) + ",\"effects\":" + std::to_string(c.effectsVolume) +
-         ",\"fullscreen\":" + std::to_string(c.fullscreen ? 1 : 0) + ",\"scale\":" + std::to_string(scale) +
+        s += (j ? "," : "") + jsonQuote(keyListText(c.keys[j].left)) + "," +
+             jsonQuote(keyListText(c.keys[j].right));
+    const int scale = c.scale == platform::ScaleMode::Integer   ? 1
+                      : c.scale == platform::ScaleMode::Nearest ? 2
+                                                                : 0;
+    s += "],\"music\":" + std::to_string(c.musicVolume) +
+         ",\"effects\":" + std::to_string(c.effectsVolume) +
+         ",\"fullscreen\":" + std::to_string(c.fullscreen ? 1 : 0) +
+         ",\"scale\":" + std::to_string(scale) +
          ",\"colourBlind\":" + std::to_string(c.colourBlindPalette ? 1 : 0) +
          ",\"logo\":" + std::to_string(c.showLogo ? 1 : 0) + "}";
     return s;
@@ -86,7 +95,8 @@ std::string optionsFields(const OptionsScene& scene, const GameConfig& c) {
 
 std::string traceFrameLine(const GameApp& app, unsigned frame, const std::vector<int>& sounds,
                            const std::vector<std::string>& music) {
-    std::string line = "{\"frame\":" + std::to_string(frame) + ",\"scene\":" + std::to_string(app.sceneId) +
+    std::string line = "{\"frame\":" + std::to_string(frame) +
+                       ",\"scene\":" + std::to_string(app.sceneId) +
                        ",\"paused\":" + std::to_string(app.paused ? 1 : 0) +
                        ",\"tune\":" + std::to_string(app.currentTune) + ",\"sounds\":[";
     for (size_t i = 0; i < sounds.size(); ++i) line += (i ? "," : "") + std::to_string(sounds[i]);
@@ -103,7 +113,8 @@ std::string traceFrameLine(const GameApp& app, unsigned frame, const std::vector
     }
     if (app.titleScene) line += menuFields(*app.titleScene);
     if (app.setupScene) line += menuFields(*app.setupScene);
-    if (app.optionsScene) line += menuFields(*app.optionsScene) + optionsFields(*app.optionsScene, app.config);
+    if (app.optionsScene)
+        line += menuFields(*app.optionsScene) + optionsFields(*app.optionsScene, app.config);
     if (app.resultsScene) line += menuFields(*app.resultsScene);
     if (app.rankingScene) line += menuFields(*app.rankingScene);
     if (app.matchScene) line += matchFields(*app.matchScene);
@@ -111,8 +122,8 @@ std::string traceFrameLine(const GameApp& app, unsigned frame, const std::vector
 }
 
 std::string traceLastLine(int exitCode, unsigned frames, const HighScoreTable& ranking) {
-    std::string line =
-        "{\"exit\":" + std::to_string(exitCode) + ",\"frames\":" + std::to_string(frames) + ",\"ranking\":[";
+    std::string line = "{\"exit\":" + std::to_string(exitCode) +
+                       ",\"frames\":" + std::to_string(frames) + ",\"ranking\":[";
     for (unsigned i = 0; i < ranking.count(); ++i) {
         const HighScoreEntry& row = ranking.at(i);
         line += std::string(i ? "," : "") + "{\"name\":" + jsonQuote(row.name().text()) +

@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 
 class WindowTitle {
-  public:
+public:
     static constexpr uint32_t NoticeMs = 3000;
     static const char* const Name;  // "Daubrix", the title the window is created with
 
@@ -23,7 +23,7 @@ class WindowTitle {
     // Milliseconds until the title changes by itself; -1 when it will not.
     int untilChange(uint32_t now) const;
 
-  private:
+private:
     std::string notice_;
     uint32_t noticeFrom_ = 0;
     std::string shown_ = Name;

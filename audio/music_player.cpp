@@ -28,34 +28,22 @@ int openAndPlay(platform::Sequencer& sequencer, const GameString& path) {
     return sequencer.play(true) ? 1 : 0;
 }
 
-int pause(platform::Sequencer& sequencer) {
-    return sequencer.stop() ? 1 : 0;
-}
+int pause(platform::Sequencer& sequencer) { return sequencer.stop() ? 1 : 0; }
 
-int resume(platform::Sequencer& sequencer) {
-    return sequencer.play(false) ? 1 : 0;
-}
+int resume(platform::Sequencer& sequencer) { return sequencer.play(false) ? 1 : 0; }
 
-int closeAll(platform::Sequencer& sequencer) {
-    return sequencer.closeAll() ? 1 : 0;
-}
+int closeAll(platform::Sequencer& sequencer) { return sequencer.closeAll() ? 1 : 0; }
 
-int restart(platform::Sequencer& sequencer) {
-    return sequencer.play(true) ? 1 : 0;
-}
+int restart(platform::Sequencer& sequencer) { return sequencer.play(true) ? 1 : 0; }
 
 }  // namespace MusicPlayer
 
 const char* tuneFileName(int tune) {
     switch (tune) {
-        case 1:
-            return "Music01.mid";
-        case 2:
-            return "Music02.mid";
-        case 3:
-            return "Music03.mid";
-        default:
-            return nullptr;
+        case 1: return "Music01.mid";
+        case 2: return "Music02.mid";
+        case 3: return "Music03.mid";
+        default: return nullptr;
     }
 }
 

@@ -43,8 +43,7 @@ SoundEffect::SoundEffect(platform::SoundDevice* soundDevice, int resourceId, int
     // Our own copy: the resource format says nothing about how long the device keeps it.
     sample.assign(samples, samples + count);
     for (int i = 0; i < voiceCount; ++i)
-        voices.push_back(device ? device->createVoice(this->id, sample.data(), sample.size())
-                                      : -1);
+        voices.push_back(device ? device->createVoice(this->id, sample.data(), sample.size()) : -1);
 }
 
 SoundEffect::~SoundEffect() {

@@ -34,13 +34,9 @@ GameString::GameString(char ch) : text_(copyOf(&ch, ch ? 1 : 0)) {}
 
 GameString::GameString(const GameString& other) : text_(copyOf(other.text_, other.length())) {}
 
-GameString& GameString::operator=(const GameString& other) {
-    return assign(other);
-}
+GameString& GameString::operator=(const GameString& other) { return assign(other); }
 
-GameString::~GameString() {
-    delete[] text_;
-}
+GameString::~GameString() { delete[] text_; }
 
 void GameString::replaceWith(const char* text, unsigned length) {
     // Copy first: text may point into our own block.
@@ -54,13 +50,9 @@ GameString& GameString::assign(const GameString& other) {
     return *this;
 }
 
-const char* GameString::text() const {
-    return text_;
-}
+const char* GameString::text() const { return text_; }
 
-unsigned GameString::length() const {
-    return unsigned(std::strlen(text_));
-}
+unsigned GameString::length() const { return unsigned(std::strlen(text_)); }
 
 GameString& GameString::append(char ch) {
     if (ch == '\0') return *this;

@@ -5,7 +5,7 @@
 enum TrimMode { TrimLeading = 0, TrimTrailing = 1, TrimBoth = 2 };
 
 class GameString {
-  public:
+public:
     GameString();
     GameString(const char* text);  // null gives an empty text
     explicit GameString(char ch);
@@ -26,7 +26,7 @@ class GameString {
     // Removes every ch from the start, the end or both (TrimMode); other modes change nothing.
     void trim(int mode, char ch);
 
-  private:
+private:
     void replaceWith(const char* text, unsigned length);
 
     char* text_;

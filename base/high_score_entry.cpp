@@ -7,21 +7,13 @@ HighScoreEntry::HighScoreEntry(const GameString& name, unsigned score)
 
 HighScoreEntry::~HighScoreEntry() {}
 
-unsigned HighScoreEntry::score() const {
-    return score_;
-}
+unsigned HighScoreEntry::score() const { return score_; }
 
-const GameString& HighScoreEntry::name() const {
-    return name_;
-}
+const GameString& HighScoreEntry::name() const { return name_; }
 
-void HighScoreEntry::setScore(unsigned score) {
-    score_ = score;
-}
+void HighScoreEntry::setScore(unsigned score) { score_ = score; }
 
-void HighScoreEntry::setName(const GameString& name) {
-    name_.assign(name);
-}
+void HighScoreEntry::setName(const GameString& name) { name_.assign(name); }
 
 void HighScoreEntry::assign(const HighScoreEntry& other) {
     score_ = other.score_;

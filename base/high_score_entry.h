@@ -3,7 +3,7 @@
 #include "base/game_string.h"
 
 class HighScoreEntry {
-  public:
+public:
     HighScoreEntry();  // score 0, empty name
     HighScoreEntry(const GameString& name, unsigned score);
     virtual ~HighScoreEntry();
@@ -14,7 +14,7 @@ class HighScoreEntry {
     void setName(const GameString& name);
     void assign(const HighScoreEntry& other);  // copies name and score
 
-  private:
+private:
     unsigned score_;
     GameString name_;
 };

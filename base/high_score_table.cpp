@@ -38,9 +38,7 @@ HighScoreTable::~HighScoreTable() {
     rows_.clear();
 }
 
-void HighScoreTable::setKey(const GameString& key) {
-    scrambleKey_.assign(key);
-}
+void HighScoreTable::setKey(const GameString& key) { scrambleKey_.assign(key); }
 
 void HighScoreTable::fillDefaults(const GameString& name, unsigned top, unsigned step) {
     unsigned s = top;
@@ -51,9 +49,7 @@ void HighScoreTable::fillDefaults(const GameString& name, unsigned top, unsigned
     }
 }
 
-unsigned HighScoreTable::count() const {
-    return rows_.count();
-}
+unsigned HighScoreTable::count() const { return rows_.count(); }
 
 HighScoreEntry& HighScoreTable::at(unsigned i) const {
     return *static_cast<HighScoreEntry*>(rows_.at(i));

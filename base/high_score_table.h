@@ -19,7 +19,7 @@ struct ScoreRow {
 };
 
 class HighScoreTable {
-  public:
+public:
     explicit HighScoreTable(unsigned rowCount);  // rows of score 0, empty name
     HighScoreTable(const HighScoreTable&) = delete;
     HighScoreTable& operator=(const HighScoreTable&) = delete;
@@ -45,11 +45,11 @@ class HighScoreTable {
 
     // What a save did.
     struct SaveResult {
-        bool saved = false;      // the file holds the table now (also when it already did)
-        int error = 0;           // why it does not: an errno value
-        std::string keptAside;   // the old file was kept under this name before it was replaced
-        bool otherForm = false;  // kept because the file came in another form (else: because
-                                 // rows would be written over that this table never read)
+        bool saved = false;          // the file holds the table now (also when it already did)
+        int error = 0;               // why it does not: an errno value
+        std::string keptAside;       // the old file was kept under this name before it was replaced
+        bool otherForm = false;      // kept because the file came in another form (else: because
+                                     // rows would be written over that this table never read)
         bool changedOnDisk = false;  // the file's rows changed since this table read them:
                                      // its rows were merged in and the file kept aside first
         unsigned mergedRows = 0;     // rows of that file that joined this table
@@ -68,7 +68,7 @@ class HighScoreTable {
     // The same from a key already open (one read from bytes in memory, say).
     void loadFrom(RegistryKey& key);
 
-  private:
+private:
     void remember(const StringList& lines);
     void adopt(const StringList& lines);  // the rows as saved (merged rows included)
 

@@ -2,13 +2,9 @@
 
 LinkedList::LinkedList() : count_(0), head_(nullptr) {}
 
-LinkedList::~LinkedList() {
-    clear();
-}
+LinkedList::~LinkedList() { clear(); }
 
-unsigned LinkedList::count() const {
-    return count_;
-}
+unsigned LinkedList::count() const { return count_; }
 
 void LinkedList::pushBack(void* data) {
     ListNode* node = new ListNode{data, nullptr};

@@ -8,7 +8,7 @@ struct ListNode {
 };
 
 class LinkedList {
-  public:
+public:
     LinkedList();
     LinkedList(const LinkedList&) = delete;
     LinkedList& operator=(const LinkedList&) = delete;
@@ -21,7 +21,7 @@ class LinkedList {
     ListNode* tail() const;  // null when empty
     void clear();            // frees the nodes, leaves the data alone
 
-  private:
+private:
     unsigned count_;
     ListNode* head_;
 };

@@ -15,9 +15,7 @@ const unsigned kReadBuffer = 256;
 
 RegistryKey::RegistryKey() : changed_(false), error_(0) {}
 
-RegistryKey::~RegistryKey() {
-    close();
-}
+RegistryKey::~RegistryKey() { close(); }
 
 bool RegistryKey::open(int root, const GameString& path) {
     close();
@@ -52,8 +50,10 @@ bool RegistryKey::openBytes(const GameString& path, const std::string& bytes) {
     }
     file_.reset(new platform::RegistryFile);
     // As load: bytes in no form the file reads are an empty key.
-    if (bytes.size() <= platform::RegistryFile::kMaxFileSize) file_->parse(bytes);
-    else file_->parse(std::string());
+    if (bytes.size() <= platform::RegistryFile::kMaxFileSize)
+        file_->parse(bytes);
+    else
+        file_->parse(std::string());
     filePath_.clear();
     keyName_ = std::string("HKEY_LOCAL_MACHINE\\") + path.text();
     changed_ = false;

@@ -15,7 +15,7 @@ class RegistryFile;
 enum RegistryRoot { RegistryLocalMachine = 0 };
 
 class RegistryKey {
-  public:
+public:
     RegistryKey();
     RegistryKey(const RegistryKey&) = delete;
     RegistryKey& operator=(const RegistryKey&) = delete;
@@ -46,7 +46,7 @@ class RegistryKey {
     // Why the last open, keepFileAside or close failed: an errno value.
     int error() const { return error_; }
 
-  private:
+private:
     std::unique_ptr<platform::RegistryFile> file_;  // null when no key is open
     std::string filePath_;  // the file the key was read from and is saved to
     std::string keyName_;

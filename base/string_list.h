@@ -4,7 +4,7 @@
 #include "base/linked_list.h"
 
 class StringList {
-  public:
+public:
     StringList();
     StringList(const StringList&) = delete;
     StringList& operator=(const StringList&) = delete;
@@ -15,6 +15,6 @@ class StringList {
     void add(const GameString& text);
     void clear();  // deletes the strings from index 0 on, then the nodes
 
-  private:
+private:
     LinkedList strings_;
 };

@@ -23,8 +23,10 @@ public:
         platform::setRegistryDirectory("");
         if (path_.empty()) return;
         // The table, its lock, any copy kept aside: the whole folder goes.
-        nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 8,
-             FTW_DEPTH | FTW_PHYS);
+        nftw(
+            path_.c_str(),
+            [](const char* p, const struct stat*, int, struct FTW*) { return std::remove(p); }, 8,
+            FTW_DEPTH | FTW_PHYS);
     }
     BenchDataDir(const BenchDataDir&) = delete;
     BenchDataDir& operator=(const BenchDataDir&) = delete;

@@ -39,7 +39,8 @@ Picture fromResource(int id, int frameHeight) {
     p.key = key;
     p.pixels.resize(static_cast<size_t>(p.width) * p.height);
     for (int y = 0; y < p.height; ++y)
-        std::memcpy(&p.pixels[static_cast<size_t>(y) * p.width], s->pixels() + static_cast<size_t>(y) * s->pitch(), p.width);
+        std::memcpy(&p.pixels[static_cast<size_t>(y) * p.width],
+                    s->pixels() + static_cast<size_t>(y) * s->pitch(), p.width);
     return p;
 }
 
@@ -84,7 +85,8 @@ std::unique_ptr<Surface> toSurface(const Picture& p) {
     auto s = std::make_unique<Surface>(p.width, p.height);
     uint8_t* px = s->pixels();
     for (int y = 0; y < p.height; ++y)
-        std::memcpy(px + static_cast<size_t>(y) * s->pitch(), &p.pixels[static_cast<size_t>(y) * p.width], p.width);
+        std::memcpy(px + static_cast<size_t>(y) * s->pitch(),
+                    &p.pixels[static_cast<size_t>(y) * p.width], p.width);
     s->setColourKey(p.key);
     return s;
 }
@@ -96,7 +98,16 @@ std::unique_ptr<Surface> screen() {
     return s;
 }
 
-enum Case { Sprite38, Scattered38, Disc220, Picture640, PictureTexture640, Opaque640, Stretch900, CaseCount };
+enum Case {
+    Sprite38,
+    Scattered38,
+    Disc220,
+    Picture640,
+    PictureTexture640,
+    Opaque640,
+    Stretch900,
+    CaseCount
+};
 
 Picture caseSource(Case c) {
     switch (c) {
@@ -136,8 +147,13 @@ void BM_Ours(benchmark::State& state) {
 }
 
 const char* caseName(Case c) {
-    static const char* names[] = {"sprite38x40", "scattered38x40", "disc220", "picture640x238", "texture640x238 (bitmap 200)",
-                                  "opaque640x448", "stretch900"};
+    static const char* names[] = {"sprite38x40",
+                                  "scattered38x40",
+                                  "disc220",
+                                  "picture640x238",
+                                  "texture640x238 (bitmap 200)",
+                                  "opaque640x448",
+                                  "stretch900"};
     return names[c];
 }
 
@@ -180,16 +196,18 @@ void BM_Sdl(benchmark::State& state) {
     SdlSurfaces sdl;
     sdl.palette = SDL_AllocPalette(256);
     SDL_Color colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = SDL_Color{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 255};
+    for (int i = 0; i < 256; ++i)
+        colours[i] = SDL_Color{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 255};
     SDL_SetPaletteColors(sdl.palette, colours, 0, 256);
     sdl.src = sdlSurface(p.width, p.height, sdl.palette);
     for (int y = 0; y < p.height; ++y)
-        std::memcpy(static_cast<uint8_t*>(sdl.src->pixels) + y * sdl.src->pitch, &p.pixels[static_cast<size_t>(y) * p.width],
-                    p.width);
+        std::memcpy(static_cast<uint8_t*>(sdl.src->pixels) + y * sdl.src->pitch,
+                    &p.pixels[static_cast<size_t>(y) * p.width], p.width);
     sdl.dst = sdlSurface(640, 480, sdl.palette);
     auto ours = screen();
     for (int y = 0; y < 480; ++y)
-        std::memcpy(static_cast<uint8_t*>(sdl.dst->pixels) + y * sdl.dst->pitch, ours->pixels() + y * ours->pitch(), 640);
+        std::memcpy(static_cast<uint8_t*>(sdl.dst->pixels) + y * sdl.dst->pitch,
+                    ours->pixels() + y * ours->pitch(), 640);
     const bool keyed = c != Opaque640;
     const Rect d = caseDest(c, p);
     SDL_Surface* blitted = sdl.src;
@@ -225,12 +243,14 @@ void BM_Sdl(benchmark::State& state) {
 void BM_ConvertSdl(benchmark::State& state) {
     SDL_Palette* palette = SDL_AllocPalette(256);
     SDL_Color colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = SDL_Color{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 255};
+    for (int i = 0; i < 256; ++i)
+        colours[i] = SDL_Color{uint8_t(i), uint8_t(255 - i), uint8_t(i / 2), 255};
     SDL_SetPaletteColors(palette, colours, 0, 256);
     SDL_Surface* frame = sdlSurface(640, 480, palette);
     auto ours = screen();
     for (int y = 0; y < 480; ++y)
-        std::memcpy(static_cast<uint8_t*>(frame->pixels) + y * frame->pitch, ours->pixels() + y * ours->pitch(), 640);
+        std::memcpy(static_cast<uint8_t*>(frame->pixels) + y * frame->pitch,
+                    ours->pixels() + y * ours->pitch(), 640);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_ARGB8888);
     for (auto _ : state) {
         SDL_BlitSurface(frame, nullptr, out, nullptr);
@@ -250,8 +270,10 @@ void registerAll() {
         if (c == Opaque640) {
             benchmark::RegisterBenchmark(("blit/" + name + "/sdl").c_str(), BM_Sdl)->Args({c, 0});
         } else {
-            benchmark::RegisterBenchmark(("blit/" + name + "/sdl_key").c_str(), BM_Sdl)->Args({c, 0});
-            benchmark::RegisterBenchmark(("blit/" + name + "/sdl_rle").c_str(), BM_Sdl)->Args({c, 1});
+            benchmark::RegisterBenchmark(("blit/" + name + "/sdl_key").c_str(), BM_Sdl)
+                ->Args({c, 0});
+            benchmark::RegisterBenchmark(("blit/" + name + "/sdl_rle").c_str(), BM_Sdl)
+                ->Args({c, 1});
         }
 #endif
     }

@@ -19,7 +19,8 @@ const std::vector<uint8_t>& paintedCanvas() {
         unsigned r = 99;
         for (int stroke = 0; stroke < 6000; ++stroke) {
             r = r * 1103515245u + 12345u;
-            const int cx = static_cast<int>((r >> 8) % Width), cy = static_cast<int>((r >> 4) % Height);
+            const int cx = static_cast<int>((r >> 8) % Width),
+                      cy = static_cast<int>((r >> 4) % Height);
             const uint8_t c = Colours[(r >> 20) % 4];
             for (int y = cy - 8; y < cy + 8; ++y)
                 for (int x = cx - 8; x < cx + 8; ++x)
@@ -61,7 +62,8 @@ void BM_CoverageOnePass(benchmark::State& state) {
     uint32_t plain[4];
     plainCount(p.data(), Width, plain);
     for (int k = 0; k < 4; ++k)
-        if (plain[k] != counts[k]) state.SkipWithError("the one-pass count differs from the plain count");
+        if (plain[k] != counts[k])
+            state.SkipWithError("the one-pass count differs from the plain count");
 }
 BENCHMARK(BM_CoverageOnePass);
 

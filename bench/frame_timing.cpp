@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
         platform.takeSounds();
         platform.takeMusic();
     };
-    auto inPlay = [&] { return app->matchScene && app->sceneId == SceneMatch && app->matchScene->phase() == PhasePlay; };
+    auto inPlay = [&] {
+        return app->matchScene && app->sceneId == SceneMatch &&
+               app->matchScene->phase() == PhasePlay;
+    };
     auto startPlay = [&] {
         app->sceneId = SceneMatchStart;
         for (int n = 0; n < 200 && !inPlay(); ++n) frame();
@@ -58,7 +61,8 @@ int main(int argc, char** argv) {
     uint32_t palette[256];
     const platform::Colour* colours = currentPalette();
     for (int i = 0; i < 256; ++i)
-        palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) | (uint32_t{colours[i].green} << 8) | colours[i].blue;
+        palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) |
+                     (uint32_t{colours[i].green} << 8) | colours[i].blue;
     std::unique_ptr<uint32_t[]> screen(new uint32_t[640 * 480]);
 
     std::vector<double> play, convert;
@@ -74,8 +78,9 @@ int main(int argc, char** argv) {
     }
     std::vector<double> both(play.size());
     for (size_t i = 0; i < play.size(); ++i) both[i] = play[i] + convert[i];
-    std::printf("frame of play %.1f us, present conversion %.1f us, both %.1f us (medians of %d; pixel %08x)\n",
-                median(play), median(convert), median(both), frames, screen[640 * 240 + 320]);
+    std::printf(
+        "frame of play %.1f us, present conversion %.1f us, both %.1f us (medians of %d; pixel %08x)\n",
+        median(play), median(convert), median(both), frames, screen[640 * 240 + 320]);
     shutDown(*app, nullptr);
     app.reset();
     return 0;

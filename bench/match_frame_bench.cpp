@@ -38,7 +38,10 @@ struct BenchGame {
         platform.takeSounds();
         platform.takeMusic();
     }
-    bool inPlay() const { return app->matchScene && app->sceneId == SceneMatch && app->matchScene->phase() == PhasePlay; }
+    bool inPlay() const {
+        return app->matchScene && app->sceneId == SceneMatch &&
+               app->matchScene->phase() == PhasePlay;
+    }
     // A fresh match run on to the first frame of play.
     void startPlay() {
         app->sceneId = SceneMatchStart;
@@ -68,7 +71,8 @@ void BM_MatchFramePlayAndConvert(benchmark::State& state) {
     uint32_t palette[256];
     const platform::Colour* colours = currentPalette();
     for (int i = 0; i < 256; ++i)
-        palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) | (uint32_t{colours[i].green} << 8) | colours[i].blue;
+        palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) |
+                     (uint32_t{colours[i].green} << 8) | colours[i].blue;
     std::unique_ptr<uint32_t[]> screen(new uint32_t[640 * 480]);
     for (auto _ : state) {
         if (!game.inPlay()) {

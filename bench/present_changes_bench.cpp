@@ -45,7 +45,8 @@ struct Battle {
             platform.takeMusic();
         };
         const auto inPlay = [&] {
-            return app->matchScene && app->sceneId == SceneMatch && app->matchScene->phase() == PhasePlay;
+            return app->matchScene && app->sceneId == SceneMatch &&
+                   app->matchScene->phase() == PhasePlay;
         };
         app->sceneId = SceneMatchStart;
         for (int n = 0; n < 200 && !inPlay(); ++n) frame();
@@ -56,12 +57,14 @@ struct Battle {
             const Surface& back = *getBackBuffer();
             auto copy = std::make_unique<Surface>(back.width(), back.height());
             for (int y = 0; y < back.height(); ++y)
-                std::memcpy(copy->pixels() + y * copy->pitch(), back.pixels() + y * back.pitch(), static_cast<size_t>(back.width()));
+                std::memcpy(copy->pixels() + y * copy->pitch(), back.pixels() + y * back.pitch(),
+                            static_cast<size_t>(back.width()));
             frames.push_back(std::move(copy));
         }
         const platform::Colour* colours = currentPalette();
         for (int i = 0; i < 256; ++i)
-            palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) | (uint32_t{colours[i].green} << 8) | colours[i].blue;
+            palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) |
+                         (uint32_t{colours[i].green} << 8) | colours[i].blue;
         shutDown(*app, nullptr);
     }
     // Forwards, then backwards: 0, 1, ..., 79, 78, ..., 1, 0, 1, ...
@@ -104,7 +107,8 @@ void BM_PresentChanged(benchmark::State& state) {
         for (const Rect& part : changes.compare(frame, b.palette)) {
             const Rect r = scaler.reach(part);
             if (r.empty()) continue;
-            scaler.scalePart(frame, b.palette, part, out.data() + static_cast<size_t>(r.top) * w + r.left, w);
+            scaler.scalePart(frame, b.palette, part,
+                             out.data() + static_cast<size_t>(r.top) * w + r.left, w);
             pixels += static_cast<double>(part.width()) * part.height();
             handed += static_cast<double>(r.width()) * r.height();
             rectangles += 1;

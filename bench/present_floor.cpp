@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
     }
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) desktop.w = 640, desktop.h = 480;
-    SDL_Window* window = SDL_CreateWindow("Daubrix floor", 0, 0, desktop.w, desktop.h, SDL_WINDOW_BORDERLESS);
+    SDL_Window* window =
+        SDL_CreateWindow("Daubrix floor", 0, 0, desktop.w, desktop.h, SDL_WINDOW_BORDERLESS);
     if (!window) return 1;
     const int frameW = 640, frameH = 480;
     std::vector<uint32_t> pixels(static_cast<size_t>(frameW) * frameH);
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) return 1;
         SDL_RenderSetLogicalSize(renderer, frameW, frameH);
-        texture = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window), SDL_TEXTUREACCESS_STREAMING, frameW, frameH);
+        texture = SDL_CreateTexture(renderer, SDL_GetWindowPixelFormat(window),
+                                    SDL_TEXTUREACCESS_STREAMING, frameW, frameH);
         if (!texture) return 1;
     } else {
         SDL_Surface* screen = SDL_GetWindowSurface(window);
@@ -57,8 +59,8 @@ int main(int argc, char** argv) {
             int pitch;
             if (SDL_LockTexture(texture, nullptr, &to, &pitch) == 0) {
                 for (int y = 0; y < frameH; ++y)
-                    std::memcpy(static_cast<uint8_t*>(to) + static_cast<size_t>(y) * pitch, pixels.data() + static_cast<size_t>(y) * frameW,
-                                frameW * 4);
+                    std::memcpy(static_cast<uint8_t*>(to) + static_cast<size_t>(y) * pitch,
+                                pixels.data() + static_cast<size_t>(y) * frameW, frameW * 4);
                 static_cast<uint32_t*>(to)[frame % frameW] = colour;
                 SDL_UnlockTexture(texture);
             }

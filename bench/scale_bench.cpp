@@ -21,14 +21,16 @@ using platform::Surface;
 
 namespace {
 
-const int Screens[][2] = {{640, 480}, {1024, 768}, {1366, 768}, {1280, 1024}, {1920, 1080}, {2560, 1440}};
+const int Screens[][2] = {{640, 480},   {1024, 768},  {1366, 768},
+                          {1280, 1024}, {1920, 1080}, {2560, 1440}};
 const ScaleMode Modes[] = {ScaleMode::Crisp, ScaleMode::Integer, ScaleMode::Nearest};
 const char* const ModeNames[] = {"crisp", "integer", "nearest"};
 
 Surface* frame() {
     static Surface* s = [] {
         auto* f = new Surface(640, 480);
-        for (int i = 0; i < 480 * f->pitch(); ++i) f->pixels()[i] = static_cast<uint8_t>(i * 7 + i / 640);
+        for (int i = 0; i < 480 * f->pitch(); ++i)
+            f->pixels()[i] = static_cast<uint8_t>(i * 7 + i / 640);
         return f;
     }();
     return s;
@@ -67,13 +69,17 @@ void BM_Sdl(benchmark::State& state) {
     SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 8, SDL_PIXELFORMAT_INDEX8);
     SDL_SetSurfacePalette(indexed, pal);
     for (int y = 0; y < 480; ++y)
-        std::memcpy(static_cast<uint8_t*>(indexed->pixels) + y * indexed->pitch, frame()->pixels() + y * frame()->pitch(), 640);
-    SDL_Surface* converted = SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Surface* larger = layout.smooth ? SDL_CreateRGBSurfaceWithFormat(0, 640 * layout.factor, 480 * layout.factor, 32,
-                                                                          SDL_PIXELFORMAT_RGB888)
-                                        : nullptr;
+        std::memcpy(static_cast<uint8_t*>(indexed->pixels) + y * indexed->pitch,
+                    frame()->pixels() + y * frame()->pitch(), 640);
+    SDL_Surface* converted =
+        SDL_CreateRGBSurfaceWithFormat(0, 640, 480, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* larger =
+        layout.smooth ? SDL_CreateRGBSurfaceWithFormat(0, 640 * layout.factor, 480 * layout.factor,
+                                                       32, SDL_PIXELFORMAT_RGB888)
+                      : nullptr;
     SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
-    SDL_Rect to{layout.picture.left, layout.picture.top, layout.picture.width(), layout.picture.height()};
+    SDL_Rect to{layout.picture.left, layout.picture.top, layout.picture.width(),
+                layout.picture.height()};
     for (auto _ : state) {
         SDL_BlitSurface(indexed, nullptr, converted, nullptr);
         SDL_Rect r = to;
@@ -100,10 +106,15 @@ void BM_Sdl(benchmark::State& state) {
 void registerAll() {
     for (const auto& screen : Screens)
         for (int m = 0; m < 3; ++m) {
-            const std::string name = "scale/" + std::to_string(screen[0]) + "x" + std::to_string(screen[1]) + "/" + ModeNames[m];
-            benchmark::RegisterBenchmark((name + "/ours").c_str(), BM_Ours)->Args({screen[0], screen[1], m})->Unit(benchmark::kMicrosecond);
+            const std::string name = "scale/" + std::to_string(screen[0]) + "x" +
+                                     std::to_string(screen[1]) + "/" + ModeNames[m];
+            benchmark::RegisterBenchmark((name + "/ours").c_str(), BM_Ours)
+                ->Args({screen[0], screen[1], m})
+                ->Unit(benchmark::kMicrosecond);
 #ifdef DAUBRIX_HAVE_SDL
-            benchmark::RegisterBenchmark((name + "/sdl").c_str(), BM_Sdl)->Args({screen[0], screen[1], m})->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark((name + "/sdl").c_str(), BM_Sdl)
+                ->Args({screen[0], screen[1], m})
+                ->Unit(benchmark::kMicrosecond);
 #endif
         }
 }

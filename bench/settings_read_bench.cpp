@@ -13,7 +13,8 @@ namespace {
 
 // `count` distinct names, the shortest first ("a=", ..., "ab=", ...), one a line.
 std::string fileOfNames(int count) {
-    static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.";
+    static const char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.";
     const int base = sizeof Letters - 1;
     std::string text;
     int length = 1, first = 0, span = base;
@@ -40,11 +41,17 @@ void BM_ReadSettingsOfDistinctNames(benchmark::State& state) {
         benchmark::DoNotOptimize(config);
         benchmark::DoNotOptimize(problems.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 // 13,900 names fill 65,145 bytes: the largest file the game reads.
-BENCHMARK(BM_ReadSettingsOfDistinctNames)->Arg(1700)->Arg(3500)->Arg(7000)->Arg(13900)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSettingsOfDistinctNames)
+    ->Arg(1700)
+    ->Arg(3500)
+    ->Arg(7000)
+    ->Arg(13900)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -29,7 +29,8 @@ public:
         b[12] = 1;
         b[14] = 8;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) b[1064 + static_cast<size_t>(h - 1 - y) * stride + x] = topFirst[y * w + x];
+            for (int x = 0; x < w; ++x)
+                b[1064 + static_cast<size_t>(h - 1 - y) * stride + x] = topFirst[y * w + x];
         bitmaps_[id] = std::move(b);
     }
     bool find(platform::ResourceType type, int id, platform::ResourceData& out) const override {

@@ -6,7 +6,7 @@
 #include <vector>
 
 class ConfigFile {
-  public:
+public:
     struct Entry {
         int line = 0;  // 1-based
         std::string name, value;
@@ -26,7 +26,7 @@ class ConfigFile {
     // Changes the last line that sets `name`, or adds `name = value` at the end.
     void set(const std::string& name, const std::string& value);
 
-  private:
+private:
     struct Line {
         std::string raw;
         bool isEntry = false;

@@ -54,14 +54,10 @@ bool readSwitch(const std::string& value, bool& out, std::string& why) {
 // The keys that do something else whatever the scene: they cannot also turn a brush.
 const char* keyReservedFor(int code) {
     switch (code) {
-        case platform::key::Escape:
-            return "leaving the match";
-        case platform::key::P:
-            return "pause";
-        case platform::key::F12:
-            return "screenshots";
-        default:
-            return nullptr;
+        case platform::key::Escape: return "leaving the match";
+        case platform::key::P: return "pause";
+        case platform::key::F12: return "screenshots";
+        default: return nullptr;
     }
 }
 
@@ -110,12 +106,9 @@ bool readKeys(const std::string& value, std::vector<int>& out, std::string& why)
 
 const char* scaleName(platform::ScaleMode mode) {
     switch (mode) {
-        case platform::ScaleMode::Integer:
-            return "integer";
-        case platform::ScaleMode::Nearest:
-            return "nearest";
-        default:
-            return "crisp";
+        case platform::ScaleMode::Integer: return "integer";
+        case platform::ScaleMode::Nearest: return "nearest";
+        default: return "crisp";
     }
 }
 
@@ -196,7 +189,8 @@ const Setting Settings[] = {
          return readWhole(v, 0, 100, c.effectsVolume, why);
      },
      [](const GameConfig& c) { return std::to_string(c.effectsVolume); }},
-    {"show_logo", "# The maker's logo before the title menu (true), or straight to the title (false).",
+    {"show_logo",
+     "# The maker's logo before the title menu (true), or straight to the title (false).",
      [](const std::string& v, GameConfig& c, std::string& why) {
          return readSwitch(v, c.showLogo, why);
      },
@@ -224,7 +218,8 @@ std::vector<int>& turnList(GameConfig& c, int i) {
 }
 int turnListOf(const std::string& name) {
     for (int i = 0; i < TurnLists; ++i)
-        if (name == "player" + std::to_string(i / 2 + 1) + (i % 2 == 0 ? "_left" : "_right")) return i;
+        if (name == "player" + std::to_string(i / 2 + 1) + (i % 2 == 0 ? "_left" : "_right"))
+            return i;
     return -1;
 }
 std::string turnListName(int i) {
@@ -235,7 +230,8 @@ std::string turnListName(int i) {
 // the file (a default counts as set first) goes back to its default; the defaults share no
 // key, so this ends with every key in one list. `setOnLine` holds the line of each list
 // read from the file, 0 for a default.
-void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists], std::vector<ConfigProblem>& found) {
+void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
+                      std::vector<ConfigProblem>& found) {
     GameConfig defaults;
     for (;;) {
         int loser = -1, winner = -1, shared = 0;
@@ -254,10 +250,12 @@ void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists], std::vect
         }
         if (loser < 0) return;
         const std::vector<int>& back = turnList(defaults, loser);
-        const std::string owner = "PLAYER " + std::to_string(winner / 2 + 1) + (winner % 2 == 0 ? " left" : " right");
-        found.push_back({setOnLine[loser], turnListName(loser) + " = " + keyListText(turnList(config, loser)) + ": " +
-                                               nameOfKeyCode(shared) + " already turns " + owner + " (" +
-                                               turnListName(winner) + "); using " + keyListText(back)});
+        const std::string owner =
+            "PLAYER " + std::to_string(winner / 2 + 1) + (winner % 2 == 0 ? " left" : " right");
+        found.push_back(
+            {setOnLine[loser], turnListName(loser) + " = " + keyListText(turnList(config, loser)) +
+                                   ": " + nameOfKeyCode(shared) + " already turns " + owner + " (" +
+                                   turnListName(winner) + "); using " + keyListText(back)});
         turnList(config, loser) = back;
         setOnLine[loser] = 0;
     }

@@ -32,8 +32,7 @@ GameConfig SettingsStore::read(std::vector<std::string>& messages) {
             if (platform::replaceFile(path_, text, error)) {
                 readable_ = true;
                 readText_ = text;
-            }
-            else
+            } else
                 messages.push_back(path_ + ": cannot write the settings file: " + error);
             file_.parse(text);
             loaded_ = GameConfig();
@@ -43,8 +42,7 @@ GameConfig SettingsStore::read(std::vector<std::string>& messages) {
                                "); using the defaults");
             loaded_ = GameConfig();
             return loaded_;
-        case platform::ReadStatus::Ok:
-            break;
+        case platform::ReadStatus::Ok: break;
     }
     readable_ = true;
     readText_ = text;
@@ -72,15 +70,15 @@ bool SettingsStore::writeWindowSize(int width, int height, std::vector<std::stri
     std::string now, error;
     switch (platform::readSmallFile(path_, MaxFileSize, now, error)) {
         case platform::ReadStatus::Missing:
-            messages.push_back(path_ + ": the settings file was removed while the game ran; the "
-                                       "window size is not saved");
+            messages.push_back(path_ +
+                               ": the settings file was removed while the game ran; the "
+                               "window size is not saved");
             return false;
         case platform::ReadStatus::Failed:
             messages.push_back(path_ + ": cannot read the settings file again (" + error +
                                "), so the window size is not saved over it");
             return false;
-        case platform::ReadStatus::Ok:
-            break;
+        case platform::ReadStatus::Ok: break;
     }
     ConfigFile current;
     current.parse(now);
@@ -88,10 +86,12 @@ bool SettingsStore::writeWindowSize(int width, int height, std::vector<std::stri
     if (edited) {
         std::vector<ConfigProblem> ignored;
         const GameConfig theirs = readConfig(current, ignored);
-        if (theirs.windowWidth != loaded_.windowWidth || theirs.windowHeight != loaded_.windowHeight) {
+        if (theirs.windowWidth != loaded_.windowWidth ||
+            theirs.windowHeight != loaded_.windowHeight) {
             // The player set a size of their own meanwhile: theirs stands.
-            messages.push_back(path_ + ": the window size in the file was changed while the game "
-                                       "ran; the game keeps that one, not the window's");
+            messages.push_back(path_ +
+                               ": the window size in the file was changed while the game "
+                               "ran; the game keeps that one, not the window's");
             file_ = current;
             readText_ = now;
             loaded_ = theirs;
@@ -105,8 +105,9 @@ bool SettingsStore::writeWindowSize(int width, int height, std::vector<std::stri
         return false;
     }
     if (edited)
-        messages.push_back(path_ + ": the file was changed while the game ran; the game kept "
-                                   "those changes and wrote only the window size into it");
+        messages.push_back(path_ +
+                           ": the file was changed while the game ran; the game kept "
+                           "those changes and wrote only the window size into it");
     file_ = current;
     readText_ = text;
     std::vector<ConfigProblem> ignored;
@@ -125,15 +126,15 @@ bool SettingsStore::save(const GameConfig& config, std::vector<std::string>& mes
     std::string now, error;
     switch (platform::readSmallFile(path_, MaxFileSize, now, error)) {
         case platform::ReadStatus::Missing:
-            messages.push_back(printableText(path_ + ": the settings file was removed while the game ran; "
-                                                     "the settings are not saved"));
+            messages.push_back(printableText(path_ +
+                                             ": the settings file was removed while the game ran; "
+                                             "the settings are not saved"));
             return false;
         case platform::ReadStatus::Failed:
-            messages.push_back(printableText(path_ + ": cannot read the settings file again (" + error +
-                                             "), so the settings are not saved over it"));
+            messages.push_back(printableText(path_ + ": cannot read the settings file again (" +
+                                             error + "), so the settings are not saved over it"));
             return false;
-        case platform::ReadStatus::Ok:
-            break;
+        case platform::ReadStatus::Ok: break;
     }
     ConfigFile current;
     current.parse(now);

@@ -14,7 +14,7 @@
 std::string settingsFilePath();
 
 class SettingsStore {
-  public:
+public:
     // Files bigger than this are not settings files.
     static constexpr size_t MaxFileSize = 64 * 1024;
 
@@ -38,7 +38,7 @@ class SettingsStore {
     // The settings as the file holds them now (the defaults when it could not be read).
     const GameConfig& stored() const { return loaded_; }
 
-  private:
+private:
     GameConfig read(std::vector<std::string>& messages);
     bool writeWindowSize(int width, int height, std::vector<std::string>& messages);
 

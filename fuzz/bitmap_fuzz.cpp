@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int topLeft = -1;
     auto surface = copyBitmapToSurface(bitmap, &topLeft);
     if (bitmap.isLoaded()) {
-        if (!surface || surface->width() != bitmap.getWidth() || surface->height() != bitmap.getHeight()) std::abort();
+        if (!surface || surface->width() != bitmap.getWidth() ||
+            surface->height() != bitmap.getHeight())
+            std::abort();
         if (topLeft < 0 || topLeft > 255) std::abort();
         platform::Colour entries[256];
         bitmap.copyPalette(0, 256, entries);

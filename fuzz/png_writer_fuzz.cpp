@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint8_t* body = reinterpret_cast<const uint8_t*>(png.data() + at + 4);
         if (platform::crc32(body, length + 4) != be32(png, at + 8 + length)) abort();
         if (type == "IHDR") {
-            if (length != 13 || be32(png, at + 8) != uint32_t(width) || be32(png, at + 12) != uint32_t(height))
+            if (length != 13 || be32(png, at + 8) != uint32_t(width) ||
+                be32(png, at + 12) != uint32_t(height))
                 abort();
             header = true;
         } else if (type == "IDAT") {
@@ -63,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t row = 1 + size_t(width) * 3;
     std::vector<uint8_t> raw(row * size_t(height) + 1);
     uLongf rawSize = raw.size();
-    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK ||
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()),
+                   idat.size()) != Z_OK ||
         rawSize != row * size_t(height))
         abort();
     for (int y = 0; y < height; ++y) {
@@ -71,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line[0] != 0) continue;  // only unfiltered rows can be compared as they are
         for (int x = 0; x < width; ++x) {
             const platform::Colour& c = palette[pixels[size_t(y) * size_t(pitch) + size_t(x)]];
-            if (line[1 + x * 3] != c.red || line[2 + x * 3] != c.green || line[3 + x * 3] != c.blue) abort();
+            if (line[1 + x * 3] != c.red || line[2 + x * 3] != c.green || line[3 + x * 3] != c.blue)
+                abort();
         }
     }
     return 0;

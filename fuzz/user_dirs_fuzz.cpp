@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!dir.empty() && dir[0] != '/') abort();
         if (dir.find('"') != std::string::npos) abort();
     }
-    const std::string last =
-        platform::userDirFromText(text + "\nXDG_PICTURES_DIR=\"$HOME/Shots\"\n", "XDG_PICTURES_DIR", "/home/ann");
+    const std::string last = platform::userDirFromText(
+        text + "\nXDG_PICTURES_DIR=\"$HOME/Shots\"\n", "XDG_PICTURES_DIR", "/home/ann");
     if (last != "/home/ann/Shots") abort();
     return 0;
 }

@@ -4,7 +4,6 @@
 
 namespace {
 
-
 // The glyph frame of a character, or -1 for one the strip does not have.
 int glyphFrame(char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';

@@ -20,6 +20,6 @@ int directionToFrame32(int d);
 double distanceBetween(int x1, int y1, int x2, int y2);
 int roundToInt(double v);
 
-void seedRandom();                  // from the millisecond clock
+void seedRandom();                   // from the millisecond clock
 void seedRandomWith(unsigned seed);  // a fixed seed, for repeatable runs
 int randomBelow(int n);

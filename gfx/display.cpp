@@ -38,7 +38,8 @@ uint8_t nearestIndex(ColourRef colour) {
     int best = 0;
     int bestDistance = 1 << 30;
     for (int i = 0; i < 256; ++i) {
-        const int dr = paletteEntries[i].red - r, dg = paletteEntries[i].green - g, db = paletteEntries[i].blue - b;
+        const int dr = paletteEntries[i].red - r, dg = paletteEntries[i].green - g,
+                  db = paletteEntries[i].blue - b;
         const int d = dr * dr + dg * dg + db * db;
         if (d < bestDistance) {
             bestDistance = d;

@@ -13,7 +13,8 @@ using Surface = platform::Surface;
 using ColourRef = uint32_t;
 constexpr ColourRef ClrInvalid = 0xFFFFFFFFu;
 constexpr ColourRef rgb(uint8_t r, uint8_t g, uint8_t b) {
-    return static_cast<ColourRef>(r) | (static_cast<ColourRef>(g) << 8) | (static_cast<ColourRef>(b) << 16);
+    return static_cast<ColourRef>(r) | (static_cast<ColourRef>(g) << 8) |
+           (static_cast<ColourRef>(b) << 16);
 }
 
 struct DisplayContext;

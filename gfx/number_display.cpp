@@ -8,7 +8,8 @@ const int DigitFrames = 12;
 const int PointFrame = 11;
 }  // namespace
 
-NumberDisplay::NumberDisplay(int bitmapId) : digits(std::make_unique<Sprite>(bitmapId, DigitFrames)) {}
+NumberDisplay::NumberDisplay(int bitmapId)
+    : digits(std::make_unique<Sprite>(bitmapId, DigitFrames)) {}
 
 NumberDisplay::~NumberDisplay() = default;
 

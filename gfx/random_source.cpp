@@ -19,7 +19,8 @@ void RandomSource::seed_(unsigned seed) {
 
 int32_t RandomSource::next() {
     // Unsigned: the words add modulo 2^32.
-    const uint32_t sum = static_cast<uint32_t>(words_[front_]) + static_cast<uint32_t>(words_[rear_]);
+    const uint32_t sum =
+        static_cast<uint32_t>(words_[front_]) + static_cast<uint32_t>(words_[rear_]);
     words_[front_] = static_cast<int32_t>(sum);
     if (++front_ == Degree) front_ = 0;
     if (++rear_ == Degree) rear_ = 0;

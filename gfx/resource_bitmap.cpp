@@ -13,8 +13,8 @@ const size_t HeaderBlockSize = InfoHeaderSize + ColourTableSize;  // 1064
 const int64_t MaxDimension = 16384;
 
 uint32_t read32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 uint16_t read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -31,7 +31,8 @@ unsigned computeStride(const uint8_t* infoHeader) {
     const uint64_t bitCount = read16(infoHeader + 14);
     const int64_t width = headerWidth(infoHeader);
     if (width < 0) return 0;
-    return static_cast<unsigned>(((bitCount * static_cast<uint64_t>(width) + 7) / 8 + 3) & ~uint64_t{3});
+    return static_cast<unsigned>(((bitCount * static_cast<uint64_t>(width) + 7) / 8 + 3) &
+                                 ~uint64_t{3});
 }
 
 ResourceBitmap::ResourceBitmap(int resourceId) { load(resourceId); }
@@ -47,7 +48,8 @@ void ResourceBitmap::release() {
 bool ResourceBitmap::load(int resourceId) {
     release();
     platform::ResourceData res;
-    if (!platform::findResource(platform::ResourceType::Bitmap, resourceId, res) || !res.data) return false;
+    if (!platform::findResource(platform::ResourceType::Bitmap, resourceId, res) || !res.data)
+        return false;
     // Everything is checked against the resource's size before a byte is copied.
     if (res.size < HeaderBlockSize) return false;
     const uint8_t* h = res.data;
@@ -69,7 +71,9 @@ bool ResourceBitmap::load(int resourceId) {
 
 int ResourceBitmap::getWidth() const { return header ? headerWidth(header.get()) : 0; }
 
-int ResourceBitmap::getHeight() const { return header ? static_cast<int>(absHeight(header.get())) : 0; }
+int ResourceBitmap::getHeight() const {
+    return header ? static_cast<int>(absHeight(header.get())) : 0;
+}
 
 void ResourceBitmap::copyPalette(int first, int count, platform::Colour* entries) const {
     if (!header || !entries) return;
@@ -83,7 +87,8 @@ void ResourceBitmap::copyPalette(int first, int count, platform::Colour* entries
     }
 }
 
-std::unique_ptr<platform::Surface> copyBitmapToSurface(const ResourceBitmap& bitmap, int* topLeftIndex) {
+std::unique_ptr<platform::Surface> copyBitmapToSurface(const ResourceBitmap& bitmap,
+                                                       int* topLeftIndex) {
     if (topLeftIndex) *topLeftIndex = 0;
     if (!bitmap.isLoaded()) return nullptr;
     const int width = bitmap.getWidth();
@@ -93,8 +98,8 @@ std::unique_ptr<platform::Surface> copyBitmapToSurface(const ResourceBitmap& bit
     const uint8_t* bits = bitmap.getBits();
     const size_t stride = bitmap.getStride();
     for (int i = 0; i < height; ++i)
-        std::memcpy(dst + static_cast<size_t>(i) * surface->pitch(), bits + static_cast<size_t>(height - 1 - i) * stride,
-                    width);
+        std::memcpy(dst + static_cast<size_t>(i) * surface->pitch(),
+                    bits + static_cast<size_t>(height - 1 - i) * stride, width);
     if (topLeftIndex) *topLeftIndex = dst[0];
     return surface;
 }

@@ -32,4 +32,5 @@ private:
 unsigned computeStride(const uint8_t* infoHeader);
 // The picture turned right way up in a new surface; topLeftIndex receives the palette
 // index of its top-left pixel. Null for a bitmap that did not load.
-std::unique_ptr<platform::Surface> copyBitmapToSurface(const ResourceBitmap& bitmap, int* topLeftIndex);
+std::unique_ptr<platform::Surface> copyBitmapToSurface(const ResourceBitmap& bitmap,
+                                                       int* topLeftIndex);

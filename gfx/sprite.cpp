@@ -132,12 +132,14 @@ bool Sprite::overlaps(const Sprite& other) const {
     // opaque everywhere, as its draw is.
     const int key = colourKey, otherKey = other.colourKey;
     const int count = r - left + 1;
-    const __m128i keyA = _mm_set1_epi8(static_cast<char>(key)), keyB = _mm_set1_epi8(static_cast<char>(otherKey));
+    const __m128i keyA = _mm_set1_epi8(static_cast<char>(key)),
+                  keyB = _mm_set1_epi8(static_cast<char>(otherKey));
     const __m128i useA = _mm_set1_epi8(key >= 0 && key <= 255 ? -1 : 0);
     const __m128i useB = _mm_set1_epi8(otherKey >= 0 && otherKey <= 255 ? -1 : 0);
     for (int row = top; row <= bt; ++row) {
         const uint8_t* p = mine + static_cast<size_t>(rowBase + row) * pitch + (left - a);
-        const uint8_t* q = theirs + static_cast<size_t>(otherRowBase + row) * otherPitch + (left - oa);
+        const uint8_t* q =
+            theirs + static_cast<size_t>(otherRowBase + row) * otherPitch + (left - oa);
         if (count < 16) {
             for (int i = 0; i < count; ++i)
                 if (p[i] != key && q[i] != otherKey) return true;

@@ -15,8 +15,9 @@ bool bandWipe(platform::Surface* surface, int percent) {
     if (percent == 100) return fillBlack(surface, nullptr);
     if (percent == 0) return true;
     // (percent x 0.01f) x height x 0.5f, formed in extended precision and truncated.
-    const int c = static_cast<int>(static_cast<long double>(percent) * static_cast<long double>(0.01f) * height *
-                                   static_cast<long double>(0.5f));
+    const int c =
+        static_cast<int>(static_cast<long double>(percent) * static_cast<long double>(0.01f) *
+                         height * static_cast<long double>(0.5f));
     const platform::Rect top{0, 0, width, c};
     if (!fillBlack(surface, &top)) return false;
     const platform::Rect bottom{0, height - c, width, height};

@@ -28,14 +28,10 @@ struct InputState {
 
 InputState state;
 
-KeyboardModel* keyboard() {
-    return state.keyboard.isOpen() ? &state.keyboard : nullptr;
-}
+KeyboardModel* keyboard() { return state.keyboard.isOpen() ? &state.keyboard : nullptr; }
 
 // The joystick is the pad given to PLAYER 1.
-bool hasJoystick() {
-    return state.padModel.attached(0);
-}
+bool hasJoystick() { return state.padModel.attached(0); }
 
 int directionOf(uint32_t x, uint32_t y) {
     if (x > state.joyRight) {
@@ -53,9 +49,7 @@ int directionOf(uint32_t x, uint32_t y) {
     return -1;
 }
 
-int directionOf(const InputFrame& frame) {
-    return directionOf(frame.joyX, frame.joyY);
-}
+int directionOf(const InputFrame& frame) { return directionOf(frame.joyX, frame.joyY); }
 
 int horizontalOf(uint32_t x) {
     if (x > state.joyRight) return 0;
@@ -63,13 +57,9 @@ int horizontalOf(uint32_t x) {
     return -1;
 }
 
-bool validPlayer(int player) {
-    return player >= 0 && player < PadModel::Players;
-}
+bool validPlayer(int player) { return player >= 0 && player < PadModel::Players; }
 
-const InputFrame& frameOf(int which) {
-    return which ? state.current : state.previous;
-}
+const InputFrame& frameOf(int which) { return which ? state.current : state.previous; }
 
 }  // namespace
 
@@ -132,7 +122,9 @@ void feedInput(const platform::Event& event) {
             break;
         case EventKind::PadAdded: state.padModel.added(event.pad); break;
         case EventKind::PadRemoved: state.padModel.removed(event.pad); break;
-        case EventKind::PadButtonDown: state.padModel.control(event.pad, event.control, true); break;
+        case EventKind::PadButtonDown:
+            state.padModel.control(event.pad, event.control, true);
+            break;
         case EventKind::PadButtonUp: state.padModel.control(event.pad, event.control, false); break;
         case EventKind::PadAxis: state.padModel.axis(event.pad, event.control, event.value); break;
         default: break;
@@ -144,9 +136,7 @@ void endInputFrame() {
     state.padModel.endFrame();
 }
 
-bool isKeyboardAcquired() {
-    return state.keyboard.isAcquired();
-}
+bool isKeyboardAcquired() { return state.keyboard.isAcquired(); }
 
 void pollInput() {
     state.previous = state.current;
@@ -222,9 +212,7 @@ bool isBackPressed() {
     return isKeyPressed(platform::key::Escape) || isAnyPadControlPressed(platform::PadBack);
 }
 
-bool isPadAttached(int player) {
-    return state.padModel.attached(player);
-}
+bool isPadAttached(int player) { return state.padModel.attached(player); }
 
 int padHorizontal(int player) {
     if (!validPlayer(player) || !state.padAttached[player]) return -1;
@@ -245,7 +233,8 @@ bool isAnyPadControlPressed(int control) {
     if (control < 0 || control >= platform::PadControlCount) return false;
     const uint32_t mask = 1u << control;
     for (int p = 0; p < PadModel::Players; ++p)
-        if (state.padAttached[p] && (state.padNow[p].buttons & mask) && !(state.padBefore[p].buttons & mask))
+        if (state.padAttached[p] && (state.padNow[p].buttons & mask) &&
+            !(state.padBefore[p].buttons & mask))
             return true;
     return false;
 }
@@ -277,7 +266,8 @@ char typedCharOf(int code, char layoutChar) {
     if (layoutChar == 0) return byPlace;
     char c = layoutChar;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ') return c;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ')
+        return c;
     // A symbol: on some layouts the digit row gives its digits only with Shift.
     if (code >= platform::key::Digit1 && code <= platform::key::Digit0) return byPlace;
     return 0;
@@ -301,42 +291,26 @@ char scanCodeToChar(int code) {
     if (code >= k::A && code <= k::L) return homeRow[code - k::A];
     if (code >= k::Z && code <= k::M) return bottomRow[code - k::Z];
     switch (code) {
-        case k::Numpad1:
-            return '1';
-        case k::Numpad2:
-            return '2';
-        case k::Numpad3:
-            return '3';
-        case k::Numpad4:
-            return '4';
-        case k::Numpad5:
-            return '5';
-        case k::Numpad6:
-            return '6';
-        case k::Numpad7:
-            return '7';
-        case k::Numpad8:
-            return '8';
-        case k::Numpad9:
-            return '9';
+        case k::Numpad1: return '1';
+        case k::Numpad2: return '2';
+        case k::Numpad3: return '3';
+        case k::Numpad4: return '4';
+        case k::Numpad5: return '5';
+        case k::Numpad6: return '6';
+        case k::Numpad7: return '7';
+        case k::Numpad8: return '8';
+        case k::Numpad9: return '9';
         case k::Digit0:
-        case k::Numpad0:
-            return '0';
+        case k::Numpad0: return '0';
         case k::Minus:
-        case k::Subtract:
-            return '-';
+        case k::Subtract: return '-';
         case k::Backspace:
-        case k::Left:
-            return 8;
+        case k::Left: return 8;
         case k::Return:
-        case k::NumpadEnter:
-            return 10;
+        case k::NumpadEnter: return 10;
         case k::Period:
-        case k::Decimal:
-            return '.';
-        case k::Space:
-            return ' ';
-        default:
-            return 0;
+        case k::Decimal: return '.';
+        case k::Space: return ' ';
+        default: return 0;
     }
 }

@@ -57,9 +57,7 @@ void KeyboardModel::releaseAll() {
     acquired_ = false;
 }
 
-void KeyboardModel::endFrame() {
-    std::memset(latched_, 0, sizeof latched_);
-}
+void KeyboardModel::endFrame() { std::memset(latched_, 0, sizeof latched_); }
 
 ReadResult KeyboardModel::status() const {
     if (!open_) return ReadResult::Failed;

@@ -1,9 +1,7 @@
 #include "input/pad_model.h"
 
 namespace {
-uint32_t bit(int control) {
-    return 1u << control;
-}
+uint32_t bit(int control) { return 1u << control; }
 }  // namespace
 
 PadModel::Pad* PadModel::find(int pad) {

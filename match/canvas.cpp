@@ -24,9 +24,7 @@ void Canvas::reset() {
     clipped_ = true;
 }
 
-Surface* Canvas::surface() const {
-    return picture ? picture->getSurface() : nullptr;
-}
+Surface* Canvas::surface() const { return picture ? picture->getSurface() : nullptr; }
 
 void Canvas::draw(int x, int y, Surface* target) {
     if (picture) picture->drawAt(x, y, target);

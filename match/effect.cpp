@@ -7,7 +7,8 @@ void Effect::update() {
     if (alive) ++age;
 }
 
-SpriteEffect::SpriteEffect(GameApp* owner, const BitmapResource& bitmap, int frameDelay, int x, int y)
+SpriteEffect::SpriteEffect(GameApp* owner, const BitmapResource& bitmap, int frameDelay, int x,
+                           int y)
     : Effect(owner), sprite_(std::make_unique<Sprite>(bitmap)) {
     sprite_->setFrameDelay(frameDelay);
     sprite_->centreAt(x, y);

@@ -24,13 +24,13 @@ void EffectList::spawn(int kind, int x, int y) {
     int s = findFreeSlot();
     if (s < 0) return;
     switch (kind) {
-    case EffectRing: slots[s] = std::make_unique<RingEffect>(app, x, y); break;
-    case EffectPuff: slots[s] = std::make_unique<PuffEffect>(app, x, y); break;
-    case EffectBlast: slots[s] = std::make_unique<BlastEffect>(app, x, y); break;
-    case EffectSparkle: slots[s] = std::make_unique<SparkleEffect>(app, x, y); break;
-    case EffectBurst: slots[s] = std::make_unique<BurstEffect>(app, x, y); break;
-    case EffectRipple: slots[s] = std::make_unique<RippleEffect>(app, x, y); break;
-    default: break;
+        case EffectRing: slots[s] = std::make_unique<RingEffect>(app, x, y); break;
+        case EffectPuff: slots[s] = std::make_unique<PuffEffect>(app, x, y); break;
+        case EffectBlast: slots[s] = std::make_unique<BlastEffect>(app, x, y); break;
+        case EffectSparkle: slots[s] = std::make_unique<SparkleEffect>(app, x, y); break;
+        case EffectBurst: slots[s] = std::make_unique<BurstEffect>(app, x, y); break;
+        case EffectRipple: slots[s] = std::make_unique<RippleEffect>(app, x, y); break;
+        default: break;
     }
 }
 

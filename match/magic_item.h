@@ -11,12 +11,12 @@ class Painter;
 
 enum MagicItemType {
     ItemNone = 0,
-    ItemClock = 1,     // freezes the rivals
-    ItemShoe = 2,      // fast
-    ItemRocket = 3,    // a big splash
-    ItemRockets = 4,   // a rain of dots
-    ItemPotion = 5,    // dries the rivals' brushes
-    ItemBrushes = 6,   // big brush
+    ItemClock = 1,    // freezes the rivals
+    ItemShoe = 2,     // fast
+    ItemRocket = 3,   // a big splash
+    ItemRockets = 4,  // a rain of dots
+    ItemPotion = 5,   // dries the rivals' brushes
+    ItemBrushes = 6,  // big brush
 };
 
 class MagicItem : public Sprite {

@@ -34,20 +34,21 @@ struct PainterLook {
     int body, dot, bigDot, splash, tumble;
 };
 const PainterLook Looks[4] = {
-    {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id,
-     bitmaps::PinkSplash.id, bitmaps::PinkTumble.id},
-    {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id,
-     bitmaps::BlueSplash.id, bitmaps::BlueTumble.id},
+    {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id,
+     bitmaps::PinkTumble.id},
+    {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id,
+     bitmaps::BlueTumble.id},
     {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id,
      bitmaps::OrangeSplash.id, bitmaps::OrangeTumble.id},
-    {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id,
-     bitmaps::GreenSplash.id, bitmaps::GreenTumble.id},
+    {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id,
+     bitmaps::GreenTumble.id},
 };
 // Up-left, up-right, down-left, down-right from the centre.
 const int StartHeadings[4] = {96, 32, 160, 224};
 // What the item becomes, by the random draw; the last two are battle-only, the clock
 // only for the first two items of a round.
-const int ItemDrawOrder[6] = {ItemShoe, ItemBrushes, ItemRocket, ItemRockets, ItemPotion, ItemClock};
+const int ItemDrawOrder[6] = {ItemShoe,    ItemBrushes, ItemRocket,
+                              ItemRockets, ItemPotion,  ItemClock};
 
 bool anyHeld(const std::vector<int>& codes) {
     for (int code : codes)
@@ -65,7 +66,8 @@ void countColours(const uint8_t* pixels, int pitch, int left, int top, int right
     if (w >= 16) {
         // Each compare gives -1 per matching byte; subtracting it counts in 8-bit lanes,
         // which are summed into 64-bit totals before they can overflow.
-        static const uint8_t tailMask[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        static const uint8_t tailMask[32] = {0,    0,    0,    0,    0,    0,    0,    0,
+                                             0,    0,    0,    0,    0,    0,    0,    0,
                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                              0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
         const int tail = w % 16;
@@ -91,7 +93,8 @@ void countColours(const uint8_t* pixels, int pitch, int left, int top, int right
             int x = 0;
             for (; x + 16 <= w; x += 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-                for (int k = 0; k < 4; ++k) lanes[k] = _mm_sub_epi8(lanes[k], _mm_cmpeq_epi8(v, c[k]));
+                for (int k = 0; k < 4; ++k)
+                    lanes[k] = _mm_sub_epi8(lanes[k], _mm_cmpeq_epi8(v, c[k]));
             }
             if (tail) {
                 // The last 16 bytes of the row, keeping only those not yet counted.
@@ -105,7 +108,8 @@ void countColours(const uint8_t* pixels, int pitch, int left, int top, int right
         for (int k = 0; k < 4; ++k) {
             const uint64_t low = static_cast<uint64_t>(_mm_cvtsi128_si32(totals[k])) & 0xFFFFFFFFu;
             const uint64_t high =
-                static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(totals[k], 8))) & 0xFFFFFFFFu;
+                static_cast<uint64_t>(_mm_cvtsi128_si32(_mm_srli_si128(totals[k], 8))) &
+                0xFFFFFFFFu;
             counts[k] = static_cast<uint32_t>(low + high);
         }
         return;
@@ -170,8 +174,10 @@ MatchScene::MatchScene(GameApp* owner) : app(owner) {
     }
     for (int i = 0; i < 4; ++i) scoreboard_->setPainter(painters[i].get(), i);
     for (int i = 0; i < 4; ++i) {
-        if (battle) painters[i]->setKind(app->settings->playerKind(i));
-        else painters[i]->setKind(i == 0 ? HUMAN : DISABLED);
+        if (battle)
+            painters[i]->setKind(app->settings->playerKind(i));
+        else
+            painters[i]->setKind(i == 0 ? HUMAN : DISABLED);
     }
     phaseCounter_ = 0;
     phase_ = PhaseOpening;
@@ -256,7 +262,8 @@ void MatchScene::playFrame() {
     for (auto& p : painters) p->blink(phaseCounter_);
     pollInput();
     steerHumans();
-    Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(), painters[3].get()};
+    Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(),
+                             painters[3].get()};
     stepPainters(all, phaseCounter_);
     if (statusBar_->itemDue()) spawnMagicItem();
     itemCollector_ = findCollector(all);
@@ -275,8 +282,10 @@ void MatchScene::steerHumans() {
             left = d == 16;
             right = d == 0;
         }
-        if (left && !right) p.turnLeft();
-        else if (right && !left) p.turnRight();
+        if (left && !right)
+            p.turnLeft();
+        else if (right && !left)
+            p.turnRight();
     }
 }
 
@@ -349,7 +358,8 @@ void MatchScene::spawnMagicItem() {
     int n = 4;
     if (app->settings->isBattleMode()) n = statusBar_->itemsSpawned() < 3 ? 6 : 5;
     item->setType(ItemDrawOrder[randomBelow(n)]);
-    Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(), painters[3].get()};
+    Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(),
+                             painters[3].get()};
     placeItemAwayFrom(*item, all);
     effects_->spawn(EffectRing, item->getCentreX(), item->getCentreY());
     for (auto& p : painters) p->setReactionDelay(randomBelow(25) + 5);
@@ -423,7 +433,8 @@ void sortByDepth(Sprite* list[], int n) {
 }
 
 void MatchScene::drawDepthSorted(Surface* target) {
-    Sprite* list[5] = {painters[0].get(), painters[1].get(), painters[2].get(), painters[3].get(), item.get()};
+    Sprite* list[5] = {painters[0].get(), painters[1].get(), painters[2].get(), painters[3].get(),
+                       item.get()};
     sortByDepth(list, 5);
     for (Sprite* s : list) s->draw(target);
 }
@@ -444,8 +455,10 @@ void MatchScene::draw() {
         drawField(back);
     }
     const int c = static_cast<int>(phaseCounter_);
-    if (phase_ == PhaseOpening) blindsWipe(back, 100 - 5 * c);
-    else if (phase_ == PhaseClosing) blindsWipe(back, 5 * c);
+    if (phase_ == PhaseOpening)
+        blindsWipe(back, 100 - 5 * c);
+    else if (phase_ == PhaseClosing)
+        blindsWipe(back, 5 * c);
 }
 
 void MatchScene::drawField(Surface* back) {

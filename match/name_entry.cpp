@@ -45,7 +45,9 @@ void NameEntry::setText(const GameString& text, int maxLength) {
 
 void NameEntry::layout() {
     const int p = static_cast<int>(prompt_.length());
-    x_ = (getDisplayWidth() - (p * frameMiddle->getWidth() + frameRight->getWidth() + frameLeft->getWidth())) / 2;
+    x_ = (getDisplayWidth() -
+          (p * frameMiddle->getWidth() + frameRight->getWidth() + frameLeft->getWidth())) /
+         2;
     y_ = (getDisplayHeight() - frameLeft->getHeight()) / 2;
 }
 
@@ -70,8 +72,10 @@ void NameEntry::step() {
         }
         if (c[i] == Backspace) {
             const unsigned n = text_.length();
-            if (n == 1) text_ = GameString();
-            else if (n > 1) text_ = text_.substring(0, n - 2);
+            if (n == 1)
+                text_ = GameString();
+            else if (n > 1)
+                text_ = text_.substring(0, n - 2);
             continue;
         }
         if (static_cast<int>(text_.length()) < maxLength_ && accepted(c[i])) text_.append(c[i]);
@@ -93,7 +97,8 @@ void NameEntry::draw() {
     x = left;
     inputLeft->drawAt(x, y_ + 37, target);
     x += inputLeft->getWidth();
-    for (int i = 0; i < maxLength_ + 1; ++i, x += inputMiddle->getWidth()) inputMiddle->drawAt(x, y_ + 37, target);
+    for (int i = 0; i < maxLength_ + 1; ++i, x += inputMiddle->getWidth())
+        inputMiddle->drawAt(x, y_ + 37, target);
     inputRight->drawAt(x, y_ + 37, target);
 
     font->drawText(left, y_ + 14, prompt_.text());

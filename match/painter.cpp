@@ -20,7 +20,8 @@ const int FrozenFrames = 385;
 const int TipBelowCentre = 14;
 // The four bodies move through the same frames.
 const int BodyFrames = bitmaps::PinkBrush.frames;
-static_assert(bitmaps::BlueBrush.frames == BodyFrames && bitmaps::OrangeBrush.frames == BodyFrames &&
+static_assert(bitmaps::BlueBrush.frames == BodyFrames &&
+                  bitmaps::OrangeBrush.frames == BodyFrames &&
                   bitmaps::GreenBrush.frames == BodyFrames,
               "every painter's body has the same frames");
 
@@ -143,10 +144,14 @@ void Painter::step() {
 
 void Painter::clampToCanvas() {
     if (kind_ == DISABLED) return;
-    if (getX() < moveBounds_.minX) setX(moveBounds_.minX);
-    else if (getX() > moveBounds_.maxX) setX(moveBounds_.maxX);
-    if (getY() < moveBounds_.minY) setY(moveBounds_.minY);
-    else if (getY() > moveBounds_.maxY) setY(moveBounds_.maxY);
+    if (getX() < moveBounds_.minX)
+        setX(moveBounds_.minX);
+    else if (getX() > moveBounds_.maxX)
+        setX(moveBounds_.maxX);
+    if (getY() < moveBounds_.minY)
+        setY(moveBounds_.minY);
+    else if (getY() > moveBounds_.maxY)
+        setY(moveBounds_.maxY);
 }
 
 void Painter::spawnEffect(int kind) {
@@ -157,21 +162,42 @@ void Painter::setCondition(int c) {
     condition_ = c;
     conditionTimer_ = 0;
     switch (c) {
-    case ConditionNormal: setFrameDelay(3); speed = 4.0f; break;
-    case ConditionFast: setFrameDelay(2); speed = 6.0f; break;
-    case ConditionSlow: setFrameDelay(4); speed = 2.0f; break;
-    case ConditionFrozen: speed = 0.0f; spawnEffect(EffectBurst); break;
-    case ConditionDry: setFrameDelay(3); speed = 3.0f; spawnEffect(EffectBurst); break;
-    case ConditionBigBrush: setFrameDelay(3); speed = 4.0f; break;
-    case ConditionBumped: speed = 4.0f; break;
-    default: break;
+        case ConditionNormal:
+            setFrameDelay(3);
+            speed = 4.0f;
+            break;
+        case ConditionFast:
+            setFrameDelay(2);
+            speed = 6.0f;
+            break;
+        case ConditionSlow:
+            setFrameDelay(4);
+            speed = 2.0f;
+            break;
+        case ConditionFrozen:
+            speed = 0.0f;
+            spawnEffect(EffectBurst);
+            break;
+        case ConditionDry:
+            setFrameDelay(3);
+            speed = 3.0f;
+            spawnEffect(EffectBurst);
+            break;
+        case ConditionBigBrush:
+            setFrameDelay(3);
+            speed = 4.0f;
+            break;
+        case ConditionBumped: speed = 4.0f; break;
+        default: break;
     }
 }
 
 void Painter::jumpStep() {
     int t = conditionTimer_;
-    if (t <= 16) lift_ += JumpRises[t];
-    else if (t < JumpFrames) lift_ -= JumpRises[JumpFrames - 1 - t];
+    if (t <= 16)
+        lift_ += JumpRises[t];
+    else if (t < JumpFrames)
+        lift_ -= JumpRises[JumpFrames - 1 - t];
     conditionTimer_ = t + 1;
     if (conditionTimer_ >= JumpFrames) setCondition(ConditionSlow);
 }
@@ -179,21 +205,21 @@ void Painter::jumpStep() {
 void Painter::updateEffect() {
     if (kind_ == DISABLED) return;
     switch (condition_) {
-    case ConditionFast:
-        if (++conditionTimer_ % 4 == 0) spawnEffect(EffectSparkle);
-        break;
-    case ConditionSlow:
-        if (++conditionTimer_ >= SlowFrames) setCondition(ConditionNormal);
-        break;
-    case ConditionFrozen:
-        if (++conditionTimer_ >= FrozenFrames) setCondition(ConditionNormal);
-        break;
-    case ConditionDry: ++conditionTimer_; break;
-    case ConditionBigBrush:
-        if (++conditionTimer_ % 6 == 0) spawnEffect(EffectRipple);
-        break;
-    case ConditionBumped: jumpStep(); break;
-    default: break;
+        case ConditionFast:
+            if (++conditionTimer_ % 4 == 0) spawnEffect(EffectSparkle);
+            break;
+        case ConditionSlow:
+            if (++conditionTimer_ >= SlowFrames) setCondition(ConditionNormal);
+            break;
+        case ConditionFrozen:
+            if (++conditionTimer_ >= FrozenFrames) setCondition(ConditionNormal);
+            break;
+        case ConditionDry: ++conditionTimer_; break;
+        case ConditionBigBrush:
+            if (++conditionTimer_ % 6 == 0) spawnEffect(EffectRipple);
+            break;
+        case ConditionBumped: jumpStep(); break;
+        default: break;
     }
     if (sprayCount_ > 0) {
         if (sprayCount_ % 4 == 0 && app) app->playSound(sounds::Spray);
@@ -218,7 +244,8 @@ void Painter::collide() {
 }
 
 bool Painter::touchesItem() const {
-    if (kind_ == DISABLED || condition_ == ConditionBumped || condition_ == ConditionFrozen) return false;
+    if (kind_ == DISABLED || condition_ == ConditionBumped || condition_ == ConditionFrozen)
+        return false;
     if (item == nullptr || item->type() == ItemNone) return false;
     return mask->overlaps(item->collisionMask()) && overlaps(*item);
 }
@@ -226,27 +253,28 @@ bool Painter::touchesItem() const {
 void Painter::applyItem() {
     if (item == nullptr) return;
     switch (item->type()) {
-    case ItemClock:
-        for (Painter* r : rivals)
-            if (r && r->kind_ != DISABLED && r->condition_ != ConditionBumped) r->setCondition(ConditionFrozen);
-        break;
-    case ItemShoe: setCondition(ConditionFast); break;
-    case ItemRocket:
-        splash->centreAt(item->getCentreX(), item->getCentreY());
-        if (canvas) splash->draw(canvas->surface());
-        if (effects) effects->spawn(EffectBlast, item->getCentreX(), item->getCentreY());
-        break;
-    case ItemRockets: sprayCount_ = 56; break;
-    case ItemPotion:
-        for (Painter* r : rivals) {
-            if (r && r->kind_ != DISABLED && r->condition_ != ConditionBumped) {
-                r->setCondition(ConditionDry);
-                r->setReactionDelay(randomBelow(80));
+        case ItemClock:
+            for (Painter* r : rivals)
+                if (r && r->kind_ != DISABLED && r->condition_ != ConditionBumped)
+                    r->setCondition(ConditionFrozen);
+            break;
+        case ItemShoe: setCondition(ConditionFast); break;
+        case ItemRocket:
+            splash->centreAt(item->getCentreX(), item->getCentreY());
+            if (canvas) splash->draw(canvas->surface());
+            if (effects) effects->spawn(EffectBlast, item->getCentreX(), item->getCentreY());
+            break;
+        case ItemRockets: sprayCount_ = 56; break;
+        case ItemPotion:
+            for (Painter* r : rivals) {
+                if (r && r->kind_ != DISABLED && r->condition_ != ConditionBumped) {
+                    r->setCondition(ConditionDry);
+                    r->setReactionDelay(randomBelow(80));
+                }
             }
-        }
-        break;
-    case ItemBrushes: setCondition(ConditionBigBrush); break;
-    default: break;
+            break;
+        case ItemBrushes: setCondition(ConditionBigBrush); break;
+        default: break;
     }
     item->setType(ItemNone);
 }
@@ -278,18 +306,18 @@ void Painter::draw(Surface* target) {
     if (kind_ == DISABLED) return;
     int bx = getX(), by = getY() - lift_;
     switch (condition_) {
-    case ConditionBumped: tumble->drawAt(bx, by, target); break;
-    case ConditionFrozen: frozen->drawAt(bx, by, target); break;
-    case ConditionDry:
-        dry->setFrame(frame);
-        dry->drawAt(bx, by, target);
-        break;
-    case ConditionSlow:
-        drawAt(bx, by, target);
-        bandage->centreAt(getCentreX() - 1, getCentreY() + 2);
-        bandage->draw(target);
-        break;
-    default: drawAt(bx, by, target); break;
+        case ConditionBumped: tumble->drawAt(bx, by, target); break;
+        case ConditionFrozen: frozen->drawAt(bx, by, target); break;
+        case ConditionDry:
+            dry->setFrame(frame);
+            dry->drawAt(bx, by, target);
+            break;
+        case ConditionSlow:
+            drawAt(bx, by, target);
+            bandage->centreAt(getCentreX() - 1, getCentreY() + 2);
+            bandage->draw(target);
+            break;
+        default: drawAt(bx, by, target); break;
     }
     if (!arrowVisible) return;
     // 20 pixels ahead of the centre, rising with the jump.

@@ -15,11 +15,11 @@ class EffectList;
 enum PainterCondition {
     ConditionNormal = 0,
     ConditionFast = 1,
-    ConditionSlow = 2,     // after a bump, 110 frames
-    ConditionFrozen = 3,   // 385 frames, or until bumped
-    ConditionDry = 4,      // paints nothing
+    ConditionSlow = 2,    // after a bump, 110 frames
+    ConditionFrozen = 3,  // 385 frames, or until bumped
+    ConditionDry = 4,     // paints nothing
     ConditionBigBrush = 5,
-    ConditionBumped = 6,   // a 34-frame jump
+    ConditionBumped = 6,  // a 34-frame jump
 };
 
 struct PainterBounds {

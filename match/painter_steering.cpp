@@ -42,8 +42,10 @@ void Painter::steer(unsigned counter) {
     if (haveGoal) {
         int d = directionTo(getCentreX(), getCentreY(), gx, gy);
         int diff = wrapDirection(d - heading);
-        if (diff > 10 && diff <= 128) turnLeft();
-        else if (diff > 128 && diff < 246) turnRight();
+        if (diff > 10 && diff <= 128)
+            turnLeft();
+        else if (diff > 128 && diff < 246)
+            turnRight();
         return;
     }
 
@@ -63,8 +65,10 @@ void Painter::steer(unsigned counter) {
 
     // Weave: left 6, right 12, left 6 — no net change over 24 frames.
     unsigned q = (counter / 6u) % 4u;
-    if (q == 0 || q == 3) turnLeft();
-    else turnRight();
+    if (q == 0 || q == 3)
+        turnLeft();
+    else
+        turnRight();
 }
 
 int Painter::findThreat() const {

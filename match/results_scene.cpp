@@ -25,16 +25,29 @@ struct WinnerLook {
 const WinnerLook SingleLooks[4] = {
     {bitmaps::PinkSunburst, bitmaps::PinkWinnerPose, 280, 241, {0, 0}, 0, 0, sounds::VoicePinkWins},
     {bitmaps::BlueSunburst, bitmaps::BlueWinnerPose, 360, 241, {0, 0}, 0, 0, sounds::VoiceBlueWins},
-    {bitmaps::OrangeSunburst, bitmaps::OrangeWinnerPose, 340, 240, {0, 0}, 0, 0,
+    {bitmaps::OrangeSunburst,
+     bitmaps::OrangeWinnerPose,
+     340,
+     240,
+     {0, 0},
+     0,
+     0,
      sounds::VoiceOrangeWins},
-    {bitmaps::GreenSunburst, bitmaps::GreenWinnerPose, 340, 240, {0, 0}, 0, 0, sounds::VoiceGreenWins},
+    {bitmaps::GreenSunburst,
+     bitmaps::GreenWinnerPose,
+     340,
+     240,
+     {0, 0},
+     0,
+     0,
+     sounds::VoiceGreenWins},
 };
 // A side is named by its first painter, 0 or 2.
 const WinnerLook TeamLooks[2] = {
     {bitmaps::PinkSunburst, bitmaps::BlueWinnerPose, 210, 241, bitmaps::PinkWinnerPose, 420, 241,
      sounds::VoicePinkBlueSideWins},
-    {bitmaps::OrangeSunburst, bitmaps::OrangeWinnerPose, 420, 240, bitmaps::GreenWinnerPose, 230, 240,
-     sounds::VoiceOrangeGreenSideWins},
+    {bitmaps::OrangeSunburst, bitmaps::OrangeWinnerPose, 420, 240, bitmaps::GreenWinnerPose, 230,
+     240, sounds::VoiceOrangeGreenSideWins},
 };
 }  // namespace
 
@@ -53,8 +66,10 @@ ResultsScene::ResultsScene(GameApp* owner) : app(owner) {
 
     single = app->settings->isSingleBattle() != 0;
     winner = app->winner;
-    if (single) winner = winner < 0 || winner > 3 ? 0 : winner;
-    else winner = winner >= 2 ? 2 : 0;
+    if (single)
+        winner = winner < 0 || winner > 3 ? 0 : winner;
+    else
+        winner = winner >= 2 ? 2 : 0;
     const WinnerLook& look = single ? SingleLooks[winner] : TeamLooks[winner / 2];
     sunburst_ = std::make_unique<Sprite>(look.sunburst);
     portraitA_ = std::make_unique<Sprite>(look.portraitA);

@@ -52,9 +52,7 @@ Scoreboard::Scoreboard(GameApp* owner) : app(owner) {
 
 Scoreboard::~Scoreboard() = default;
 
-int Scoreboard::coverage(int i) const {
-    return painters[i] ? painters[i]->coverage() : 0;
-}
+int Scoreboard::coverage(int i) const { return painters[i] ? painters[i]->coverage() : 0; }
 
 void Scoreboard::setPhase(int p) {
     phase_ = p;
@@ -79,8 +77,10 @@ void Scoreboard::step() {
     switch (phase_) {
         case TallySlideIn:
             if (c == 10) app->playSound(SlideSound);
-            if (c >= 80) setPhase(TallyReveal);
-            else y_ += 5;
+            if (c >= 80)
+                setPhase(TallyReveal);
+            else
+                y_ += 5;
             break;
         case TallyReveal: stepReveal(c); break;
         case TallyWinner:
@@ -127,7 +127,8 @@ void Scoreboard::stepReveal(unsigned c) {
         return;
     }
     // Each side's two values, then its total.
-    bool* const steps[6] = {&shown[0], &shown[1], &teamShown[0], &shown[2], &shown[3], &teamShown[1]};
+    bool* const steps[6] = {&shown[0], &shown[1], &teamShown[0],
+                            &shown[2], &shown[3], &teamShown[1]};
     const unsigned at[6] = {15, 30, 45, 65, 80, 95};
     for (int k = 0; k < 6; ++k) {
         if (c == at[k]) {
@@ -138,9 +139,7 @@ void Scoreboard::stepReveal(unsigned c) {
     if (c >= 115) endReveal();
 }
 
-void Scoreboard::endReveal() {
-    setPhase(roundWinner_ >= 0 ? TallyWinner : TallyDraw);
-}
+void Scoreboard::endReveal() { setPhase(roundWinner_ >= 0 ? TallyWinner : TallyDraw); }
 
 void Scoreboard::draw(Surface* target) {
     if (phase_ == TallyHidden) return;
@@ -150,9 +149,12 @@ void Scoreboard::draw(Surface* target) {
     panel->drawAt(x_, y_, target);
     title->drawAt(x_ + panel->getWidth() / 2 - title->getWidth() / 2, y_ + 51, target);
     const MatchSettings& s = *app->settings;
-    if (!s.isBattleMode()) drawRanking(target);
-    else if (s.isSingleBattle()) drawSingle(target);
-    else drawTeam(target);
+    if (!s.isBattleMode())
+        drawRanking(target);
+    else if (s.isSingleBattle())
+        drawSingle(target);
+    else
+        drawTeam(target);
 
     const int c = static_cast<int>(phaseCounter_);
     if (phase_ == TallyWinner && roundWinner_ >= 0) {
@@ -216,7 +218,8 @@ void Scoreboard::drawTeam(Surface* target) {
         playerLabels->setFrame(i);
         playerLabels->drawAt(x_ + 80, ry, target);
         const int numberX = labelRight + 6;
-        if (shown[i]) smallDigits->drawNumber(numberX, ry + 9, static_cast<unsigned>(coverage(i)), 2);
+        if (shown[i])
+            smallDigits->drawNumber(numberX, ry + 9, static_cast<unsigned>(coverage(i)), 2);
         tinyPercent->drawAt(numberX + 2 * smallW + 1, ry + 9, target);
     }
     const int bigW = bigDigits->getDigitWidth();

@@ -17,7 +17,7 @@ public:
 
     void reset();  // a new round's clock
     void setRound(int n) { round_ = n; }
-    void tick();   // one frame of play
+    void tick();  // one frame of play
     bool itemDue() const { return itemDue_; }
     int itemsSpawned() const { return itemsSpawned_; }
     unsigned timeLeft() const { return timeLeft_; }

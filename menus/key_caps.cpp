@@ -27,8 +27,8 @@ bool artCapOf(int code, int& frame, int& side) {
     struct Place {
         int code, frame, side;
     };
-    static const Place places[] = {{Left, 0, 0},    {Right, 0, 1},   {Z, 1, 0},       {X, 1, 1},
-                                   {N, 2, 0},       {M, 2, 1},       {Numpad4, 3, 0}, {Digit4, 3, 0},
+    static const Place places[] = {{Left, 0, 0},    {Right, 0, 1}, {Z, 1, 0},       {X, 1, 1},
+                                   {N, 2, 0},       {M, 2, 1},     {Numpad4, 3, 0}, {Digit4, 3, 0},
                                    {Numpad6, 3, 1}, {Digit6, 3, 1}};
     for (const Place& p : places) {
         if (p.code != code) continue;
@@ -49,14 +49,17 @@ std::string keyCapLabel(int code) {
     // F10 to F12: the number.
     if (name[0] == 'F' && name[1] >= '0' && name[1] <= '9') return name.substr(name.size() - 2);
     const size_t blank = name.find(' ');
-    if (blank != std::string::npos && blank + 1 < name.size()) return name.substr(0, 1) + name[blank + 1];
+    if (blank != std::string::npos && blank + 1 < name.size())
+        return name.substr(0, 1) + name[blank + 1];
     return name.substr(0, 2);
 }
 
-int keyCapWidth(const Sprite& art, int side) { return side ? art.getWidth() / 2 : (art.getWidth() + 1) / 2; }
+int keyCapWidth(const Sprite& art, int side) {
+    return side ? art.getWidth() / 2 : (art.getWidth() + 1) / 2;
+}
 
-void drawTurnKeyCaps(const Sprite& art, const TurnKeys& keys, int leftX, int rightX, int y, BitmapFont& font,
-                     Surface* target) {
+void drawTurnKeyCaps(const Sprite& art, const TurnKeys& keys, int leftX, int rightX, int y,
+                     BitmapFont& font, Surface* target) {
     const Surface* strip = art.getSurface();
     if (!strip || !target) return;
     for (int side = 0; side < 2; ++side) {
@@ -66,14 +69,16 @@ void drawTurnKeyCaps(const Sprite& art, const TurnKeys& keys, int leftX, int rig
         const bool shown = code != 0 && artCapOf(code, frame, artSide);
         // The art's cap for the key, or any cap of this side to write on.
         const int h = art.getHeight();
-        const platform::Rect src{capLeft(art, artSide), frame * h, capLeft(art, artSide) + keyCapWidth(art, artSide),
+        const platform::Rect src{capLeft(art, artSide), frame * h,
+                                 capLeft(art, artSide) + keyCapWidth(art, artSide),
                                  (frame + 1) * h};
         const int left = side == 0 ? leftX : rightX;
         const platform::Rect dst{left, y, left + src.width(), y + h};
         target->blit(dst, *strip, src, true);
         if (shown) continue;
         for (int row = LabelTop; row < LabelBottom; ++row) {
-            const uint8_t face = strip->pixels()[(src.top + row) * strip->pitch() + src.left + FaceColumn];
+            const uint8_t face =
+                strip->pixels()[(src.top + row) * strip->pitch() + src.left + FaceColumn];
             const platform::Rect line{left + LabelLeft, y + row, left + LabelRight, y + row + 1};
             target->fill(&line, face);
         }

@@ -24,5 +24,5 @@ int keyCapWidth(const Sprite& art, int side);
 // Draws the two caps of `keys` (the first key of each list) from the strip `art`, the left
 // one's top-left corner at (leftX, y), the right one's at (rightX, y). A list without keys
 // shows a blank cap.
-void drawTurnKeyCaps(const Sprite& art, const TurnKeys& keys, int leftX, int rightX, int y, BitmapFont& font,
-                     Surface* target);
+void drawTurnKeyCaps(const Sprite& art, const TurnKeys& keys, int leftX, int rightX, int y,
+                     BitmapFont& font, Surface* target);

@@ -27,8 +27,8 @@ const int LabelX = 80, ValueX = 380;
 const int MessageY = 448;
 
 const char* const RowLabels[] = {
-    "PLAYER 1 LEFT", "PLAYER 1 RIGHT", "PLAYER 2 LEFT", "PLAYER 2 RIGHT",
-    "PLAYER 3 LEFT", "PLAYER 3 RIGHT", "PLAYER 4 LEFT", "PLAYER 4 RIGHT",
+    "PLAYER 1 LEFT", "PLAYER 1 RIGHT", "PLAYER 2 LEFT",  "PLAYER 2 RIGHT",
+    "PLAYER 3 LEFT", "PLAYER 3 RIGHT", "PLAYER 4 LEFT",  "PLAYER 4 RIGHT",
     "RESET KEYS",    "MUSIC VOLUME",   "EFFECTS VOLUME", "SCREEN",
     "SCALE",         "COLOUR BLIND",   "LOGO AT START",  "",
 };
@@ -160,8 +160,9 @@ void OptionsScene::takeKey() {
         app->playSound(ConfirmSound);
         listening_ = false;
         app->hotkeysEnabled = 1;
-        message_ = code ? keyName(code) + " IS KEPT FOR " + upper(keyReservedFor(code)) + " - NOT CHANGED"
-                        : "NOT CHANGED";
+        message_ =
+            code ? keyName(code) + " IS KEPT FOR " + upper(keyReservedFor(code)) + " - NOT CHANGED"
+                 : "NOT CHANGED";
         return;
     }
     if (const char* use = keyReservedFor(code)) {
@@ -264,7 +265,8 @@ void OptionsScene::draw() {
     drawScrollingPaper(*background, frameCounter, back);
     font->setTarget(back);
     const char* heading = "OPTIONS";
-    font->drawText(320 - static_cast<int>(std::strlen(heading)) * GlyphWidth / 2, HeadingY, heading);
+    font->drawText(320 - static_cast<int>(std::strlen(heading)) * GlyphWidth / 2, HeadingY,
+                   heading);
     for (int row = 0; row < OptionsBack; ++row) {
         font->drawText(LabelX, rowY(row), RowLabels[row]);
         font->drawText(ValueX, rowY(row), valueText(row).c_str());
@@ -272,7 +274,8 @@ void OptionsScene::draw() {
     backEntry->centreAt(320, rowY(OptionsBack) + GlyphHeight / 2);
     backEntry->draw(back);
     if (!message_.empty())
-        font->drawText(320 - static_cast<int>(message_.size()) * GlyphWidth / 2, MessageY, message_.c_str());
+        font->drawText(320 - static_cast<int>(message_.size()) * GlyphWidth / 2, MessageY,
+                       message_.c_str());
 
     if (phase_ == MenuActive || phase_ == MenuFadingOut) {
         if (cursor_ == OptionsBack) {

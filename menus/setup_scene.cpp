@@ -119,12 +119,14 @@ void SetupScene::draw() {
         // The player's own keys, one in each bottom corner: the top of the portrait is
         // where the painters wear their marks (the bow, the leaf), its middle their faces.
         Sprite& keys = kind == HUMAN ? *humanKeys : *otherKeys;
-        drawTurnKeyCaps(keys, app->config.keys[j], x + 2, x + portraits->getWidth() - keyCapWidth(keys, 1) - 2,
+        drawTurnKeyCaps(keys, app->config.keys[j], x + 2,
+                        x + portraits->getWidth() - keyCapWidth(keys, 1) - 2,
                         PortraitY + portraits->getHeight() - keys.getHeight() - 2, *font, back);
         // The player's pad, when one is given to that player, in the top-right corner,
         // where nobody wears a mark (the bow and the leaf sit towards the left).
         if (isPadAttached(j)) {
-            padMark->setPosition(x + portraits->getWidth() - padMark->getWidth() - 3, PortraitY + 3);
+            padMark->setPosition(x + portraits->getWidth() - padMark->getWidth() - 3,
+                                 PortraitY + 3);
             padMark->draw(back);
         }
         if (kind == DISABLED) {

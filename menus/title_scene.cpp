@@ -14,10 +14,12 @@
 
 namespace {
 const int ConfirmSound = sounds::Confirm;
-const BitmapResource CharacterBitmaps[4] = {bitmaps::PinkCharacter, bitmaps::BlueCharacter, bitmaps::OrangeCharacter, bitmaps::GreenCharacter};
+const BitmapResource CharacterBitmaps[4] = {bitmaps::PinkCharacter, bitmaps::BlueCharacter,
+                                            bitmaps::OrangeCharacter, bitmaps::GreenCharacter};
 // Top-left corners below the screen; 240 frames at 2 pixels bring them to their places.
 const int CharacterStart[4][2] = {{7, 505}, {433, 488}, {342, 709}, {86, 709}};
-const BitmapResource ItemBitmaps[3] = {bitmaps::WordBattleMode, bitmaps::WordRankingMode, bitmaps::WordExit};
+const BitmapResource ItemBitmaps[3] = {bitmaps::WordBattleMode, bitmaps::WordRankingMode,
+                                       bitmaps::WordExit};
 const unsigned RiseFrames = 240;
 const int GlyphWidth = 11;
 // Below the menu, in the middle.
@@ -53,7 +55,8 @@ TitleScene::TitleScene(GameApp* owner) : app(owner) {
     }
     // The menu opens on the mode chosen last.
     cursor_ = app->settings->isBattleMode() ? TitleBattleMode : TitleRankingMode;
-    for (int i = 0; i < 4; ++i) characters[i]->setPosition(CharacterStart[i][0], CharacterStart[i][1]);
+    for (int i = 0; i < 4; ++i)
+        characters[i]->setPosition(CharacterStart[i][0], CharacterStart[i][1]);
     frameCounter = phaseCounter_ = 0;
     phase_ = MenuFadingIn;
 }

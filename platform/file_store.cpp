@@ -14,9 +14,7 @@ namespace platform {
 
 namespace {
 
-std::string systemError() {
-    return std::strerror(errno);
-}
+std::string systemError() { return std::strerror(errno); }
 
 std::string folderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -61,7 +59,8 @@ void removeStaleTemporaries(const std::string& dir, const std::string& name) {
     const std::string own = name + ".tmp-";
     while (dirent* e = ::readdir(d)) {
         std::string n = e->d_name;
-        bool stale = n == fixed || (n.size() == own.size() + 6 && n.compare(0, own.size(), own) == 0);
+        bool stale =
+            n == fixed || (n.size() == own.size() + 6 && n.compare(0, own.size(), own) == 0);
         if (!stale) continue;
         struct stat st;
         if (::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -188,7 +187,8 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string&
     std::string temp = dir + "/" + name + ".tmp-XXXXXX";
     int fd = ::mkostemp(&temp[0], O_CLOEXEC);
     if (fd < 0) return failWith(errno, error);
-    bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    bool ok =
+        ::fchmod(fd, mode) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
     int failure = ok ? 0 : errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -211,8 +211,10 @@ void explainSaveFailure(const std::string& path, int error, std::string& reason,
     reason = std::strerror(error);
     where = path;
     std::string target;
-    if (!followLinks(path, target) || target == path) target = path;
-    else where = path + ", which leads to " + target;
+    if (!followLinks(path, target) || target == path)
+        target = path;
+    else
+        where = path + ", which leads to " + target;
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         reason = target + (S_ISDIR(st.st_mode) ? " is a folder" : " is not a regular file") +

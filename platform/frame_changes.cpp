@@ -30,7 +30,9 @@ void markRow(const uint8_t* a, const uint8_t* b, int width, uint8_t* dirty) {
 #endif
     }
     const int rest = width - whole * tile;
-    if (rest > 0 && !dirty[whole]) dirty[whole] = std::memcmp(a + whole * tile, b + whole * tile, static_cast<size_t>(rest)) != 0;
+    if (rest > 0 && !dirty[whole])
+        dirty[whole] =
+            std::memcmp(a + whole * tile, b + whole * tile, static_cast<size_t>(rest)) != 0;
 }
 
 }  // namespace
@@ -38,13 +40,15 @@ void markRow(const uint8_t* a, const uint8_t* b, int width, uint8_t* dirty) {
 void FrameChanges::keep(const Surface& frame, const Rect& r) {
     for (int y = r.top; y < r.bottom; ++y)
         std::memcpy(last_.data() + static_cast<size_t>(y) * width_ + r.left,
-                    frame.pixels() + static_cast<size_t>(y) * frame.pitch() + r.left, static_cast<size_t>(r.width()));
+                    frame.pixels() + static_cast<size_t>(y) * frame.pitch() + r.left,
+                    static_cast<size_t>(r.width()));
 }
 
 const std::vector<Rect>& FrameChanges::compare(const Surface& frame, const uint32_t palette[256]) {
     changed_.clear();
     const int w = frame.width(), h = frame.height();
-    whole_ = redrawAll_ || w != width_ || h != height_ || std::memcmp(palette, palette_, sizeof palette_) != 0;
+    whole_ = redrawAll_ || w != width_ || h != height_ ||
+             std::memcmp(palette, palette_, sizeof palette_) != 0;
     redrawAll_ = false;
     if (whole_) {
         width_ = w;
@@ -66,8 +70,8 @@ const std::vector<Rect>& FrameChanges::compare(const Surface& frame, const uint3
         const int bottom = std::min(top + Tile, h);
         std::fill(dirty_.begin(), dirty_.end(), 0);
         for (int y = top; y < bottom; ++y)
-            markRow(frame.pixels() + static_cast<size_t>(y) * frame.pitch(), last_.data() + static_cast<size_t>(y) * w, w,
-                    dirty_.data());
+            markRow(frame.pixels() + static_cast<size_t>(y) * frame.pitch(),
+                    last_.data() + static_cast<size_t>(y) * w, w, dirty_.data());
         const size_t rowFrom = changed_.size();
         size_t above = aboveFrom;
         for (int t = 0; t < across;) {
@@ -80,7 +84,8 @@ const std::vector<Rect>& FrameChanges::compare(const Surface& frame, const uint3
             const Rect run{t * Tile, top, std::min(end * Tile, w), bottom};
             // The rectangles above are in order from the left, as the runs are.
             while (above < aboveTo && changed_[above].left < run.left) ++above;
-            if (above < aboveTo && changed_[above].left == run.left && changed_[above].right == run.right) {
+            if (above < aboveTo && changed_[above].left == run.left &&
+                changed_[above].right == run.right) {
                 // Moved to the end so the rectangles reaching this row stay together.
                 Rect longer = changed_[above];
                 longer.bottom = bottom;
@@ -95,8 +100,9 @@ const std::vector<Rect>& FrameChanges::compare(const Surface& frame, const uint3
         aboveFrom = rowFrom;
         aboveTo = changed_.size();
     }
-    changed_.erase(std::remove_if(changed_.begin(), changed_.end(), [](const Rect& r) { return r.empty(); }),
-                   changed_.end());
+    changed_.erase(
+        std::remove_if(changed_.begin(), changed_.end(), [](const Rect& r) { return r.empty(); }),
+        changed_.end());
     for (const Rect& r : changed_) keep(frame, r);
     return changed_;
 }

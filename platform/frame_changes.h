@@ -13,7 +13,7 @@
 namespace platform {
 
 class FrameChanges {
-  public:
+public:
     static const int Tile = 16;
 
     // The next comparison reports the whole frame, whatever it holds.
@@ -28,7 +28,7 @@ class FrameChanges {
     // Whether the last comparison reported the whole frame.
     bool wasWhole() const { return whole_; }
 
-  private:
+private:
     void keep(const Surface& frame, const Rect& r);
 
     bool redrawAll_ = true;
@@ -36,7 +36,7 @@ class FrameChanges {
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> last_;  // the last frame, width_ bytes a row
     uint32_t palette_[256] = {};
-    std::vector<uint8_t> dirty_;   // one flag a tile of the row of tiles being compared
+    std::vector<uint8_t> dirty_;  // one flag a tile of the row of tiles being compared
     std::vector<Rect> changed_;
 };
 

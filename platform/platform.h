@@ -31,19 +31,31 @@ enum class EventKind {
     FocusGained,  // and came back
     KeyDown,      // a key went down, or the keyboard's auto-repeat (repeat set)
     KeyUp,
-    PadAdded,     // a pad was plugged in (or was there at start-up)
+    PadAdded,  // a pad was plugged in (or was there at start-up)
     PadRemoved,
     PadButtonDown,
     PadButtonUp,
-    PadAxis,      // a stick axis moved
-    Expose,       // the window must be drawn again
-    TuneEnded,    // the sequencer's tune played to its own end (never after stop or close)
-    Resized,      // the player resized the window (not full screen): width and height
+    PadAxis,    // a stick axis moved
+    Expose,     // the window must be drawn again
+    TuneEnded,  // the sequencer's tune played to its own end (never after stop or close)
+    Resized,    // the player resized the window (not full screen): width and height
 };
 
 // A pad's controls as the backends name them: a game controller's buttons by their place
 // (A is the bottom face button), or a plain joystick's first four buttons and its hat.
-enum PadControl { PadA, PadB, PadX, PadY, PadBack, PadStart, PadUp, PadDown, PadLeft, PadRight, PadControlCount };
+enum PadControl {
+    PadA,
+    PadB,
+    PadX,
+    PadY,
+    PadBack,
+    PadStart,
+    PadUp,
+    PadDown,
+    PadLeft,
+    PadRight,
+    PadControlCount
+};
 enum PadAxisId { PadAxisX, PadAxisY };
 // Stick positions run from 0 (left, up) to PadAxisMax (right, down).
 constexpr int PadAxisMax = 65535;
@@ -60,14 +72,14 @@ enum class ScaleMode {
 // (key state, short taps, typing, pads) are the game's own, above every backend.
 struct Event {
     EventKind kind = EventKind::Close;
-    int key = 0;          // KeyDown, KeyUp: the game key code (the key's place)
-    bool repeat = false;  // KeyDown: the keyboard's auto-repeat, no change of state
-    bool system = false;  // KeyDown: pressed with Alt held
-    char typed = 0;       // KeyDown: the printable character the player's layout puts on the
-                          // key, 0 when there is none or the backend does not know the layout
-    int pad = 0;          // Pad*: the pad, numbered by the backend while it is plugged in
-    int control = 0;      // PadButtonDown, PadButtonUp: a PadControl; PadAxis: a PadAxisId
-    int value = 0;        // PadAxis: the position, 0 to PadAxisMax
+    int key = 0;                // KeyDown, KeyUp: the game key code (the key's place)
+    bool repeat = false;        // KeyDown: the keyboard's auto-repeat, no change of state
+    bool system = false;        // KeyDown: pressed with Alt held
+    char typed = 0;             // KeyDown: the printable character the player's layout puts on the
+                                // key, 0 when there is none or the backend does not know the layout
+    int pad = 0;                // Pad*: the pad, numbered by the backend while it is plugged in
+    int control = 0;            // PadButtonDown, PadButtonUp: a PadControl; PadAxis: a PadAxisId
+    int value = 0;              // PadAxis: the position, 0 to PadAxisMax
     int width = 0, height = 0;  // Resized: the window's new size
 };
 

@@ -29,7 +29,8 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 bool deflateRows(const std::vector<uint8_t>& raw, std::string& z) {
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     z.assign(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &packedSize, raw.data(),
+                  static_cast<uLong>(raw.size()), 6) != Z_OK)
         return false;
     z.resize(packedSize);
     return true;
@@ -82,7 +83,8 @@ uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler) {
     return (b << 16) | a;
 }
 
-std::string encodePng(const uint8_t* pixels, int width, int height, int pitch, const Colour* palette) {
+std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
+                      const Colour* palette) {
     if (width <= 0 || height <= 0) return std::string();
     // Filter byte 0 before each row, then the row as RGB.
     std::vector<uint8_t> raw;
@@ -103,7 +105,8 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch, c
     const size_t stride = 1 + 3 * static_cast<size_t>(width);
     for (size_t row = 0; row < raw.size(); row += stride) {
         raw[row] = 1;
-        for (size_t i = stride - 1; i >= 4; --i) raw[row + i] = static_cast<uint8_t>(raw[row + i] - raw[row + i - 3]);
+        for (size_t i = stride - 1; i >= 4; --i)
+            raw[row + i] = static_cast<uint8_t>(raw[row + i] - raw[row + i - 3]);
     }
     std::string z;
     if (!deflateRows(raw, z)) return std::string();
@@ -111,7 +114,8 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch, c
     std::string header;
     put32(header, static_cast<uint32_t>(width));
     put32(header, static_cast<uint32_t>(height));
-    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+    header +=
+        std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
 
     std::string out = "\x89PNG\r\n\x1a\n";
     chunk(out, "IHDR", header);

@@ -12,7 +12,8 @@ uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc = 0);
 uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler = 1);
 
 // The whole file's bytes; empty for an empty picture.
-std::string encodePng(const uint8_t* pixels, int width, int height, int pitch, const Colour* palette);
+std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
+                      const Colour* palette);
 bool writePng(const std::string& path, const uint8_t* pixels, int width, int height, int pitch,
               const Colour* palette);
 

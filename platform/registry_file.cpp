@@ -158,7 +158,6 @@ bool sameBytes(const std::string& a, const struct stat& sa, const std::string& b
     return same;
 }
 
-
 // UTF-16 (after its byte-order mark) as UTF-8. A lone surrogate becomes U+FFFD.
 std::string utf8OfUtf16(const std::string& bytes, bool littleEndian) {
     std::string out;
@@ -202,9 +201,7 @@ std::string utf8OfUtf16(const std::string& bytes, bool littleEndian) {
 
 }  // namespace
 
-void setRegistryDirectory(const std::string& dir) {
-    directoryOverride() = dir;
-}
+void setRegistryDirectory(const std::string& dir) { directoryOverride() = dir; }
 
 std::string registryDirectory() {
     if (!directoryOverride().empty()) return directoryOverride();
@@ -313,9 +310,7 @@ Line parseLine(const std::string& raw) {
 
 }  // namespace
 
-RegistryFile::RegistryFile() {
-    sections_.emplace_back(new Section);
-}
+RegistryFile::RegistryFile() { sections_.emplace_back(new Section); }
 
 RegistryFile::~RegistryFile() {}
 

@@ -35,7 +35,7 @@ bool makeRegistryDirectory();
 bool keepAside(const std::string& path, std::string& aside, int* error = nullptr);
 
 class RegistryFile {
-  public:
+public:
     // Reading stops here; a bigger file is treated as not a registry file.
     static constexpr std::size_t kMaxFileSize = 1 << 20;
 
@@ -69,7 +69,7 @@ class RegistryFile {
     // (line breaks or NUL in it or in the names).
     bool setValue(const std::string& key, const std::string& name, const std::string& text);
 
-  private:
+private:
     struct Section;
     std::vector<std::unique_ptr<Section>> sections_;  // the first holds lines before any key
     Form form_ = OwnForm;

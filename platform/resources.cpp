@@ -23,7 +23,9 @@ const ResourceTable* current = &embedded;
 
 }  // namespace
 
-bool findResource(ResourceType type, int id, ResourceData& out) { return current->find(type, id, out); }
+bool findResource(ResourceType type, int id, ResourceData& out) {
+    return current->find(type, id, out);
+}
 
 void setResourceTable(const ResourceTable* table) { current = table ? table : &embedded; }
 

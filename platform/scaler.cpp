@@ -15,7 +15,8 @@ namespace {
 // nearest pixel: the limiting side is exact, so the other never passes the output's edge.
 Rect fitted(int frameWidth, int frameHeight, int outWidth, int outHeight) {
     int64_t w, h;
-    if (static_cast<int64_t>(outWidth) * frameHeight <= static_cast<int64_t>(outHeight) * frameWidth) {
+    if (static_cast<int64_t>(outWidth) * frameHeight <=
+        static_cast<int64_t>(outHeight) * frameWidth) {
         w = outWidth;
         h = (2 * w * frameHeight + frameWidth) / (2 * static_cast<int64_t>(frameWidth));
     } else {
@@ -38,7 +39,8 @@ Rect centred(int width, int height, int outWidth, int outHeight) {
     return r;
 }
 
-ScaleLayout scaleLayout(ScaleMode mode, int frameWidth, int frameHeight, int outWidth, int outHeight) {
+ScaleLayout scaleLayout(ScaleMode mode, int frameWidth, int frameHeight, int outWidth,
+                        int outHeight) {
     ScaleLayout layout;
     if (frameWidth <= 0 || frameHeight <= 0 || outWidth <= 0 || outHeight <= 0) return layout;
     const int whole = std::min(outWidth / frameWidth, outHeight / frameHeight);
@@ -52,11 +54,13 @@ ScaleLayout scaleLayout(ScaleMode mode, int frameWidth, int frameHeight, int out
     layout.factor = std::max(1, std::min(w / frameWidth, h / frameHeight));
     // Nearest goes straight to the size; below the frame's own size the other two can only
     // scale down smoothly.
-    layout.smooth = mode != ScaleMode::Nearest && (w != layout.factor * frameWidth || h != layout.factor * frameHeight);
+    layout.smooth = mode != ScaleMode::Nearest &&
+                    (w != layout.factor * frameWidth || h != layout.factor * frameHeight);
     return layout;
 }
 
-void FrameScaler::configure(ScaleMode mode, int frameWidth, int frameHeight, int outWidth, int outHeight) {
+void FrameScaler::configure(ScaleMode mode, int frameWidth, int frameHeight, int outWidth,
+                            int outHeight) {
     if (configured_ && mode == mode_ && frameWidth == frameWidth_ && frameHeight == frameHeight_ &&
         outWidth == outWidth_ && outHeight == outHeight_)
         return;
@@ -77,7 +81,9 @@ void FrameScaler::configure(ScaleMode mode, int frameWidth, int frameHeight, int
         // The weights across, four 16-bit lanes a pixel (one per byte), ready to multiply.
         acrossLanes_.assign(static_cast<size_t>(w) * 4 + 8, 0);
         for (int x = 0; x < w; ++x)
-            for (int lane = 0; lane < 4; ++lane) acrossLanes_[static_cast<size_t>(x) * 4 + lane] = across_.weight[static_cast<size_t>(x)];
+            for (int lane = 0; lane < 4; ++lane)
+                acrossLanes_[static_cast<size_t>(x) * 4 + lane] =
+                    across_.weight[static_cast<size_t>(x)];
         buildSmooth(down_, frameHeight, h, layout_.factor);
         for (auto& row : scaled_) row.assign(static_cast<size_t>(w), 0);
     } else {
@@ -90,7 +96,8 @@ void FrameScaler::configure(ScaleMode mode, int frameWidth, int frameHeight, int
 void FrameScaler::buildNearest(std::vector<int>& map, int source, int destination) {
     map.resize(static_cast<size_t>(destination));
     for (int i = 0; i < destination; ++i)
-        map[static_cast<size_t>(i)] = static_cast<int>((2LL * i + 1) * source / (2LL * destination));
+        map[static_cast<size_t>(i)] =
+            static_cast<int>((2LL * i + 1) * source / (2LL * destination));
 }
 
 // A smooth scale of the frame already blown up by the whole factor: each destination pixel
@@ -119,10 +126,13 @@ void FrameScaler::buildSmooth(Axis& axis, int source, int destination, int facto
     }
 }
 
-void FrameScaler::scale(const Surface& frame, const uint32_t palette[256], uint32_t* out, int outPitchPixels) {
-    if (!configured_ || layout_.picture.empty() || frame.width() != frameWidth_ || frame.height() != frameHeight_)
+void FrameScaler::scale(const Surface& frame, const uint32_t palette[256], uint32_t* out,
+                        int outPitchPixels) {
+    if (!configured_ || layout_.picture.empty() || frame.width() != frameWidth_ ||
+        frame.height() != frameHeight_)
         return;
-    uint32_t* origin = out + static_cast<size_t>(layout_.picture.top) * outPitchPixels + layout_.picture.left;
+    uint32_t* origin =
+        out + static_cast<size_t>(layout_.picture.top) * outPitchPixels + layout_.picture.left;
     const Span all{0, 0, layout_.picture.width(), layout_.picture.height()};
     if (layout_.smooth)
         scaleSmooth(frame, palette, origin, outPitchPixels, all);
@@ -161,12 +171,15 @@ FrameScaler::Span FrameScaler::spanOf(const Rect& source) const {
     const int w = layout_.picture.width(), h = layout_.picture.height();
     if (layout_.smooth) {
         const auto last = [](const Axis& a, int i) {
-            return a.index[static_cast<size_t>(i)] + (a.weight[static_cast<size_t>(i)] != 0 ? 1 : 0);
+            return a.index[static_cast<size_t>(i)] +
+                   (a.weight[static_cast<size_t>(i)] != 0 ? 1 : 0);
         };
         span.left = firstWhere(w, [&](int i) { return last(across_, i) >= x0; });
-        span.right = firstWhere(w, [&](int i) { return across_.index[static_cast<size_t>(i)] >= x1; });
+        span.right =
+            firstWhere(w, [&](int i) { return across_.index[static_cast<size_t>(i)] >= x1; });
         span.top = firstWhere(h, [&](int i) { return last(down_, i) >= y0; });
-        span.bottom = firstWhere(h, [&](int i) { return down_.index[static_cast<size_t>(i)] >= y1; });
+        span.bottom =
+            firstWhere(h, [&](int i) { return down_.index[static_cast<size_t>(i)] >= y1; });
     } else {
         span.left = firstWhere(w, [&](int i) { return columns_[static_cast<size_t>(i)] >= x0; });
         span.right = firstWhere(w, [&](int i) { return columns_[static_cast<size_t>(i)] >= x1; });
@@ -180,13 +193,14 @@ FrameScaler::Span FrameScaler::spanOf(const Rect& source) const {
 Rect FrameScaler::reach(const Rect& source) const {
     const Span span = spanOf(source);
     if (span.left >= span.right) return Rect{};
-    return Rect{layout_.picture.left + span.left, layout_.picture.top + span.top, layout_.picture.left + span.right,
-                layout_.picture.top + span.bottom};
+    return Rect{layout_.picture.left + span.left, layout_.picture.top + span.top,
+                layout_.picture.left + span.right, layout_.picture.top + span.bottom};
 }
 
-void FrameScaler::scalePart(const Surface& frame, const uint32_t palette[256], const Rect& source, uint32_t* at,
-                            int outPitchPixels) {
-    if (!configured_ || layout_.picture.empty() || frame.width() != frameWidth_ || frame.height() != frameHeight_)
+void FrameScaler::scalePart(const Surface& frame, const uint32_t palette[256], const Rect& source,
+                            uint32_t* at, int outPitchPixels) {
+    if (!configured_ || layout_.picture.empty() || frame.width() != frameWidth_ ||
+        frame.height() != frameHeight_)
         return;
     const Span span = spanOf(source);
     if (span.left >= span.right) return;
@@ -201,7 +215,8 @@ namespace {
 void throughPalette(const uint8_t* s, const uint32_t palette[256], uint32_t* d, int width) {
     int x = 0;
     for (; x + 4 <= width; x += 4) {
-        const uint32_t a0 = palette[s[x]], a1 = palette[s[x + 1]], a2 = palette[s[x + 2]], a3 = palette[s[x + 3]];
+        const uint32_t a0 = palette[s[x]], a1 = palette[s[x + 1]], a2 = palette[s[x + 2]],
+                       a3 = palette[s[x + 3]];
         d[x] = a0;
         d[x + 1] = a1;
         d[x + 2] = a2;
@@ -213,9 +228,7 @@ void throughPalette(const uint8_t* s, const uint32_t palette[256], uint32_t* d, 
 // Each source pixel `factor` times: a whole factor needs no column table.
 void repeated(const uint8_t* s, const uint32_t palette[256], uint32_t* d, int width, int factor) {
     switch (factor) {
-        case 1:
-            throughPalette(s, palette, d, width);
-            return;
+        case 1: throughPalette(s, palette, d, width); return;
         case 2:
             for (int x = 0; x < width; ++x) {
                 const uint32_t v = palette[s[x]];
@@ -234,7 +247,8 @@ void repeated(const uint8_t* s, const uint32_t palette[256], uint32_t* d, int wi
         default:
             for (int x = 0; x < width; ++x) {
                 const uint32_t v = palette[s[x]];
-                std::fill(d + static_cast<size_t>(x) * factor, d + static_cast<size_t>(x + 1) * factor, v);
+                std::fill(d + static_cast<size_t>(x) * factor,
+                          d + static_cast<size_t>(x + 1) * factor, v);
             }
     }
 }
@@ -243,7 +257,8 @@ void repeated(const uint8_t* s, const uint32_t palette[256], uint32_t* d, int wi
 inline uint32_t blend(uint32_t a, uint32_t b, uint32_t weight) {
     const uint32_t keep = 256 - weight;
     const uint32_t rb = ((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8 & 0x00FF00FFu;
-    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u;
+    const uint32_t ag =
+        (((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) & 0xFF00FF00u;
     return rb | ag;
 }
 
@@ -257,12 +272,14 @@ void blendRows(const uint32_t* a, const uint32_t* b, uint32_t* d, int width, uin
         const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
         const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
         // Each byte times at most 256 fits in 16 bits, and so does the sum: the weights add to 256.
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
-                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)),
-                                          8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
-                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)),
-                                          8);
+        const __m128i lo =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), wa),
+                                         _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wb)),
+                           8);
+        const __m128i hi =
+            _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), wa),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wb)),
+                           8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
     }
 #endif
@@ -271,8 +288,8 @@ void blendRows(const uint32_t* a, const uint32_t* b, uint32_t* d, int width, uin
 
 }  // namespace
 
-void FrameScaler::scaleNearest(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch,
-                               const Span& span) {
+void FrameScaler::scaleNearest(const Surface& frame, const uint32_t palette[256], uint32_t* out,
+                               int pitch, const Span& span) {
     const int w = span.right - span.left;
     const bool whole = layout_.picture.width() == layout_.factor * frameWidth_;
     const uint8_t* src = frame.pixels();
@@ -304,7 +321,8 @@ void FrameScaler::scaleNearest(const Surface& frame, const uint32_t palette[256]
     }
 }
 
-const uint32_t* FrameScaler::smoothRow(const Surface& frame, const uint32_t palette[256], int row, const Span& span) {
+const uint32_t* FrameScaler::smoothRow(const Surface& frame, const uint32_t palette[256], int row,
+                                       const Span& span) {
     const int slot = row & 1;
     uint32_t* d = scaled_[slot].data();
     if (scaledRow_[slot] == row) return d;
@@ -313,8 +331,8 @@ const uint32_t* FrameScaler::smoothRow(const Surface& frame, const uint32_t pale
     // The source columns the span is made from, the right-hand neighbours included.
     const int first = index[span.left];
     const int end = std::min(frameWidth_, index[span.right - 1] + 2);
-    throughPalette(frame.pixels() + static_cast<size_t>(row) * frame.pitch() + first, palette, line_.data() + first,
-                   end - first);
+    throughPalette(frame.pixels() + static_cast<size_t>(row) * frame.pitch() + first, palette,
+                   line_.data() + first, end - first);
     const uint32_t* l = line_.data();
     const int w = span.right;
     int x = span.left;
@@ -326,18 +344,22 @@ const uint32_t* FrameScaler::smoothRow(const Surface& frame, const uint32_t pale
     const __m128i whole = _mm_set1_epi16(256);
     for (; x + 4 <= w; x += 4) {
         const int i0 = index[x], i1 = index[x + 1], i2 = index[x + 2], i3 = index[x + 3];
-        const __m128i pa = _mm_set_epi32(static_cast<int>(l[i3]), static_cast<int>(l[i2]), static_cast<int>(l[i1]),
-                                         static_cast<int>(l[i0]));
+        const __m128i pa = _mm_set_epi32(static_cast<int>(l[i3]), static_cast<int>(l[i2]),
+                                         static_cast<int>(l[i1]), static_cast<int>(l[i0]));
         const __m128i pb = _mm_set_epi32(static_cast<int>(l[i3 + 1]), static_cast<int>(l[i2 + 1]),
                                          static_cast<int>(l[i1 + 1]), static_cast<int>(l[i0 + 1]));
-        const __m128i wlo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acrossLanes_[static_cast<size_t>(x) * 4]));
-        const __m128i whi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acrossLanes_[static_cast<size_t>(x) * 4 + 8]));
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), _mm_sub_epi16(whole, wlo)),
-                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wlo)),
-                                          8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), _mm_sub_epi16(whole, whi)),
-                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), whi)),
-                                          8);
+        const __m128i wlo = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(&acrossLanes_[static_cast<size_t>(x) * 4]));
+        const __m128i whi = _mm_loadu_si128(
+            reinterpret_cast<const __m128i*>(&acrossLanes_[static_cast<size_t>(x) * 4 + 8]));
+        const __m128i lo = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), _mm_sub_epi16(whole, wlo)),
+                          _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wlo)),
+            8);
+        const __m128i hi = _mm_srli_epi16(
+            _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), _mm_sub_epi16(whole, whi)),
+                          _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), whi)),
+            8);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
     }
 #endif
@@ -349,8 +371,8 @@ const uint32_t* FrameScaler::smoothRow(const Surface& frame, const uint32_t pale
     return d;
 }
 
-void FrameScaler::scaleSmooth(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch,
-                              const Span& span) {
+void FrameScaler::scaleSmooth(const Surface& frame, const uint32_t palette[256], uint32_t* out,
+                              int pitch, const Span& span) {
     const int w = span.right - span.left;
     scaledRow_[0] = scaledRow_[1] = -1;  // a new frame, or other columns of it
     for (int y = span.top; y < span.bottom; ++y) {

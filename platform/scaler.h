@@ -20,7 +20,8 @@ struct ScaleLayout {
 // that fits, reached by the largest whole factor and then smoothly. Integer: whole factors
 // only; below one it cannot be whole, and the picture is scaled down smoothly to fit.
 // Nearest: the largest picture that fits, sharp pixels all the way.
-ScaleLayout scaleLayout(ScaleMode mode, int frameWidth, int frameHeight, int outWidth, int outHeight);
+ScaleLayout scaleLayout(ScaleMode mode, int frameWidth, int frameHeight, int outWidth,
+                        int outHeight);
 // A width x height rectangle in the middle of the output (left and top rounded down).
 Rect centred(int width, int height, int outWidth, int outHeight);
 
@@ -32,15 +33,16 @@ public:
     // Draws frame through palette into the picture's rectangle of out (rows outPitchPixels
     // apart, outWidth x outHeight as configured); the bars around it are left untouched.
     // The frame must be the configured size.
-    void scale(const Surface& frame, const uint32_t palette[256], uint32_t* out, int outPitchPixels);
+    void scale(const Surface& frame, const uint32_t palette[256], uint32_t* out,
+               int outPitchPixels);
     // The part of the output that the pixels of source (a rectangle of the frame) are drawn
     // into, smoothing with their neighbours included: every output pixel made from one of
     // them. Empty when none is (outside the frame, or left out when scaling down).
     Rect reach(const Rect& source) const;
     // Draws only that part, exactly as scale() draws it; at is where its top-left pixel goes,
     // and rows of it are outPitchPixels apart.
-    void scalePart(const Surface& frame, const uint32_t palette[256], const Rect& source, uint32_t* at,
-                   int outPitchPixels);
+    void scalePart(const Surface& frame, const uint32_t palette[256], const Rect& source,
+                   uint32_t* at, int outPitchPixels);
 
 private:
     // Output columns [left, right) and rows [top, bottom) of the picture, in its own
@@ -58,19 +60,22 @@ private:
     static void buildNearest(std::vector<int>& map, int source, int destination);
     static void buildSmooth(Axis& axis, int source, int destination, int factor);
     // out is where the span's top-left pixel goes.
-    void scaleNearest(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch, const Span& span);
-    void scaleSmooth(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch, const Span& span);
+    void scaleNearest(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch,
+                      const Span& span);
+    void scaleSmooth(const Surface& frame, const uint32_t palette[256], uint32_t* out, int pitch,
+                     const Span& span);
     // The row scaled across for the columns of the span being drawn, in output columns.
-    const uint32_t* smoothRow(const Surface& frame, const uint32_t palette[256], int row, const Span& span);
+    const uint32_t* smoothRow(const Surface& frame, const uint32_t palette[256], int row,
+                              const Span& span);
 
     ScaleMode mode_ = ScaleMode::Crisp;
     int frameWidth_ = 0, frameHeight_ = 0, outWidth_ = 0, outHeight_ = 0;
     bool configured_ = false;
     ScaleLayout layout_;
-    std::vector<int> columns_, rows_;  // sharp: the source column and row of each
-    Axis across_, down_;               // smooth
+    std::vector<int> columns_, rows_;    // sharp: the source column and row of each
+    Axis across_, down_;                 // smooth
     std::vector<uint16_t> acrossLanes_;  // the weights across, once per byte of a pixel
-    std::vector<uint32_t> line_;       // one source row through the palette
+    std::vector<uint32_t> line_;         // one source row through the palette
     // Source rows already scaled across, in two slots chosen by the row's parity, so a
     // row and the next one below it are always both at hand.
     std::vector<uint32_t> scaled_[2];

@@ -35,8 +35,9 @@ LockResult lockFile(const std::string& path, std::string& why) {
         if (e == EROFS) return LockResult::Taken;
         struct stat st;
         if (e == ELOOP || (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)))
-            why = path + " is a symbolic link, which the game does not follow for its lock "
-                         "(remove it)";
+            why = path +
+                  " is a symbolic link, which the game does not follow for its lock "
+                  "(remove it)";
         else if (e == EACCES && ::lstat(path.c_str(), &st) != 0)
             why = path + ": " + std::strerror(e) +
                   " (no new file can be made in that folder: check its permissions)";
@@ -63,8 +64,8 @@ LockResult lockFile(const std::string& path, std::string& why) {
 // A folder only this user owns and writes in (no symbolic link on the last step).
 bool ownFolder(const std::string& dir) {
     struct stat st;
-    return !dir.empty() && dir[0] == '/' && ::lstat(dir.c_str(), &st) == 0 &&
-           S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
+    return !dir.empty() && dir[0] == '/' && ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::getuid() && (st.st_mode & 022) == 0;
 }
 
 }  // namespace

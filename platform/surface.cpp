@@ -23,7 +23,7 @@ namespace platform {
 class BlitPlan {
 public:
     struct Row {
-        int lo = 0, hi = 0;           // opaque pixels lie in [lo, hi); lo == hi: none
+        int lo = 0, hi = 0;            // opaque pixels lie in [lo, hi); lo == hi: none
         int firstSpan = 0, spans = 0;  // into `spans`; none: select
     };
     struct Span {
@@ -43,7 +43,8 @@ namespace {
 // length dispatch), measured with bench/blit_bench.
 const int SpanOverhead = 3;
 
-BlitPlan::Row planRow(const uint8_t* p, int width, uint8_t key, std::vector<BlitPlan::Span>& spans) {
+BlitPlan::Row planRow(const uint8_t* p, int width, uint8_t key,
+                      std::vector<BlitPlan::Span>& spans) {
     BlitPlan::Row row;
     const size_t first = spans.size();
     int opaque = 0;
@@ -75,8 +76,8 @@ BlitPlan::Row planRow(const uint8_t* p, int width, uint8_t key, std::vector<Blit
 BlitPlan::BlitPlan(const Surface& s, int k) : key(k) {
     rows.resize(s.height());
     for (int y = 0; y < s.height(); ++y)
-        rows[y] = planRow(s.pixels() + static_cast<size_t>(y) * s.pitch(), s.width(), static_cast<uint8_t>(k),
-                          spans);
+        rows[y] = planRow(s.pixels() + static_cast<size_t>(y) * s.pitch(), s.width(),
+                          static_cast<uint8_t>(k), spans);
 }
 
 namespace {
@@ -90,9 +91,13 @@ Rect intersect(const Rect& a, const Rect& b) {
     return r;
 }
 
-inline __m128i load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i load16(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
 inline void store16(uint8_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline __m128i load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+inline __m128i load8(const uint8_t* p) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+}
 inline void store8(uint8_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
 
 // K 16-byte moves from the front and K from the back: any length from 16 (K - 1) + 1 to
@@ -159,12 +164,14 @@ inline void selectBytes(uint8_t* d, const uint8_t* s, int n, __m128i key) {
     if (n <= 32) {
         if (n >= 16) {
             const __m128i d0 = load16(d), d1 = load16(d + n - 16);
-            const __m128i r0 = select16(load16(s), d0, key), r1 = select16(load16(s + n - 16), d1, key);
+            const __m128i r0 = select16(load16(s), d0, key),
+                          r1 = select16(load16(s + n - 16), d1, key);
             store16(d, r0);
             store16(d + n - 16, r1);
         } else if (n >= 8) {
             const __m128i d0 = load8(d), d1 = load8(d + n - 8);
-            const __m128i r0 = select16(load8(s), d0, key), r1 = select16(load8(s + n - 8), d1, key);
+            const __m128i r0 = select16(load8(s), d0, key),
+                          r1 = select16(load8(s + n - 8), d1, key);
             store8(d, r0);
             store8(d + n - 8, r1);
         } else {
@@ -180,9 +187,11 @@ inline void selectBytes(uint8_t* d, const uint8_t* s, int n, __m128i key) {
         store16(d + 16, r1);
         store16(d + n - 16, r2);
     } else if (n <= 64) {
-        const __m128i d0 = load16(d), d1 = load16(d + 16), d2 = load16(d + 32), d3 = load16(d + n - 16);
+        const __m128i d0 = load16(d), d1 = load16(d + 16), d2 = load16(d + 32),
+                      d3 = load16(d + n - 16);
         const __m128i r0 = select16(load16(s), d0, key), r1 = select16(load16(s + 16), d1, key),
-                      r2 = select16(load16(s + 32), d2, key), r3 = select16(load16(s + n - 16), d3, key);
+                      r2 = select16(load16(s + 32), d2, key),
+                      r3 = select16(load16(s + n - 16), d3, key);
         store16(d, r0);
         store16(d + 16, r1);
         store16(d + 32, r2);
@@ -236,33 +245,35 @@ struct KeyedRows {
 };
 
 // One body for both instruction sets; COPY is the span copy of that set.
-#define DAUBRIX_KEYED_ROWS(COPY)                                                                       \
-    uint8_t* drow = job.drow;                                                                          \
-    const uint8_t* srow = job.srow;                                                                    \
-    if (job.wholeWidth) {                                                                              \
-        for (int y = 0; y < job.h; ++y, drow += job.dpitch, srow += job.spitch) {                      \
-            const BlitPlan::Row& row = job.rows[y];                                                    \
-            if (row.spans) {                                                                           \
-                for (const BlitPlan::Span *p = job.spans + row.firstSpan, *e = p + row.spans; p < e; ++p) \
-                    COPY(drow + p->start, srow + p->start, p->end - p->start);                         \
-            } else if (row.lo < row.hi) {                                                              \
-                selectBytes(drow + row.lo, srow + row.lo, row.hi - row.lo, job.key);                   \
-            }                                                                                          \
-        }                                                                                              \
-        return;                                                                                        \
-    }                                                                                                  \
-    for (int y = 0; y < job.h; ++y, drow += job.dpitch, srow += job.spitch) {                          \
-        const BlitPlan::Row& row = job.rows[y];                                                        \
-        const int lo = std::max(row.lo, job.sx), hi = std::min(row.hi, job.sxEnd);                     \
-        if (lo >= hi) continue;                                                                        \
-        if (row.spans == 0) {                                                                          \
-            selectBytes(drow + lo, srow + lo, hi - lo, job.key);                                       \
-            continue;                                                                                  \
-        }                                                                                              \
-        for (const BlitPlan::Span *p = job.spans + row.firstSpan, *e = p + row.spans; p < e; ++p) {    \
-            const int a = std::max(p->start, lo), b = std::min(p->end, hi);                            \
-            if (a < b) COPY(drow + a, srow + a, b - a);                                                \
-        }                                                                                              \
+#define DAUBRIX_KEYED_ROWS(COPY)                                                              \
+    uint8_t* drow = job.drow;                                                                 \
+    const uint8_t* srow = job.srow;                                                           \
+    if (job.wholeWidth) {                                                                     \
+        for (int y = 0; y < job.h; ++y, drow += job.dpitch, srow += job.spitch) {             \
+            const BlitPlan::Row& row = job.rows[y];                                           \
+            if (row.spans) {                                                                  \
+                for (const BlitPlan::Span *p = job.spans + row.firstSpan, *e = p + row.spans; \
+                     p < e; ++p)                                                              \
+                    COPY(drow + p->start, srow + p->start, p->end - p->start);                \
+            } else if (row.lo < row.hi) {                                                     \
+                selectBytes(drow + row.lo, srow + row.lo, row.hi - row.lo, job.key);          \
+            }                                                                                 \
+        }                                                                                     \
+        return;                                                                               \
+    }                                                                                         \
+    for (int y = 0; y < job.h; ++y, drow += job.dpitch, srow += job.spitch) {                 \
+        const BlitPlan::Row& row = job.rows[y];                                               \
+        const int lo = std::max(row.lo, job.sx), hi = std::min(row.hi, job.sxEnd);            \
+        if (lo >= hi) continue;                                                               \
+        if (row.spans == 0) {                                                                 \
+            selectBytes(drow + lo, srow + lo, hi - lo, job.key);                              \
+            continue;                                                                         \
+        }                                                                                     \
+        for (const BlitPlan::Span *p = job.spans + row.firstSpan, *e = p + row.spans; p < e;  \
+             ++p) {                                                                           \
+            const int a = std::max(p->start, lo), b = std::min(p->end, hi);                   \
+            if (a < b) COPY(drow + a, srow + a, b - a);                                       \
+        }                                                                                     \
     }
 
 void keyedRowsSse2(const KeyedRows& job) { DAUBRIX_KEYED_ROWS(copyBytes) }
@@ -290,7 +301,9 @@ __attribute__((target("avx2"))) inline void copyBytesAvx2(uint8_t* d, const uint
     store32(d + n - 32, last);
 }
 
-__attribute__((target("avx2"))) void keyedRowsAvx2(const KeyedRows& job) { DAUBRIX_KEYED_ROWS(copyBytesAvx2) }
+__attribute__((target("avx2"))) void keyedRowsAvx2(const KeyedRows& job) {
+    DAUBRIX_KEYED_ROWS(copyBytesAvx2)
+}
 
 const bool cpuHasAvx2 = __builtin_cpu_supports("avx2");
 #else
@@ -335,8 +348,9 @@ void Surface::clearClip() { clip_ = Rect{0, 0, width_, height_}; }
 void Surface::setColourKey(int index) { colourKey_ = (index < 0 || index > 255) ? -1 : index; }
 
 bool Surface::blit(const Rect& dstRect, const Surface& src, const Rect& srcRect, bool keyed) {
-    if (srcRect.left < 0 || srcRect.top < 0 || srcRect.right > src.width_ || srcRect.bottom > src.height_ ||
-        srcRect.right < srcRect.left || srcRect.bottom < srcRect.top)
+    if (srcRect.left < 0 || srcRect.top < 0 || srcRect.right > src.width_ ||
+        srcRect.bottom > src.height_ || srcRect.right < srcRect.left ||
+        srcRect.bottom < srcRect.top)
         return false;
     if (srcRect.empty() || dstRect.empty()) return true;
     const Rect vis = intersect(dstRect, clip_);
@@ -350,7 +364,8 @@ bool Surface::blit(const Rect& dstRect, const Surface& src, const Rect& srcRect,
         copy.colourKey_ = colourKey_;
         for (int y = 0; y < srcRect.height(); ++y)
             std::memcpy(copy.pixels_ + static_cast<size_t>(y) * copy.pitch_,
-                        pixels_ + static_cast<size_t>(srcRect.top + y) * pitch_ + srcRect.left, srcRect.width());
+                        pixels_ + static_cast<size_t>(srcRect.top + y) * pitch_ + srcRect.left,
+                        srcRect.width());
         return blit(dstRect, copy, Rect{0, 0, srcRect.width(), srcRect.height()}, keyed);
     }
 
@@ -366,9 +381,11 @@ bool Surface::blit(const Rect& dstRect, const Surface& src, const Rect& srcRect,
             if (w == width_ && w == src.width_ && dpitch == spitch) {
                 std::memcpy(drow, srow, static_cast<size_t>(h) * dpitch - (dpitch - w));
             } else if (w >= 256) {
-                for (int y = 0; y < h; ++y, drow += dpitch, srow += spitch) std::memcpy(drow, srow, w);
+                for (int y = 0; y < h; ++y, drow += dpitch, srow += spitch)
+                    std::memcpy(drow, srow, w);
             } else {
-                for (int y = 0; y < h; ++y, drow += dpitch, srow += spitch) copyBytes(drow, srow, w);
+                for (int y = 0; y < h; ++y, drow += dpitch, srow += spitch)
+                    copyBytes(drow, srow, w);
             }
             return true;
         }
@@ -378,8 +395,17 @@ bool Surface::blit(const Rect& dstRect, const Surface& src, const Rect& srcRect,
             ++src.planBuilds_;
         }
         const BlitPlan& plan = *src.plan_;
-        const KeyedRows job{plan.rows.data() + sy, plan.spans.data(), drow - sx, srow - sx, dpitch, spitch, h, sx,
-                            sx + w, sx == 0 && sx + w == src.width_, _mm_set1_epi8(static_cast<char>(key))};
+        const KeyedRows job{plan.rows.data() + sy,
+                            plan.spans.data(),
+                            drow - sx,
+                            srow - sx,
+                            dpitch,
+                            spitch,
+                            h,
+                            sx,
+                            sx + w,
+                            sx == 0 && sx + w == src.width_,
+                            _mm_set1_epi8(static_cast<char>(key))};
         if (haveAvx2)
             keyedRowsAvx2(job);
         else
@@ -424,7 +450,8 @@ bool Surface::fill(const Rect* r, uint8_t index) {
         std::memset(row, index, static_cast<size_t>(area.height()) * pitch_);
         return true;
     }
-    for (int y = area.top; y < area.bottom; ++y, row += pitch_) std::memset(row, index, area.width());
+    for (int y = area.top; y < area.bottom; ++y, row += pitch_)
+        std::memset(row, index, area.width());
     return true;
 }
 

@@ -9,9 +9,7 @@ namespace platform {
 
 namespace {
 
-bool validPad(int pad) {
-    return pad >= 1 && pad <= HeadlessMaxPads;
-}
+bool validPad(int pad) { return pad >= 1 && pad <= HeadlessMaxPads; }
 
 struct Voice {
     int tag = 0;
@@ -166,7 +164,8 @@ public:
     }
     void waitEvent(int64_t timeoutUs) override {
         if (!s_.events.empty()) return;  // something is waiting already: no sleep at all
-        if (s_.waitHook) s_.waitHook(timeoutUs < 0 ? -1 : static_cast<int>((timeoutUs + 999) / 1000));
+        if (s_.waitHook)
+            s_.waitHook(timeoutUs < 0 ? -1 : static_cast<int>((timeoutUs + 999) / 1000));
         if (timeoutUs < 0) {
             // Nothing more will ever come: end the run as a closed window would.
             if (s_.events.empty()) s_.events.push_back(Event{EventKind::Close});
@@ -212,7 +211,8 @@ public:
 
 private:
     bool valid(int voice) const {
-        return voice >= 0 && static_cast<size_t>(voice) < s_.voices.size() && s_.voices[voice].alive;
+        return voice >= 0 && static_cast<size_t>(voice) < s_.voices.size() &&
+               s_.voices[voice].alive;
     }
     State& s_;
 };
@@ -259,7 +259,8 @@ struct HeadlessPlatform::Devices {
     HeadlessSequencer sequencer;
 };
 
-HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options) : state_(std::make_unique<State>()) {
+HeadlessPlatform::HeadlessPlatform(const HeadlessOptions& options)
+    : state_(std::make_unique<State>()) {
     state_->options = options;
     state_->clockUs = static_cast<uint64_t>(options.clockStart) * 1000;
     devices_ = std::make_unique<Devices>(*state_);
@@ -347,7 +348,8 @@ void HeadlessPlatform::postPadPosition(int pad) {
         Event e{EventKind::PadAxis};
         e.pad = pad;
         e.control = PadAxisX + a;
-        e.value = axes[a] > static_cast<uint32_t>(PadAxisMax) ? PadAxisMax : static_cast<int>(axes[a]);
+        e.value =
+            axes[a] > static_cast<uint32_t>(PadAxisMax) ? PadAxisMax : static_cast<int>(axes[a]);
         postEvent(e);
     }
 }
@@ -374,10 +376,14 @@ bool HeadlessPlatform::endTune() {
     return true;
 }
 
-void HeadlessPlatform::advanceClock(uint32_t ms) { state_->clockUs += static_cast<uint64_t>(ms) * 1000; }
+void HeadlessPlatform::advanceClock(uint32_t ms) {
+    state_->clockUs += static_cast<uint64_t>(ms) * 1000;
+}
 void HeadlessPlatform::postEvent(const Event& event) { state_->events.push_back(event); }
 bool HeadlessPlatform::eventsWaiting() const { return !state_->events.empty(); }
-void HeadlessPlatform::setWaitHook(std::function<void(int)> hook) { state_->waitHook = std::move(hook); }
+void HeadlessPlatform::setWaitHook(std::function<void(int)> hook) {
+    state_->waitHook = std::move(hook);
+}
 
 std::vector<int> HeadlessPlatform::takeSounds() {
     std::vector<int> out;

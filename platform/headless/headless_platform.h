@@ -30,7 +30,7 @@ constexpr int HeadlessMaxPads = 8;
 struct HeadlessOptions {
     bool noSoundDevice = false;
     bool noSoundFont = false;  // the sequencer has nothing to play tunes with
-    int pads = 0;  // pads 1 to `pads` are plugged in from the start (--joystick is one)
+    int pads = 0;              // pads 1 to `pads` are plugged in from the start (--joystick is one)
     FailStep fail = FailStep::None;
     uint32_t clockStart = 0;
 };
@@ -86,11 +86,12 @@ public:
     void setWaitHook(std::function<void(int timeoutMs)> hook);
 
     // What the game did. take* return what came since their last call.
-    std::vector<int> takeSounds();          // the tags of the voices played
-    std::vector<std::string> takeMusic();   // "open Music01.mid", "play 0", "resume", "stop", "close"
+    std::vector<int> takeSounds();  // the tags of the voices played
+    std::vector<std::string>
+    takeMusic();  // "open Music01.mid", "play 0", "resume", "stop", "close"
     const HeadlessFrame& presentedFrame() const;
     int presentCount() const;
-    const Colour* palette() const;          // the last palette set, 256 entries
+    const Colour* palette() const;  // the last palette set, 256 entries
     bool paletteSet() const;
     const std::vector<std::string>& messages() const;  // "CAPTION: TEXT" of each message box
     bool windowHidden() const;

@@ -19,7 +19,8 @@ struct NamedKey {
 };
 
 const NamedKey NamedKeys[] = {
-#define DAUBRIX_SCRIPT_KEY(name, code, sdl, browser, settings, script) {script, settings, key::name},
+#define DAUBRIX_SCRIPT_KEY(name, code, sdl, browser, settings, script) \
+    {script, settings, key::name},
     DAUBRIX_KEYS(DAUBRIX_SCRIPT_KEY)
 #undef DAUBRIX_SCRIPT_KEY
 };
@@ -85,7 +86,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
         if (words.empty()) continue;
 
         ScriptEvent e;
-        if (!readNumber(words[0], e.frame)) return fail("a frame number first, not \"" + words[0] + "\"");
+        if (!readNumber(words[0], e.frame))
+            return fail("a frame number first, not \"" + words[0] + "\"");
         if (words.size() < 2) return fail("an event after the frame number");
         const std::string& what = words[1];
         auto want = [&](size_t n) { return words.size() == n; };
@@ -122,7 +124,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
                 if (t[i] == '{') {
                     size_t end = t.find('}', i);
                     std::string name = end == std::string::npos ? "" : t.substr(i + 1, end - i - 1);
-                    if (name == "SPACE" || name == "BACK" || name == "RETURN") code = scriptKeyCode(name);
+                    if (name == "SPACE" || name == "BACK" || name == "RETURN")
+                        code = scriptKeyCode(name);
                     if (code < 0) return fail("{SPACE}, {BACK} or {RETURN} in typed text");
                     i = end + 1;
                 } else {
@@ -149,12 +152,14 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             events_.push_back(e);
         } else if (what == "plug" || what == "unplug") {
             uint32_t pad = 0;
-            if (!want(3) || !readPadNumber(words[2], pad)) return fail(what + " PAD, a pad from 1 to 8");
+            if (!want(3) || !readPadNumber(words[2], pad))
+                return fail(what + " PAD, a pad from 1 to 8");
             e.pad = static_cast<int>(pad);
             e.action = what == "plug" ? ScriptAction::PadPlug : ScriptAction::PadUnplug;
             events_.push_back(e);
         } else if (what == "focus") {
-            if (!want(3) || (words[2] != "lost" && words[2] != "gained")) return fail("focus lost|gained");
+            if (!want(3) || (words[2] != "lost" && words[2] != "gained"))
+                return fail("focus lost|gained");
             e.action = words[2] == "lost" ? ScriptAction::FocusLost : ScriptAction::FocusGained;
             events_.push_back(e);
         } else if (what == "close") {

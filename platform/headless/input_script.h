@@ -8,7 +8,17 @@
 
 namespace platform {
 
-enum class ScriptAction { KeyDown, KeyUp, KeyRepeat, Joystick, PadPlug, PadUnplug, FocusLost, FocusGained, Close };
+enum class ScriptAction {
+    KeyDown,
+    KeyUp,
+    KeyRepeat,
+    Joystick,
+    PadPlug,
+    PadUnplug,
+    FocusLost,
+    FocusGained,
+    Close
+};
 
 struct ScriptEvent {
     uint32_t frame = 0;

@@ -14,7 +14,7 @@ struct TempoChange {
 };
 
 class Reader {
-  public:
+public:
     Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     bool has(size_t n) const { return pos_ <= size_ && n <= size_ - pos_; }
     size_t pos() const { return pos_; }
@@ -51,7 +51,7 @@ class Reader {
         return true;
     }
 
-  private:
+private:
     const uint8_t* data_;
     size_t size_;
     size_t pos_ = 0;

@@ -8,14 +8,11 @@ namespace platform {
 MixLimiter::MixLimiter(int channels, int rate, float makeup, float ceiling)
     : channels_(channels < 1 ? 1 : channels),
       // 1.5 ms: long enough for a smooth turn-down, short enough not to be heard as a lag
-      lookahead_(std::max(8, rate * 3 / 2000)),
-      makeup_(makeup),
-      ceiling_(ceiling),
+      lookahead_(std::max(8, rate * 3 / 2000)), makeup_(makeup), ceiling_(ceiling),
       // back up by about 63 % in 60 ms
       release_(1.0f - std::exp(-1.0f / (0.060f * static_cast<float>(rate > 0 ? rate : 44100)))),
       delay_(static_cast<size_t>(lookahead_ * channels_), 0.0f),
-      box_(static_cast<size_t>(lookahead_), 1.0f),
-      boxSum_(static_cast<double>(lookahead_)) {}
+      box_(static_cast<size_t>(lookahead_), 1.0f), boxSum_(static_cast<double>(lookahead_)) {}
 
 void MixLimiter::process(int16_t* samples, size_t frames) {
     const size_t ch = static_cast<size_t>(channels_);

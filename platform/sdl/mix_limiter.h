@@ -12,7 +12,7 @@
 namespace platform {
 
 class MixLimiter {
-  public:
+public:
     // channels: interleaved samples a frame; makeup: the gain that undoes the headroom;
     // ceiling: the highest sample magnitude let through (1.0 is full scale); rate: frames
     // a second, for the look-ahead and release times.
@@ -23,7 +23,7 @@ class MixLimiter {
     // The gain applied last (1 when idle), for tests and measurements.
     float gain() const { return gain_; }
 
-  private:
+private:
     int channels_;
     int lookahead_;
     float makeup_, ceiling_, release_;

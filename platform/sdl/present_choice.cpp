@@ -9,13 +9,12 @@
 namespace platform {
 namespace {
 
-bool set(const char* value) {
-    return value && *value;
-}
+bool set(const char* value) { return value && *value; }
 
 bool truthy(const char* value) {
     if (!set(value)) return false;
-    return !(std::strcmp(value, "0") == 0 || strcasecmp(value, "false") == 0 || strcasecmp(value, "no") == 0);
+    return !(std::strcmp(value, "0") == 0 || strcasecmp(value, "false") == 0 ||
+             strcasecmp(value, "no") == 0);
 }
 
 std::string lower(const char* text) {
@@ -31,7 +30,8 @@ PresentPath choosePresentPath(const PresentFacts& facts) {
     if (set(facts.framebufferAcceleration)) return PresentPath::Surface;
     if (truthy(facts.glAlwaysSoftware)) return PresentPath::Surface;
     const std::string gallium = lower(facts.galliumDriver);
-    if (gallium == "llvmpipe" || gallium == "softpipe" || gallium == "swr") return PresentPath::Surface;
+    if (gallium == "llvmpipe" || gallium == "softpipe" || gallium == "swr")
+        return PresentPath::Surface;
     if (facts.x11 && (!facts.gpuDevice || !facts.directRendering)) return PresentPath::Surface;
     return PresentPath::Probe;
 }
@@ -39,8 +39,9 @@ PresentPath choosePresentPath(const PresentFacts& facts) {
 bool isSoftwareRasteriser(const char* glRenderer) {
     if (!glRenderer) return true;  // a renderer that cannot say what it is has no GPU behind it
     const std::string r = lower(glRenderer);
-    static const char* const software[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer",
-                                           "basic render driver", "swiftshader", "lavapipe"};
+    static const char* const software[] = {
+        "llvmpipe",    "softpipe", "swrast", "software rasterizer", "basic render driver",
+        "swiftshader", "lavapipe"};
     for (const char* name : software)
         if (r.find(name) != std::string::npos) return true;
     return false;

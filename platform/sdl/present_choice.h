@@ -14,13 +14,14 @@ enum class PresentPath {
 
 // What is known before any OpenGL is loaded. Strings are null when unset.
 struct PresentFacts {
-    const char* renderDriver = nullptr;            // SDL_RENDER_DRIVER: the player's choice of renderer
-    const char* framebufferAcceleration = nullptr;  // SDL_FRAMEBUFFER_ACCELERATION: the player's word on the surface
-    const char* glAlwaysSoftware = nullptr;         // LIBGL_ALWAYS_SOFTWARE
-    const char* galliumDriver = nullptr;            // GALLIUM_DRIVER
-    bool x11 = false;                               // SDL's video driver is x11
-    bool gpuDevice = false;                         // a render node or an NVIDIA device can be opened
-    bool directRendering = false;                   // the X server offers DRI3, DRI2 or NV-GLX
+    const char* renderDriver = nullptr;  // SDL_RENDER_DRIVER: the player's choice of renderer
+    const char* framebufferAcceleration =
+        nullptr;  // SDL_FRAMEBUFFER_ACCELERATION: the player's word on the surface
+    const char* glAlwaysSoftware = nullptr;  // LIBGL_ALWAYS_SOFTWARE
+    const char* galliumDriver = nullptr;     // GALLIUM_DRIVER
+    bool x11 = false;                        // SDL's video driver is x11
+    bool gpuDevice = false;                  // a render node or an NVIDIA device can be opened
+    bool directRendering = false;            // the X server offers DRI3, DRI2 or NV-GLX
 };
 
 // The player's own settings first: a named render driver means the renderer, a framebuffer

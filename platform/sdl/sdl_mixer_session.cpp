@@ -47,8 +47,7 @@ void quietAlsa() {
 
 void limit(void* limiter, Uint8* stream, int length) {
     static_cast<MixLimiter*>(limiter)->process(reinterpret_cast<int16_t*>(stream),
-                                               static_cast<size_t>(length) / sizeof(int16_t) /
-                                                   2);
+                                               static_cast<size_t>(length) / sizeof(int16_t) / 2);
 }
 
 }  // namespace
@@ -56,7 +55,8 @@ void limit(void* limiter, Uint8* stream, int length) {
 void SdlMixerSession::keepOpenMpToOneThread() {
     if (playerSetThreads) return;
     using SetThreads = void (*)(int);
-    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) setThreads(1);
+    if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        setThreads(1);
 }
 
 SdlMixerSession::SdlMixerSession() = default;

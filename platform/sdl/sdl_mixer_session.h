@@ -20,7 +20,7 @@ namespace platform {
 class MixLimiter;
 
 class SdlMixerSession {
-  public:
+public:
     // What every voice and the music are scaled by before they are summed.
     static constexpr float Headroom = 0.5f;
     // The limiter's ceiling: -2 dBFS, so that the peaks between samples stay under -1 dB.
@@ -41,7 +41,7 @@ class SdlMixerSession {
     // OMP_NUM_THREADS (each thread that loads tunes asks for itself).
     static void keepOpenMpToOneThread();
 
-  private:
+private:
     bool openDevice();
     void closeDevice();
 

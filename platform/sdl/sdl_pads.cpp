@@ -12,9 +12,7 @@ Event padEvent(EventKind kind, SDL_JoystickID id, int control = 0, int value = 0
     return e;
 }
 
-int positionOf(Sint16 value) {
-    return static_cast<int>(value) + 32768;
-}
+int positionOf(Sint16 value) { return static_cast<int>(value) + 32768; }
 
 // -1 for a controller button the game has no use for.
 int controlOf(Uint8 button) {
@@ -35,9 +33,7 @@ int controlOf(Uint8 button) {
 
 }  // namespace
 
-SdlPads::~SdlPads() {
-    close();
-}
+SdlPads::~SdlPads() { close(); }
 
 bool SdlPads::open() {
     if (open_) return true;
@@ -73,13 +69,16 @@ void SdlPads::addController(int deviceIndex, std::deque<Event>& out) {
     out.push_back(padEvent(EventKind::PadAdded, pad.id));
     // How it stands now: a stick already pushed or a button already held when it is
     // plugged in reports no change of its own.
-    out.push_back(padEvent(EventKind::PadAxis, pad.id, PadAxisX,
-                           positionOf(SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX))));
-    out.push_back(padEvent(EventKind::PadAxis, pad.id, PadAxisY,
-                           positionOf(SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY))));
+    out.push_back(
+        padEvent(EventKind::PadAxis, pad.id, PadAxisX,
+                 positionOf(SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX))));
+    out.push_back(
+        padEvent(EventKind::PadAxis, pad.id, PadAxisY,
+                 positionOf(SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTY))));
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
         int control = controlOf(static_cast<Uint8>(b));
-        if (control >= 0 && SDL_GameControllerGetButton(pad.controller, static_cast<SDL_GameControllerButton>(b)))
+        if (control >= 0 &&
+            SDL_GameControllerGetButton(pad.controller, static_cast<SDL_GameControllerButton>(b)))
             out.push_back(padEvent(EventKind::PadButtonDown, pad.id, control));
     }
 }
@@ -100,20 +99,26 @@ void SdlPads::addJoystick(int deviceIndex, std::deque<Event>& out) {
         out.push_back(padEvent(EventKind::PadAxis, pad.id, a == 0 ? PadAxisX : PadAxisY,
                                positionOf(SDL_JoystickGetAxis(pad.joystick, a))));
     for (int b = 0; b < 4 && b < SDL_JoystickNumButtons(pad.joystick); ++b)
-        if (SDL_JoystickGetButton(pad.joystick, b)) out.push_back(padEvent(EventKind::PadButtonDown, pad.id, PadA + b));
-    if (SDL_JoystickNumHats(pad.joystick) > 0) hatMoved(pads_.back(), SDL_JoystickGetHat(pad.joystick, 0), out);
+        if (SDL_JoystickGetButton(pad.joystick, b))
+            out.push_back(padEvent(EventKind::PadButtonDown, pad.id, PadA + b));
+    if (SDL_JoystickNumHats(pad.joystick) > 0)
+        hatMoved(pads_.back(), SDL_JoystickGetHat(pad.joystick, 0), out);
 }
 
 void SdlPads::hatMoved(Pad& pad, Uint8 now, std::deque<Event>& out) {
     static const struct {
         Uint8 mask;
         int control;
-    } directions[] = {{SDL_HAT_UP, PadUp}, {SDL_HAT_DOWN, PadDown}, {SDL_HAT_LEFT, PadLeft}, {SDL_HAT_RIGHT, PadRight}};
+    } directions[] = {{SDL_HAT_UP, PadUp},
+                      {SDL_HAT_DOWN, PadDown},
+                      {SDL_HAT_LEFT, PadLeft},
+                      {SDL_HAT_RIGHT, PadRight}};
     const Uint8 before = pad.hat;
     pad.hat = now;
     for (const auto& d : directions)
         if ((before ^ now) & d.mask)
-            out.push_back(padEvent(now & d.mask ? EventKind::PadButtonDown : EventKind::PadButtonUp, pad.id, d.control));
+            out.push_back(padEvent(now & d.mask ? EventKind::PadButtonDown : EventKind::PadButtonUp,
+                                   pad.id, d.control));
 }
 
 void SdlPads::remove(SDL_JoystickID id, std::deque<Event>& out) {
@@ -139,18 +144,21 @@ bool SdlPads::translate(const SDL_Event& in, std::deque<Event>& out) {
             Pad* pad = find(in.cbutton.which);
             int control = controlOf(in.cbutton.button);
             if (pad && pad->controller && control >= 0)
-                out.push_back(padEvent(in.type == SDL_CONTROLLERBUTTONDOWN ? EventKind::PadButtonDown
-                                                                           : EventKind::PadButtonUp,
+                out.push_back(padEvent(in.type == SDL_CONTROLLERBUTTONDOWN
+                                           ? EventKind::PadButtonDown
+                                           : EventKind::PadButtonUp,
                                        pad->id, control));
             return true;
         }
         case SDL_CONTROLLERAXISMOTION: {
             Pad* pad = find(in.caxis.which);
             if (pad && pad->controller &&
-                (in.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || in.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY))
-                out.push_back(padEvent(EventKind::PadAxis, pad->id,
-                                       in.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadAxisX : PadAxisY,
-                                       positionOf(in.caxis.value)));
+                (in.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                 in.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY))
+                out.push_back(
+                    padEvent(EventKind::PadAxis, pad->id,
+                             in.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadAxisX : PadAxisY,
+                             positionOf(in.caxis.value)));
             return true;
         }
         // A controller's own joystick events are the same moves again: only plain
@@ -159,14 +167,16 @@ bool SdlPads::translate(const SDL_Event& in, std::deque<Event>& out) {
         case SDL_JOYBUTTONUP: {
             Pad* pad = find(in.jbutton.which);
             if (pad && pad->joystick && in.jbutton.button < 4)
-                out.push_back(padEvent(in.type == SDL_JOYBUTTONDOWN ? EventKind::PadButtonDown : EventKind::PadButtonUp,
+                out.push_back(padEvent(in.type == SDL_JOYBUTTONDOWN ? EventKind::PadButtonDown
+                                                                    : EventKind::PadButtonUp,
                                        pad->id, PadA + in.jbutton.button));
             return true;
         }
         case SDL_JOYAXISMOTION: {
             Pad* pad = find(in.jaxis.which);
             if (pad && pad->joystick && in.jaxis.axis < 2)
-                out.push_back(padEvent(EventKind::PadAxis, pad->id, in.jaxis.axis == 0 ? PadAxisX : PadAxisY,
+                out.push_back(padEvent(EventKind::PadAxis, pad->id,
+                                       in.jaxis.axis == 0 ? PadAxisX : PadAxisY,
                                        positionOf(in.jaxis.value)));
             return true;
         }

@@ -13,7 +13,7 @@
 namespace platform {
 
 class SdlPads {
-  public:
+public:
     ~SdlPads();
     // Starts SDL's joystick and controller support; the pads already plugged in then come
     // as device events. False when SDL cannot give it (the game then has no pads).
@@ -24,7 +24,7 @@ class SdlPads {
     // (nothing, one event, or several for a hat that moves diagonally).
     bool translate(const SDL_Event& in, std::deque<Event>& out);
 
-  private:
+private:
     struct Pad {
         SDL_JoystickID id = -1;
         SDL_GameController* controller = nullptr;

@@ -15,7 +15,7 @@ namespace platform {
 // One monotonic clock in microseconds; the millisecond count is cut from it, so the two
 // never disagree about where a millisecond starts.
 class SdlPlatform::TickClock : public Clock {
-  public:
+public:
     TickClock() : start_(SDL_GetPerformanceCounter()), frequency_(SDL_GetPerformanceFrequency()) {}
     uint32_t milliseconds() override { return static_cast<uint32_t>(microseconds() / 1000); }
     uint64_t microseconds() override {
@@ -23,7 +23,7 @@ class SdlPlatform::TickClock : public Clock {
         return ticks / frequency_ * 1000000 + ticks % frequency_ * 1000000 / frequency_;
     }
 
-  private:
+private:
     uint64_t start_, frequency_;
 };
 
@@ -51,30 +51,18 @@ SdlPlatform::~SdlPlatform() {
     if (sdl_ && !x11DisplayLost()) SDL_Quit();  // the video part cannot be closed then
 }
 
-Clock& SdlPlatform::clock() {
-    return *clock_;
-}
-Window& SdlPlatform::window() {
-    return *window_;
-}
+Clock& SdlPlatform::clock() { return *clock_; }
+Window& SdlPlatform::window() { return *window_; }
 bool SdlPlatform::openInput() {
     // The keyboard comes with the window; without pads the game still runs.
     pads_->open();
     return true;
 }
-void SdlPlatform::closeInput() {
-    pads_->close();
-}
-SoundDevice& SdlPlatform::sound() {
-    return *sound_;
-}
-Sequencer& SdlPlatform::sequencer() {
-    return *sequencer_;
-}
+void SdlPlatform::closeInput() { pads_->close(); }
+SoundDevice& SdlPlatform::sound() { return *sound_; }
+Sequencer& SdlPlatform::sequencer() { return *sequencer_; }
 
-bool SdlPlatform::acquireSingleInstance() {
-    return acquireSingleInstanceLock("daubrix");
-}
+bool SdlPlatform::acquireSingleInstance() { return acquireSingleInstanceLock("daubrix"); }
 
 void SdlPlatform::wake() {
     // SDL_PushEvent may be called from any thread and ends a wait; the window's event

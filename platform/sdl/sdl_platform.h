@@ -15,7 +15,7 @@ class SdlSequencer;
 class SdlWindow;
 
 class SdlPlatform : public Platform {
-  public:
+public:
     SdlPlatform();
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
@@ -30,7 +30,7 @@ class SdlPlatform : public Platform {
     bool acquireSingleInstance() override;
     void wake() override;
 
-  private:
+private:
     class TickClock;
     std::unique_ptr<TickClock> clock_;
     std::unique_ptr<SdlMixerSession> mixer_;

@@ -34,9 +34,7 @@ bool fourBytes(const SDL_PixelFormat* format) {
 
 }  // namespace
 
-SdlPresenter::~SdlPresenter() {
-    close();
-}
+SdlPresenter::~SdlPresenter() { close(); }
 
 bool SdlPresenter::open(SDL_Window* window) {
     if (window_) return true;
@@ -57,14 +55,9 @@ bool SdlPresenter::open(SDL_Window* window) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     window_ = window;
     switch (choosePresentPath(facts)) {
-        case PresentPath::Renderer:
-            openRenderer(true);
-            break;
-        case PresentPath::Probe:
-            openRenderer(false);
-            break;
-        case PresentPath::Surface:
-            break;
+        case PresentPath::Renderer: openRenderer(true); break;
+        case PresentPath::Probe: openRenderer(false); break;
+        case PresentPath::Surface: break;
     }
     return true;
 }
@@ -93,7 +86,8 @@ bool SdlPresenter::createTextures() {
     if (SDL_BYTESPERPIXEL(pixelFormat_) != 4 || SDL_ISPIXELFORMAT_INDEXED(pixelFormat_) ||
         SDL_ISPIXELFORMAT_FOURCC(pixelFormat_))
         pixelFormat_ = SDL_PIXELFORMAT_ARGB8888;
-    texture_ = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, frameWidth_, frameHeight_);
+    texture_ = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, frameWidth_,
+                                 frameHeight_);
     if (!texture_) return false;
     SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
     SDL_PixelFormat* format = SDL_AllocFormat(pixelFormat_);
@@ -138,12 +132,15 @@ bool SdlPresenter::openFrame(int width, int height) {
 void SdlPresenter::mapPalette(const SDL_PixelFormat* format) {
     pixelFormat_ = format->format;
     for (int i = 0; i < 256; ++i)
-        palette_[i] = SDL_MapRGBA(format, colours_[i].red, colours_[i].green, colours_[i].blue, 255);
+        palette_[i] =
+            SDL_MapRGBA(format, colours_[i].red, colours_[i].green, colours_[i].blue, 255);
 }
 
 void SdlPresenter::setPalette(const Colour (&entries)[256]) {
     for (int i = 0; i < 256; ++i) colours_[i] = entries[i];
-    SDL_PixelFormat* format = SDL_AllocFormat(pixelFormat_ != SDL_PIXELFORMAT_UNKNOWN ? pixelFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+    SDL_PixelFormat* format = SDL_AllocFormat(pixelFormat_ != SDL_PIXELFORMAT_UNKNOWN
+                                                  ? pixelFormat_
+                                                  : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
     if (!format) return;
     mapPalette(format);
     SDL_FreeFormat(format);
@@ -168,7 +165,8 @@ bool SdlPresenter::present(const Surface& frame) {
 bool SdlPresenter::presentScaled(const Surface& frame, const SDL_Rect& picture) {
     if (!scaled_ || scaledWidth_ != picture.w || scaledHeight_ != picture.h) {
         if (scaled_) SDL_DestroyTexture(scaled_);
-        scaled_ = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, picture.w, picture.h);
+        scaled_ = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_STREAMING, picture.w,
+                                    picture.h);
         scaledWidth_ = scaled_ ? picture.w : 0;
         scaledHeight_ = scaled_ ? picture.h : 0;
         if (!scaled_) return false;
@@ -206,7 +204,8 @@ bool SdlPresenter::presentRenderer(const Surface& frame) {
     int outWidth = 0, outHeight = 0;
     if (SDL_GetRendererOutputSize(renderer_, &outWidth, &outHeight) != 0) return false;
     const ScaleLayout layout = scaleLayout(mode_, frameWidth_, frameHeight_, outWidth, outHeight);
-    const SDL_Rect picture{layout.picture.left, layout.picture.top, layout.picture.width(), layout.picture.height()};
+    const SDL_Rect picture{layout.picture.left, layout.picture.top, layout.picture.width(),
+                           layout.picture.height()};
     if (layout.smooth && softwareGl_ && presentScaled(frame, picture)) return true;
     if (drawnInto_ != texture_) changes_.redrawAll();
     drawnInto_ = texture_;
@@ -227,14 +226,16 @@ bool SdlPresenter::presentRenderer(const Surface& frame) {
         SDL_RenderCopy(renderer_, texture_, nullptr, &picture);
     } else {
         // Sharp up to the whole factor in a texture of that size, smooth from there.
-        if (layout.factor > 1 && largerFactor_ != layout.factor && SDL_RenderTargetSupported(renderer_)) {
+        if (layout.factor > 1 && largerFactor_ != layout.factor &&
+            SDL_RenderTargetSupported(renderer_)) {
             if (larger_) SDL_DestroyTexture(larger_);
-            larger_ = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_TARGET, frameWidth_ * layout.factor,
-                                        frameHeight_ * layout.factor);
+            larger_ = SDL_CreateTexture(renderer_, pixelFormat_, SDL_TEXTUREACCESS_TARGET,
+                                        frameWidth_ * layout.factor, frameHeight_ * layout.factor);
             largerFactor_ = larger_ ? layout.factor : 0;
             if (larger_) SDL_SetTextureScaleMode(larger_, SDL_ScaleModeLinear);
         }
-        if (layout.factor > 1 && largerFactor_ == layout.factor && SDL_SetRenderTarget(renderer_, larger_) == 0) {
+        if (layout.factor > 1 && largerFactor_ == layout.factor &&
+            SDL_SetRenderTarget(renderer_, larger_) == 0) {
             SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
             SDL_SetRenderTarget(renderer_, nullptr);
             SDL_RenderCopy(renderer_, larger_, nullptr, &picture);
@@ -254,8 +255,9 @@ bool SdlPresenter::presentSurface(const Surface& frame) {
     const bool direct = fourBytes(window->format);
     // A new window surface (SDL makes one after every resize) or a new mode: the bars
     // are drawn once, then only the picture.
-    const bool fresh = window != surface_ || window->w != surfaceWidth_ || window->h != surfaceHeight_ ||
-                       mode_ != surfaceMode_ || (!direct && !shadow_);
+    const bool fresh = window != surface_ || window->w != surfaceWidth_ ||
+                       window->h != surfaceHeight_ || mode_ != surfaceMode_ ||
+                       (!direct && !shadow_);
     if (fresh) {
         surface_ = window;
         surfaceWidth_ = window->w;
@@ -263,7 +265,8 @@ bool SdlPresenter::presentSurface(const Surface& frame) {
         surfaceMode_ = mode_;
         if (shadow_) SDL_FreeSurface(shadow_);
         shadow_ = direct ? nullptr
-                         : SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32, SDL_PIXELFORMAT_ARGB8888);
+                         : SDL_CreateRGBSurfaceWithFormat(0, window->w, window->h, 32,
+                                                          SDL_PIXELFORMAT_ARGB8888);
         if (!direct && !shadow_) return false;
         mapPalette(direct ? window->format : shadow_->format);
         redrawAll();
@@ -282,7 +285,8 @@ bool SdlPresenter::presentSurface(const Surface& frame) {
     for (const Rect& part : parts) {
         const Rect r = scaler_.reach(part);
         if (r.empty()) continue;
-        scaler_.scalePart(frame, palette_, part, pixels + static_cast<size_t>(r.top) * pitch + r.left, pitch);
+        scaler_.scalePart(frame, palette_, part,
+                          pixels + static_cast<size_t>(r.top) * pitch + r.left, pitch);
         rects_.push_back(SDL_Rect{r.left, r.top, r.width(), r.height()});
     }
     if (!parts.empty() && SDL_MUSTLOCK(into)) SDL_UnlockSurface(into);
@@ -298,8 +302,10 @@ bool SdlPresenter::presentSurface(const Surface& frame) {
     }
     // Every present reaches the window system, with no rectangle when nothing changed: one
     // frame is one hand-over, which is what tools counting frames see.
-    const bool handed = wholeWindow_ ? SDL_UpdateWindowSurface(window_) == 0
-                                     : SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size())) == 0;
+    const bool handed = wholeWindow_
+                            ? SDL_UpdateWindowSurface(window_) == 0
+                            : SDL_UpdateWindowSurfaceRects(window_, rects_.data(),
+                                                           static_cast<int>(rects_.size())) == 0;
     if (!handed) {
         redrawAll();
         return false;

@@ -19,7 +19,7 @@
 namespace platform {
 
 class SdlPresenter {
-  public:
+public:
     SdlPresenter() = default;
     ~SdlPresenter();
     SdlPresenter(const SdlPresenter&) = delete;
@@ -47,7 +47,7 @@ class SdlPresenter {
 
     bool usesRenderer() const { return renderer_ != nullptr; }
 
-  private:
+private:
     bool openRenderer(bool keepSoftwareGl);
     bool createTextures();
     void destroyTextures();

@@ -48,7 +48,8 @@ std::vector<std::string> splitFonts(const std::string& list) {
     size_t start = 0;
     while (start <= list.size()) {
         size_t end = list.find(';', start);
-        std::string one = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string one =
+            list.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!one.empty()) fonts.push_back(one);
         if (end == std::string::npos) break;
         start = end + 1;
@@ -88,9 +89,7 @@ std::string findSoundFont(std::vector<std::string>* missing) {
     return std::string();
 }
 
-bool soundFontAvailable() {
-    return !findSoundFont().empty();
-}
+bool soundFontAvailable() { return !findSoundFont().empty(); }
 
 SdlSequencer::SdlSequencer(SdlMixerSession& session) : session_(session) {
     gain_ = SdlMixerSession::Headroom;  // full volume until told
@@ -112,9 +111,7 @@ SdlSequencer::~SdlSequencer() {
     spare_.reset();
 }
 
-void SdlSequencer::hook() {
-    Mix_HookMusic(&SdlSequencer::mixMusic, this);
-}
+void SdlSequencer::hook() { Mix_HookMusic(&SdlSequencer::mixMusic, this); }
 
 void SdlSequencer::mixMusic(void* self, Uint8* stream, int length) {
     static_cast<SdlSequencer*>(self)->mix(reinterpret_cast<int16_t*>(stream), length);
@@ -143,7 +140,8 @@ void SdlSequencer::mix(int16_t* out, int bytes) {
             for (int c = 0; c < channels; ++c) {
                 float v = 0.0f;
                 if (at < rendered) v += tune.pcm[static_cast<size_t>(at * channels + c)];
-                if (pass_ > 0 && ring < rendered) v += tune.pcm[static_cast<size_t>(ring * channels + c)];
+                if (pass_ > 0 && ring < rendered)
+                    v += tune.pcm[static_cast<size_t>(ring * channels + c)];
                 long s = std::lround(v * gain_);
                 frame[c] = static_cast<int16_t>(std::clamp(s, -32768L, 32767L));
             }
@@ -162,7 +160,7 @@ void SdlSequencer::mix(int16_t* out, int bytes) {
 void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::vector<uint8_t> midi,
                           int rate) {
     pthread_setname_np(pthread_self(), "daubrix-tune");  // told apart in measurements
-    SdlMixerSession::keepOpenMpToOneThread();  // this thread is new to OpenMP too
+    SdlMixerSession::keepOpenMpToOneThread();            // this thread is new to OpenMP too
     quietFluidSynth();
     fluid_settings_t* settings = new_fluid_settings();
     fluid_synth_t* synth = nullptr;
@@ -210,7 +208,8 @@ void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::ve
         }
         int frames = static_cast<int>(std::min<int64_t>(RenderBlock, tune->capacity - at));
         if (!ringing) frames = static_cast<int>(std::min<int64_t>(frames, tune->passFrames - at));
-        if (fluid_synth_write_float(synth, frames, left.data(), 0, 1, right.data(), 0, 1) != FLUID_OK) {
+        if (fluid_synth_write_float(synth, frames, left.data(), 0, 1, right.data(), 0, 1) !=
+            FLUID_OK) {
             ok = false;
             break;
         }
@@ -269,7 +268,8 @@ bool SdlSequencer::open(const std::string& path) {
     // No soundfont, no music: the game plays on without it.
     std::string fonts = findSoundFont();
     std::vector<uint8_t> bytes = readFile(path);
-    if (fonts.empty() || bytes.size() < 4 || bytes[0] != 'M' || bytes[1] != 'T' || bytes[2] != 'h' || bytes[3] != 'd')
+    if (fonts.empty() || bytes.size() < 4 || bytes[0] != 'M' || bytes[1] != 'T' ||
+        bytes[2] != 'h' || bytes[3] != 'd')
         return false;
     uint32_t lengthMs = midiLengthMs(bytes.data(), bytes.size());
     if (lengthMs == 0) return false;  // not a tune that can be timed, so not one to loop
@@ -282,7 +282,8 @@ bool SdlSequencer::open(const std::string& path) {
     haveSession_ = true;
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (!session_.isSuspended() && (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS)) {
+    if (!session_.isSuspended() &&
+        (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS)) {
         closeAll();
         return false;
     }
@@ -303,7 +304,8 @@ bool SdlSequencer::open(const std::string& path) {
             closeAll();
             return false;
         }
-        renderer_ = std::thread(&SdlSequencer::render, this, tune, fonts, std::move(bytes), frequency);
+        renderer_ =
+            std::thread(&SdlSequencer::render, this, tune, fonts, std::move(bytes), frequency);
     }
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -390,9 +392,7 @@ void SdlSequencer::setVolume(int percent) {
     gain_ = static_cast<float>(percent) / 100.0f * SdlMixerSession::Headroom;
 }
 
-bool SdlSequencer::hasInstruments() {
-    return soundFontAvailable();
-}
+bool SdlSequencer::hasInstruments() { return soundFontAvailable(); }
 
 std::string SdlSequencer::instrumentsNote() {
     std::vector<std::string> missing;
@@ -400,8 +400,8 @@ std::string SdlSequencer::instrumentsNote() {
     if (missing.empty()) return std::string();
     std::string names;
     for (const std::string& one : missing) names += (names.empty() ? "" : ", ") + one;
-    std::string note = "SDL_SOUNDFONTS names " + names + (missing.size() > 1 ? ", which are" : ", which is") +
-                       " not there; ";
+    std::string note = "SDL_SOUNDFONTS names " + names +
+                       (missing.size() > 1 ? ", which are" : ", which is") + " not there; ";
     if (used.empty()) return note + "no other soundfont is installed either";
     return note + "the tunes use " + used + " instead";
 }

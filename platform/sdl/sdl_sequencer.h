@@ -30,7 +30,7 @@ namespace platform {
 class SdlMixerSession;
 
 class SdlSequencer : public Sequencer {
-  public:
+public:
     explicit SdlSequencer(SdlMixerSession& session);
     ~SdlSequencer() override;
     bool open(const std::string& path) override;
@@ -52,8 +52,8 @@ class SdlSequencer : public Sequencer {
     struct Tune {
         std::string path;
         int channels = 2;
-        int64_t passFrames = 0;     // one pass: the tune's own length
-        int64_t capacity = 0;       // frames the buffer holds: the pass and the longest ring-out
+        int64_t passFrames = 0;  // one pass: the tune's own length
+        int64_t capacity = 0;    // frames the buffer holds: the pass and the longest ring-out
         std::unique_ptr<int16_t[]> pcm;
         std::atomic<int64_t> rendered{0};  // frames written so far (only grows)
         std::atomic<bool> finished{false};
@@ -61,7 +61,7 @@ class SdlSequencer : public Sequencer {
         std::atomic<bool> cancel{false};
     };
 
-  private:
+private:
     static void mixMusic(void* self, Uint8* stream, int length);
     void mix(int16_t* out, int bytes);
     void render(std::shared_ptr<Tune> tune, std::string font, std::vector<uint8_t> midi, int rate);
@@ -81,10 +81,10 @@ class SdlSequencer : public Sequencer {
     std::mutex mutex_;
     std::shared_ptr<Tune> tune_;
     bool playing_ = false;
-    int64_t position_ = 0;  // frames into the pass
-    int pass_ = 0;          // 0: the first, which nothing rings into
-    float gain_ = 1.0f;     // the volume under the mix's headroom
-    static Uint32 eventType_;   // the end of a pass
+    int64_t position_ = 0;         // frames into the pass
+    int pass_ = 0;                 // 0: the first, which nothing rings into
+    float gain_ = 1.0f;            // the volume under the mix's headroom
+    static Uint32 eventType_;      // the end of a pass
     static Uint32 loadEventType_;  // a rendering has finished
 };
 

@@ -75,11 +75,14 @@ int SdlSoundDevice::createVoice(int, const uint8_t* samples, size_t count) {
     Uint16 format;
     if (!Mix_QuerySpec(&frequency, &format, &channels)) return -1;
     Job job;
-    if (SDL_BuildAudioCVT(&job.cvt, AUDIO_U8, 1, SampleRate, format, static_cast<Uint8>(channels), frequency) < 0)
+    if (SDL_BuildAudioCVT(&job.cvt, AUDIO_U8, 1, SampleRate, format, static_cast<Uint8>(channels),
+                          frequency) < 0)
         return -1;
     int channel = static_cast<int>(voices_.size());
-    if (Mix_AllocateChannels(-1) < channel + 1 && Mix_AllocateChannels(channel + 1) < channel + 1) return -1;
-    Mix_Volume(channel, static_cast<int>(volume_ * SdlMixerSession::Headroom + 0.5f));  // a new channel starts at full volume
+    if (Mix_AllocateChannels(-1) < channel + 1 && Mix_AllocateChannels(channel + 1) < channel + 1)
+        return -1;
+    Mix_Volume(channel, static_cast<int>(volume_ * SdlMixerSession::Headroom +
+                                         0.5f));  // a new channel starts at full volume
     voices_.push_back(std::make_unique<Voice>());
     job.voice = voices_.back().get();
     job.samples.assign(samples, samples + count);
@@ -141,15 +144,14 @@ void SdlSoundDevice::setVolume(int percent) {
 void SdlSoundDevice::applyVolumes() {
     if (!open_ || !session_.isOpen()) return;
     int level = static_cast<int>(volume_ * SdlMixerSession::Headroom + 0.5f);
-    for (size_t channel = 0; channel < voices_.size(); ++channel) Mix_Volume(static_cast<int>(channel), level);
+    for (size_t channel = 0; channel < voices_.size(); ++channel)
+        Mix_Volume(static_cast<int>(channel), level);
 }
 
 void SdlSoundDevice::setPaused(bool paused) {
     if (open_) session_.suspend(paused);
 }
 
-std::string SdlSoundDevice::failure() const {
-    return session_.failure();
-}
+std::string SdlSoundDevice::failure() const { return session_.failure(); }
 
 }  // namespace platform

@@ -21,7 +21,7 @@ namespace platform {
 class SdlMixerSession;
 
 class SdlSoundDevice : public SoundDevice {
-  public:
+public:
     explicit SdlSoundDevice(SdlMixerSession& session);
     ~SdlSoundDevice() override;
     bool open() override;
@@ -34,12 +34,12 @@ class SdlSoundDevice : public SoundDevice {
     void setPaused(bool paused) override;
     std::string failure() const override;
 
-  private:
+private:
     struct Voice {
         std::vector<Uint8> data;  // converted; the chunk points into it
         Mix_Chunk* chunk = nullptr;
-        bool converted = false;   // set by the converter, under mutex_
-        bool live = true;         // not destroyed
+        bool converted = false;  // set by the converter, under mutex_
+        bool live = true;        // not destroyed
     };
     struct Job {
         Voice* voice;
@@ -53,7 +53,7 @@ class SdlSoundDevice : public SoundDevice {
 
     SdlMixerSession& session_;
     bool open_ = false;
-    int volume_ = MIX_MAX_VOLUME;  // every channel's
+    int volume_ = MIX_MAX_VOLUME;                 // every channel's
     std::vector<std::unique_ptr<Voice>> voices_;  // index = mixer channel
     std::mutex mutex_;
     std::condition_variable convertedOne_;

@@ -164,9 +164,12 @@ void SdlWindow::checkFullScreenGranted() {
         presents_ = 0;
     }
     if (presents_++ > 25 && presents_ % 25 != 0) return;
-    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != SDL_WINDOW_FULLSCREEN_DESKTOP) return;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) !=
+        SDL_WINDOW_FULLSCREEN_DESKTOP)
+        return;
     int realWidth, realHeight;
-    if (!x11WindowSize(window_, realWidth, realHeight) || (realWidth == w && realHeight == h)) return;
+    if (!x11WindowSize(window_, realWidth, realHeight) || (realWidth == w && realHeight == h))
+        return;
     SDL_SetWindowFullscreen(window_, 0);
     coverScreen();
     presents_ = 0;
@@ -192,13 +195,9 @@ bool SdlWindow::present(const Surface& frame) {
     return presenter_.present(frame);
 }
 
-void SdlWindow::setScaleMode(ScaleMode mode) {
-    presenter_.setScaleMode(mode);
-}
+void SdlWindow::setScaleMode(ScaleMode mode) { presenter_.setScaleMode(mode); }
 
-bool SdlWindow::frameLost() {
-    return lost_ && presenter_.hasFrame();
-}
+bool SdlWindow::frameLost() { return lost_ && presenter_.hasFrame(); }
 
 bool SdlWindow::restoreFrame() {
     if (!presenter_.isOpen() || frameWidth_ <= 0) return false;
@@ -214,9 +213,7 @@ void SdlWindow::closeFrame() {
     // screen here would only flash a small window before it is hidden.
 }
 
-void SdlWindow::closeDevice() {
-    presenter_.close();
-}
+void SdlWindow::closeDevice() { presenter_.close(); }
 
 void SdlWindow::hide() {
     if (window_) SDL_HideWindow(window_);
@@ -238,7 +235,8 @@ void SdlWindow::showWindowed() {
 // size of its shape that does. The frame's edges are known once the window is shown.
 void SdlWindow::placeWindow() {
     WindowFrameEdges edges;
-    if (SDL_GetWindowBordersSize(window_, &edges.top, &edges.left, &edges.bottom, &edges.right) != 0)
+    if (SDL_GetWindowBordersSize(window_, &edges.top, &edges.left, &edges.bottom, &edges.right) !=
+        0)
         edges = WindowFrameEdges();
     SDL_Rect usable;
     const int display = SDL_GetWindowDisplayIndex(window_);
@@ -247,8 +245,8 @@ void SdlWindow::placeWindow() {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         return;
     }
-    const WindowFit fit = fitWindow(windowWidth_, windowHeight_, usable.x, usable.y, usable.w, usable.h, edges,
-                                    frameWidth_, frameHeight_, 320, 240);
+    const WindowFit fit = fitWindow(windowWidth_, windowHeight_, usable.x, usable.y, usable.w,
+                                    usable.h, edges, frameWidth_, frameHeight_, 320, 240);
     SDL_SetWindowSize(window_, fit.width, fit.height);
     SDL_SetWindowPosition(window_, fit.x, fit.y);
 }
@@ -260,7 +258,8 @@ void SdlWindow::placeWithFrameEdges() {
     int top = 0, left = 0, bottom = 0, right = 0;
     for (int i = 0; i < 50; ++i) {
         SDL_PumpEvents();
-        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top || left || bottom || right))
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+            (top || left || bottom || right))
             break;
         SDL_Delay(10);
     }
@@ -301,7 +300,8 @@ void SdlWindow::translate(const SDL_Event& in) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED: out.kind = EventKind::FocusGained; break;
                 case SDL_WINDOWEVENT_RESIZED:
                     // Only a window's own size is the player's; full screen is the desktop's.
-                    if (fullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+                    if (fullScreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN))
+                        return;
                     // Alt+Enter comes back to this size too.
                     windowWidth_ = in.window.data1;
                     windowHeight_ = in.window.data2;
@@ -324,7 +324,8 @@ void SdlWindow::translate(const SDL_Event& in) {
             const bool down = in.type == SDL_KEYDOWN;
             const SDL_Keysym& keysym = in.key.keysym;
             // Alt+Enter is the window's own: full screen and back. The game never sees it.
-            if (keysym.scancode == SDL_SCANCODE_RETURN || keysym.scancode == SDL_SCANCODE_KP_ENTER) {
+            if (keysym.scancode == SDL_SCANCODE_RETURN ||
+                keysym.scancode == SDL_SCANCODE_KP_ENTER) {
                 if (down && (keysym.mod & KMOD_ALT)) {
                     if (!in.key.repeat) toggleFullScreen();
                     swallowReturnUp_ = true;
@@ -342,13 +343,12 @@ void SdlWindow::translate(const SDL_Event& in) {
             out.system = down && (keysym.mod & KMOD_ALT);
             // What the player's layout prints on the key (SDL's key codes are the unshifted
             // characters of the layout).
-            if (down && keysym.sym >= 0x20 && keysym.sym < 0x7F) out.typed = static_cast<char>(keysym.sym);
+            if (down && keysym.sym >= 0x20 && keysym.sym < 0x7F)
+                out.typed = static_cast<char>(keysym.sym);
             break;
         }
         case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            lost_ = true;
-            return;
+        case SDL_RENDER_DEVICE_RESET: lost_ = true; return;
         default:
             if (pads_.translate(in, pending_)) return;
             if (sequencer_.takeLoadEvent(in)) return;

@@ -17,7 +17,7 @@ class SdlPads;
 class SdlSequencer;
 
 class SdlWindow : public Window {
-  public:
+public:
     SdlWindow(SdlPads& pads, SdlSequencer& sequencer);
     ~SdlWindow() override;
 
@@ -41,7 +41,7 @@ class SdlWindow : public Window {
     void waitEvent(int64_t timeoutUs) override;
     void showMessage(const char* caption, const char* text) override;
 
-  private:
+private:
     // What the game is told of an SDL event goes to pending_.
     void translate(const SDL_Event& in);
     void toggleFullScreen();

@@ -19,11 +19,13 @@ namespace platform {
 namespace {
 
 struct Xlib {
-    using GetGeometry = Status (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    using GetGeometry = Status (*)(Display*, Drawable, ::Window*, int*, int*, unsigned*, unsigned*,
+                                   unsigned*, unsigned*);
     using QueryExtension = Bool (*)(Display*, const char*, int*, int*, int*);
     using InternAtom = Atom (*)(Display*, const char*, Bool);
     using GetSelectionOwner = ::Window (*)(Display*, Atom);
-    using Utf8TextListToTextProperty = int (*)(Display*, char**, int, XICCEncodingStyle, XTextProperty*);
+    using Utf8TextListToTextProperty = int (*)(Display*, char**, int, XICCEncodingStyle,
+                                               XTextProperty*);
     using SetWMName = void (*)(Display*, ::Window, XTextProperty*);
     using Free = int (*)(void*);
     using Flush = int (*)(Display*);
@@ -44,11 +46,13 @@ const Xlib& xlib() {
         void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
         if (!library) return found;
         found.getGeometry = reinterpret_cast<Xlib::GetGeometry>(dlsym(library, "XGetGeometry"));
-        found.queryExtension = reinterpret_cast<Xlib::QueryExtension>(dlsym(library, "XQueryExtension"));
+        found.queryExtension =
+            reinterpret_cast<Xlib::QueryExtension>(dlsym(library, "XQueryExtension"));
         found.internAtom = reinterpret_cast<Xlib::InternAtom>(dlsym(library, "XInternAtom"));
-        found.getSelectionOwner = reinterpret_cast<Xlib::GetSelectionOwner>(dlsym(library, "XGetSelectionOwner"));
-        found.utf8TextListToTextProperty =
-            reinterpret_cast<Xlib::Utf8TextListToTextProperty>(dlsym(library, "Xutf8TextListToTextProperty"));
+        found.getSelectionOwner =
+            reinterpret_cast<Xlib::GetSelectionOwner>(dlsym(library, "XGetSelectionOwner"));
+        found.utf8TextListToTextProperty = reinterpret_cast<Xlib::Utf8TextListToTextProperty>(
+            dlsym(library, "Xutf8TextListToTextProperty"));
         found.setWMName = reinterpret_cast<Xlib::SetWMName>(dlsym(library, "XSetWMName"));
         found.free = reinterpret_cast<Xlib::Free>(dlsym(library, "XFree"));
         found.flush = reinterpret_cast<Xlib::Flush>(dlsym(library, "XFlush"));
@@ -60,7 +64,8 @@ const Xlib& xlib() {
 bool x11Info(SDL_Window* window, SDL_SysWMinfo& info) {
     if (!window) return false;
     SDL_VERSION(&info.version);
-    return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display;
+    return SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+           info.info.x11.display;
 }
 
 }  // namespace
@@ -71,7 +76,8 @@ bool x11WindowSize(SDL_Window* window, int& width, int& height) {
     ::Window root;
     int x, y;
     unsigned w, h, border, depth;
-    if (!xlib().getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth))
+    if (!xlib().getGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h,
+                            &border, &depth))
         return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
@@ -104,7 +110,9 @@ void x11SetPlainName(SDL_Window* window, const char* utf8) {
     char* list[] = {const_cast<char*>(utf8)};
     XTextProperty property;
     // The ICC's standard style: STRING when the text is Latin-1, else COMPOUND_TEXT.
-    if (x.utf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &property) < 0) return;
+    if (x.utf8TextListToTextProperty(info.info.x11.display, list, 1, XStdICCTextStyle, &property) <
+        0)
+        return;
     x.setWMName(info.info.x11.display, info.info.x11.window, &property);
     x.free(property.value);
     if (x.flush) x.flush(info.info.x11.display);
@@ -115,7 +123,8 @@ bool x11DirectRendering(SDL_Window* window) {
     if (!xlib().queryExtension || !x11Info(window, info)) return false;
     for (const char* name : {"DRI3", "DRI2", "NV-GLX"}) {
         int opcode, event, error;
-        if (xlib().queryExtension(info.info.x11.display, name, &opcode, &event, &error)) return true;
+        if (xlib().queryExtension(info.info.x11.display, name, &opcode, &event, &error))
+            return true;
     }
     return false;
 }
@@ -126,9 +135,7 @@ std::atomic<bool> displayLost{false};
 // Called by Xlib in place of ending the process when the connection to the X server breaks.
 // Returning lets the game end the way it always does; every later Xlib call on that display
 // returns at once.
-void displayGone(Display*, void*) {
-    displayLost = true;
-}
+void displayGone(Display*, void*) { displayLost = true; }
 
 // Xlib's own handler would print its own "fatal IO error" lines; the game says it once.
 int ioErrorQuiet(Display*) {
@@ -156,26 +163,14 @@ bool x11WatchDisplayLoss(SDL_Window* window) {
     return true;
 }
 
-bool x11DisplayLost() {
-    return displayLost;
-}
+bool x11DisplayLost() { return displayLost; }
 #else
-bool x11WatchDisplayLoss(SDL_Window*) {
-    return false;
-}
-bool x11DisplayLost() {
-    return false;
-}
-bool x11WindowSize(SDL_Window*, int&, int&) {
-    return false;
-}
+bool x11WatchDisplayLoss(SDL_Window*) { return false; }
+bool x11DisplayLost() { return false; }
+bool x11WindowSize(SDL_Window*, int&, int&) { return false; }
 void x11SetPlainName(SDL_Window*, const char*) {}
-int x11WindowManager(SDL_Window*) {
-    return -1;
-}
-bool x11DirectRendering(SDL_Window*) {
-    return false;
-}
+int x11WindowManager(SDL_Window*) { return -1; }
+bool x11DirectRendering(SDL_Window*) { return false; }
 #endif
 
 bool gpuDeviceAvailable() {

@@ -5,8 +5,8 @@
 namespace platform {
 
 WindowFit fitWindow(int askedWidth, int askedHeight, int usableX, int usableY, int usableWidth,
-                    int usableHeight, const WindowFrameEdges& edges, int frameWidth, int frameHeight,
-                    int minWidth, int minHeight) {
+                    int usableHeight, const WindowFrameEdges& edges, int frameWidth,
+                    int frameHeight, int minWidth, int minHeight) {
     const int roomWidth = usableWidth - edges.left - edges.right;
     const int roomHeight = usableHeight - edges.top - edges.bottom;
     WindowFit fit;

@@ -17,7 +17,7 @@ struct WindowFit {
 // of its shape that fits, never under minWidth by minHeight. Edges not yet known (the
 // window manager tells them once the window is shown) are all 0.
 WindowFit fitWindow(int askedWidth, int askedHeight, int usableX, int usableY, int usableWidth,
-                    int usableHeight, const WindowFrameEdges& edges, int frameWidth, int frameHeight,
-                    int minWidth, int minHeight);
+                    int usableHeight, const WindowFrameEdges& edges, int frameWidth,
+                    int frameHeight, int minWidth, int minHeight);
 
 }  // namespace platform

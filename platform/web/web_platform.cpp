@@ -17,37 +17,36 @@
 #include "platform/sdl/midi_length.h"
 
 // The page's half. Each call is a thin step into web_backend.js (Module.web).
-EM_JS(int, web_draws_indexed, (int pitch, int width), { return Module.web.drawsIndexed(pitch, width) ? 1 : 0; });
-EM_JS(void, web_present_indexed, (const uint8_t* pixels, int pitch, int width, int height, const uint32_t* palette), {
-    Module.web.presentIndexed(HEAPU8, pixels, pitch, width, height, palette);
-});
+EM_JS(int, web_draws_indexed, (int pitch, int width),
+      { return Module.web.drawsIndexed(pitch, width) ? 1 : 0; });
+EM_JS(void, web_present_indexed,
+      (const uint8_t* pixels, int pitch, int width, int height, const uint32_t* palette),
+      { Module.web.presentIndexed(HEAPU8, pixels, pitch, width, height, palette); });
 // parts: count rectangles of the frame that changed, four numbers each (left, top, width,
 // height); null for the whole frame.
-EM_JS(void, web_present, (const uint32_t* pixels, int width, int height, const int32_t* parts, int count), {
-    Module.web.present(HEAPU8, pixels, width, height, parts ? HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count) : null);
-});
-EM_JS(void, web_message, (const char* caption, const char* text), {
-    Module.web.message(UTF8ToString(caption), UTF8ToString(text));
-});
+EM_JS(void, web_present,
+      (const uint32_t* pixels, int width, int height, const int32_t* parts, int count), {
+          Module.web.present(HEAPU8, pixels, width, height,
+                             parts ? HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count) : null);
+      });
+EM_JS(void, web_message, (const char* caption, const char* text),
+      { Module.web.message(UTF8ToString(caption), UTF8ToString(text)); });
 EM_JS(void, web_show_cursor, (int show), { Module.web.showCursor(!!show); });
 EM_JS(void, web_hide, (void), { Module.web.hide(); });
 EM_JS(void, web_set_title, (const char* title), { Module.web.setTitle(UTF8ToString(title)); });
-EM_JS(void, web_offer_file, (const char* name, const uint8_t* bytes, int size), {
-    Module.web.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
-});
+EM_JS(void, web_offer_file, (const char* name, const uint8_t* bytes, int size),
+      { Module.web.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
 EM_JS(void, web_effects_volume, (int percent), { Module.web.setEffectsVolume(percent); });
 EM_JS(void, web_music_volume, (int percent), { Module.web.setMusicVolume(percent); });
 EM_JS(int, web_sound_open, (void), { return Module.web.soundOpen() ? 1 : 0; });
 EM_JS(void, web_sound_close, (void), { Module.web.soundClose(); });
-EM_JS(void, web_create_voice, (int voice, const uint8_t* samples, int count), {
-    Module.web.createVoice(voice, HEAPU8.subarray(samples, samples + count));
-});
+EM_JS(void, web_create_voice, (int voice, const uint8_t* samples, int count),
+      { Module.web.createVoice(voice, HEAPU8.subarray(samples, samples + count)); });
 EM_JS(void, web_destroy_voice, (int voice), { Module.web.destroyVoice(voice); });
 EM_JS(void, web_play_voice, (int voice), { Module.web.playVoice(voice); });
 EM_JS(void, web_stop_voice, (int voice), { Module.web.stopVoice(voice); });
-EM_JS(int, web_tune_open, (const char* name, int lengthMs), {
-    return Module.web.tuneOpen(UTF8ToString(name), lengthMs) ? 1 : 0;
-});
+EM_JS(int, web_tune_open, (const char* name, int lengthMs),
+      { return Module.web.tuneOpen(UTF8ToString(name), lengthMs) ? 1 : 0; });
 EM_JS(void, web_tune_play, (int fromStart), { Module.web.tunePlay(!!fromStart); });
 EM_JS(void, web_tune_stop, (void), { Module.web.tuneStop(); });
 EM_JS(void, web_tune_close, (void), { Module.web.tuneClose(); });
@@ -57,15 +56,14 @@ EM_JS(void, web_poll_pads, (void), { Module.web.pollPads(); });
 EM_JS(void, web_input_open, (int open), { Module.web.inputOpen(!!open); });
 EM_JS(char*, web_load_file, (const char* name), {
     var text = Module.web.loadFile(UTF8ToString(name));
-    if (text === null) return 0;
+    if (text == = null) return 0;
     var size = lengthBytesUTF8(text) + 1;
     var out = _malloc(size);
     stringToUTF8(text, out, size);
     return out;
 });
-EM_JS(void, web_store_file, (const char* name, const char* text), {
-    Module.web.storeFile(UTF8ToString(name), UTF8ToString(text));
-});
+EM_JS(void, web_store_file, (const char* name, const char* text),
+      { Module.web.storeFile(UTF8ToString(name), UTF8ToString(text)); });
 EM_JS(char*, web_storage_key, (const char* name), {
     var key = Module.web.storageKey(UTF8ToString(name));
     var size = lengthBytesUTF8(key) + 1;
@@ -181,7 +179,8 @@ public:
         }
         const std::vector<Rect>& changed = s_.changes.compare(frame, s_.palette);
         for (const Rect& part : changed)
-            convertPart(frame, part, s_.palette, s_.rgba.data() + static_cast<size_t>(part.top) * s_.width + part.left,
+            convertPart(frame, part, s_.palette,
+                        s_.rgba.data() + static_cast<size_t>(part.top) * s_.width + part.left,
                         s_.width);
         const bool whole = gather(changed);
         web_present(s_.rgba.data(), s_.width, s_.height, whole ? nullptr : s_.parts.data(),
@@ -208,7 +207,8 @@ public:
         std::ifstream in(path, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.good() && !in.eof()) return;
-        web_offer_file(path.substr(path.rfind('/') + 1).c_str(), reinterpret_cast<const uint8_t*>(bytes.data()),
+        web_offer_file(path.substr(path.rfind('/') + 1).c_str(),
+                       reinterpret_cast<const uint8_t*>(bytes.data()),
                        static_cast<int>(bytes.size()));
     }
     void showMessage(const char* caption, const char* text) override {
@@ -220,7 +220,8 @@ private:
     // The changed parts as the page takes them; true when they are the whole frame.
     bool gather(const std::vector<Rect>& changed) {
         s_.parts.clear();
-        for (const Rect& r : changed) s_.parts.insert(s_.parts.end(), {r.left, r.top, r.width(), r.height()});
+        for (const Rect& r : changed)
+            s_.parts.insert(s_.parts.end(), {r.left, r.top, r.width(), r.height()});
         return s_.changes.wasWhole();
     }
 
@@ -271,7 +272,8 @@ public:
         open_ = false;
         std::string bytes;
         if (!readFile(path, bytes)) return false;
-        const uint32_t lengthMs = midiLengthMs(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        const uint32_t lengthMs =
+            midiLengthMs(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         open_ = web_tune_open(fileNameOf(path).c_str(), static_cast<int>(lengthMs)) != 0;
         return open_;
     }
@@ -370,7 +372,8 @@ std::string WebPlatform::keptFileLocation(const std::string& path) {
     if (!readFile(path, text)) return path;
     // The memory file system starts empty at every load: the names taken are the storage's.
     for (int n = 0; n < 1000; ++n) {
-        const std::string name = std::string(RegistryName) + ".bak" + (n ? "." + std::to_string(n) : std::string());
+        const std::string name =
+            std::string(RegistryName) + ".bak" + (n ? "." + std::to_string(n) : std::string());
         char* old = web_load_file(name.c_str());
         const bool taken = old != nullptr, same = taken && text == old;
         std::free(old);
@@ -408,8 +411,8 @@ std::string WebPlatform::settingsPath() { return std::string(DataFolder) + "/dau
 }  // namespace platform
 
 // The page's events. kind is a platform::EventKind.
-extern "C" EMSCRIPTEN_KEEPALIVE void daubrix_web_event(int kind, int key, int repeat, int system, int typed, int pad,
-                                                       int control, int value) {
+extern "C" EMSCRIPTEN_KEEPALIVE void daubrix_web_event(int kind, int key, int repeat, int system,
+                                                       int typed, int pad, int control, int value) {
     platform::WebPlatform* p = platform::WebPlatform::current();
     if (!p) return;
     platform::Event e;

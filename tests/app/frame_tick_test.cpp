@@ -12,9 +12,9 @@ TEST(FrameTick, RunsAFrameOnlyOnce40msHavePassed) {
         unsigned framesAfter;
     };
     // From clock 0 and lastFrameTime 0.
-    const Step steps[] = {{0, 0}, {39, 0}, {1, 1}, {0, 1}, {39, 1}, {1, 2},
-                          {100, 3},  // late: one frame, no catching up
-                          {39, 3},   {1, 4}};
+    const Step steps[] = {{0, 0},  {39, 0}, {1, 1},   {0, 1},
+                          {39, 1}, {1, 2},  {100, 3},  // late: one frame, no catching up
+                          {39, 3}, {1, 4}};
     TestGame game;
     uint32_t now = 0;
     for (const Step& s : steps) {
@@ -22,7 +22,8 @@ TEST(FrameTick, RunsAFrameOnlyOnce40msHavePassed) {
         now += s.advance;
         frameTick(game.app());
         EXPECT_EQ(game.app().frameCount, s.framesAfter) << "at " << now << " ms";
-        EXPECT_EQ(game.platform().presentCount(), static_cast<int>(s.framesAfter)) << "at " << now << " ms";
+        EXPECT_EQ(game.platform().presentCount(), static_cast<int>(s.framesAfter))
+            << "at " << now << " ms";
     }
     EXPECT_EQ(game.app().lastFrameTime, 220u);
 }

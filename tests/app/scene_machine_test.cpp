@@ -102,7 +102,8 @@ TEST(SceneMachine, TheFirstFrameStartsTheLogo) {
 // A start frame shows the wiped back buffer: none of the old scene's picture survives,
 // and the menus' constructors draw nothing of their own.
 TEST(SceneMachine, AStartFrameShowsABlackScreen) {
-    for (int start : {int(SceneLogoStart), int(SceneTitleStart), int(SceneSetupStart), int(SceneRankingStart)}) {
+    for (int start : {int(SceneLogoStart), int(SceneTitleStart), int(SceneSetupStart),
+                      int(SceneRankingStart)}) {
         SCOPED_TRACE(start);
         TestGame game;
         game.app().sceneId = SceneTitleStart;

@@ -28,7 +28,7 @@ const std::string Dash = " \xE2\x80\x94 ";
 
 // XDG_PICTURES_DIR pointed at a fresh folder for one test.
 class ScopedPictures {
-  public:
+public:
     ScopedPictures() {
         const char* old = getenv("XDG_PICTURES_DIR");
         had_ = old != nullptr;
@@ -44,7 +44,7 @@ class ScopedPictures {
     std::string shots() const { return folder.file("Daubrix"); }
     TempFolder folder;
 
-  private:
+private:
     bool had_ = false;
     std::string old_;
 };

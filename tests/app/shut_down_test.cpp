@@ -82,8 +82,11 @@ TEST(ShutDown, EachFailureShowsItsMessageAndEndsWithResultZero) {
         EXPECT_EQ(r.run(), 0);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(r.frames, c.frames);
-        EXPECT_EQ(r.platform.messages(), std::vector<std::string>{std::string("Kovrin Message: ") + c.message});
-        EXPECT_NE(err.find(std::string("message box: Kovrin Message: ") + c.message), std::string::npos) << err;
+        EXPECT_EQ(r.platform.messages(),
+                  std::vector<std::string>{std::string("Kovrin Message: ") + c.message});
+        EXPECT_NE(err.find(std::string("message box: Kovrin Message: ") + c.message),
+                  std::string::npos)
+            << err;
         EXPECT_EQ(r.app->liveScenes(), 0);
         EXPECT_TRUE(r.platform.windowHidden());
     }

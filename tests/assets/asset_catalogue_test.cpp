@@ -212,10 +212,11 @@ struct Paint {
     int index;
     int dot, bigDot, splash;
 };
-const Paint kPaints[] = {{kPink, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id},
-                         {kBlue, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id},
-                         {kOrange, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id, bitmaps::OrangeSplash.id},
-                         {kGreen, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id}};
+const Paint kPaints[] = {
+    {kPink, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id},
+    {kBlue, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id},
+    {kOrange, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id, bitmaps::OrangeSplash.id},
+    {kGreen, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id}};
 
 TEST(AssetBitmaps, PaintPicturesHoldOnlyTheirPaintAndTheWhiteKey) {
     for (const auto& p : kPaints) {
@@ -260,7 +261,7 @@ TEST(AssetBitmaps, CollisionMasksAreExactBlocks) {
         int id, x0, y0, x1, y1;
     };
     for (const Mask& m : {Mask{bitmaps::PainterMask.id, 4, 16, 33, 37},
-                        Mask{bitmaps::ItemMask.id, 3, 19, 40, 41}}) {
+                          Mask{bitmaps::ItemMask.id, 3, 19, 40, 41}}) {
         const Bitmap& b = bitmap(m.id);
         ASSERT_TRUE(b.ok) << b.error;
         int key = b.at(0, 0);
@@ -278,7 +279,10 @@ TEST(AssetBitmaps, PainterBodiesFillTheMaskAndWearTheirColour) {
     struct Body {
         int id, paint;
     };
-    const Body bodies[] = {{bitmaps::PinkBrush.id, kPink}, {bitmaps::BlueBrush.id, kBlue}, {bitmaps::OrangeBrush.id, kOrange}, {bitmaps::GreenBrush.id, kGreen}};
+    const Body bodies[] = {{bitmaps::PinkBrush.id, kPink},
+                           {bitmaps::BlueBrush.id, kBlue},
+                           {bitmaps::OrangeBrush.id, kOrange},
+                           {bitmaps::GreenBrush.id, kGreen}};
     const Bitmap& pal = bitmap(bitmaps::Palette.id);
     ASSERT_TRUE(pal.ok);
     auto dist = [&](int a, int b) {
@@ -381,7 +385,8 @@ TEST(AssetBitmaps, HeadingArrowsTurnCounterClockwiseFromRight) {
         }
     }
     // the two strips are coloured differently
-    EXPECT_NE(bitmap(bitmaps::HeadingArrow.id).pixels, bitmap(bitmaps::HeadingArrowBlink.id).pixels);
+    EXPECT_NE(bitmap(bitmaps::HeadingArrow.id).pixels,
+              bitmap(bitmaps::HeadingArrowBlink.id).pixels);
 }
 
 TEST(AssetBitmaps, GlyphsFillTheirFramesHeight) {
@@ -389,11 +394,10 @@ TEST(AssetBitmaps, GlyphsFillTheirFramesHeight) {
         BitmapResource res;
         int tallFrames;  // the first tallFrames glyphs are letters or digits
     };
-    for (const Strip& s :
-         {Strip{bitmaps::FontGlyphs, 36}, Strip{bitmaps::ScoreDigits, 10},
-          Strip{bitmaps::BigDigits, 10}, Strip{bitmaps::SmallDigits, 10},
-          Strip{bitmaps::TinyDigits, 10}, Strip{bitmaps::HugeDigits, 10},
-          Strip{bitmaps::RankDigits, 10}}) {
+    for (const Strip& s : {Strip{bitmaps::FontGlyphs, 36}, Strip{bitmaps::ScoreDigits, 10},
+                           Strip{bitmaps::BigDigits, 10}, Strip{bitmaps::SmallDigits, 10},
+                           Strip{bitmaps::TinyDigits, 10}, Strip{bitmaps::HugeDigits, 10},
+                           Strip{bitmaps::RankDigits, 10}}) {
         const int id = s.res.id, frames = s.res.frames;
         const Bitmap& b = bitmap(id);
         ASSERT_TRUE(b.ok) << b.error;

@@ -70,7 +70,8 @@ double integratedLoudness(const std::vector<double>& x, double rate) {
     if (w.size() < block) {
         if (!w.empty()) powers.push_back(sq.back() / w.size());
     } else {
-        for (size_t s = 0; s + block <= w.size(); s += hop) powers.push_back((sq[s + block] - sq[s]) / block);
+        for (size_t s = 0; s + block <= w.size(); s += hop)
+            powers.push_back((sq[s + block] - sq[s]) / block);
     }
     auto lufs = [](double p) { return -0.691 + 10 * std::log10(p); };
     auto meanAbove = [&](double gate) {
@@ -101,8 +102,9 @@ TEST(AssetLoudness, TheMeterReadsKnownSignals) {
     };
     // A 997 Hz sine at -20 dBFS in one channel reads -23.0; silence after it and a
     // much quieter tail are gated away; a short tone is measured over its length.
-    for (const Case& c : {Case{"tone", 10, 10, -20, -23.01}, Case{"tone then silence", 20, 10, -20, -23.05},
-                          Case{"quiet tone", 10, 10, -40, -43.01}, Case{"short tone", 0.2, 0.2, -20, -23.0}}) {
+    for (const Case& c :
+         {Case{"tone", 10, 10, -20, -23.01}, Case{"tone then silence", 20, 10, -20, -23.05},
+          Case{"quiet tone", 10, 10, -40, -43.01}, Case{"short tone", 0.2, 0.2, -20, -23.0}}) {
         SCOPED_TRACE(c.what);
         std::vector<double> x(size_t(c.seconds * kRate), 0.0);
         for (size_t i = 0; i < size_t(c.toneSeconds * kRate); ++i)
@@ -208,11 +210,15 @@ TEST(AssetSounds, TailsFadeToSilenceInsteadOfCuttingOrGraining) {
         }
         EXPECT_LT(last + 1, x.size()) << "sound " << id << " sounds until its very end";
         EXPECT_LE(last - lastLoud, 20 * ms)
-            << "sound " << id << " toggles in its last two steps for " << (last - lastLoud) / ms << " ms";
+            << "sound " << id << " toggles in its last two steps for " << (last - lastLoud) / ms
+            << " ms";
         ASSERT_GE(last, 25 * ms) << "sound " << id;
-        int before = *std::max_element(steps.begin() + long(last - 25 * ms), steps.begin() + long(last - 20 * ms));
-        int end = *std::max_element(steps.begin() + long(last - 5 * ms), steps.begin() + long(last + 1));
-        EXPECT_GE(before, 2 * end) << "sound " << id << " stops at " << end << " steps, 20 ms after " << before;
+        int before = *std::max_element(steps.begin() + long(last - 25 * ms),
+                                       steps.begin() + long(last - 20 * ms));
+        int end =
+            *std::max_element(steps.begin() + long(last - 5 * ms), steps.begin() + long(last + 1));
+        EXPECT_GE(before, 2 * end)
+            << "sound " << id << " stops at " << end << " steps, 20 ms after " << before;
     }
 }
 
@@ -377,7 +383,8 @@ TEST(AssetMusic, TunesComeBackToTheirHookAndLoopOnFromTheirEnd) {
         uint32_t first = bars.begin()->first;
         bool returns = false;
         for (auto& b : bars)
-            if (b.first > first + 1 && shape(b.first) == shape(first) && shape(b.first + 1) == shape(first + 1))
+            if (b.first > first + 1 && shape(b.first) == shape(first) &&
+                shape(b.first + 1) == shape(first + 1))
                 returns = true;
         EXPECT_TRUE(returns) << "the opening two bars never come back";
         // a pass does not come home at its end: the lead's last note is off the tonic
@@ -427,7 +434,8 @@ TEST(AssetBitmaps, PaintersDifferInShapeNotOnlyInColour) {
                     auto mb = opaque(pb, frames, oneFrame ? s.frameOf[b] : f);
                     int differ = 0;
                     for (size_t i = 0; i < ma.size(); ++i) differ += ma[i] != mb[i];
-                    EXPECT_GE(differ, 40) << s.what << ": painters " << a << " and " << b << " frame " << f;
+                    EXPECT_GE(differ, 40)
+                        << s.what << ": painters " << a << " and " << b << " frame " << f;
                 }
             }
     }
@@ -453,11 +461,13 @@ TEST(AssetBitmaps, CountdownLeavesThePaintersVisible) {
                 for (int y = 0; y < 40; ++y)
                     for (int x = 0; x < 38; ++x) {
                         if (!body[size_t(y) * 38 + x]) continue;
-                        int u = corner[p][0] + x - (320 - w / 2), v = corner[p][1] + y - (224 - h / 2);
+                        int u = corner[p][0] + x - (320 - w / 2),
+                            v = corner[p][1] + y - (224 - h / 2);
                         hidden += u >= 0 && u < w && v >= 0 && v < h && number[size_t(v) * w + u];
                         ++total;
                     }
-                EXPECT_LE(hidden * 100, total * 35) << pic.id << " frame " << f << " hides painter " << p;
+                EXPECT_LE(hidden * 100, total * 35)
+                    << pic.id << " frame " << f << " hides painter " << p;
             }
         }
     }
@@ -479,7 +489,8 @@ TEST(AssetBitmaps, ItemRingStandsOutOnThePaper) {
     double paper = 0;
     int n = 0;
     for (int y = 8; y < canvas.height - 8; y += 4)
-        for (int x = 8; x < canvas.width - 8; x += 4) paper += luminance(canvas.table[canvas.at(x, y)]), ++n;
+        for (int x = 8; x < canvas.width - 8; x += 4)
+            paper += luminance(canvas.table[canvas.at(x, y)]), ++n;
     paper /= n;
     int key = ring.at(0, 0);
     for (int f = 0; f < 13; ++f) {
@@ -512,9 +523,15 @@ double toLinear(double v) {
 enum Vision { Normal, Deutan, Protan, Tritan };
 const double kVisions[4][3][3] = {
     {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
-    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}},
-    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}},
-    {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}},
+    {{0.367322, 0.860646, -0.227968},
+     {0.280085, 0.672501, 0.047413},
+     {-0.011820, 0.042940, 0.968881}},
+    {{0.152286, 1.052583, -0.204868},
+     {0.114503, 0.786281, 0.099216},
+     {-0.003882, -0.048116, 1.051998}},
+    {{1.255528, -0.076749, -0.178779},
+     {-0.078411, 0.930809, 0.147602},
+     {0.004733, 0.691367, 0.303900}},
 };
 
 Lab linearToLab(const std::array<double, 3>& lin) {
@@ -525,7 +542,8 @@ Lab linearToLab(const std::array<double, 3>& lin) {
     double f[3];
     for (int i = 0; i < 3; ++i) {
         double t = (m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2]) / white[i];
-        f[i] = t > std::pow(6.0 / 29, 3) ? std::cbrt(t) : t / (3 * std::pow(6.0 / 29, 2)) + 4.0 / 29;
+        f[i] =
+            t > std::pow(6.0 / 29, 3) ? std::cbrt(t) : t / (3 * std::pow(6.0 / 29, 2)) + 4.0 / 29;
     }
     return {116 * f[1] - 16, 500 * (f[0] - f[1]), 200 * (f[1] - f[2])};
 }
@@ -533,8 +551,9 @@ Lab linearToLab(const std::array<double, 3>& lin) {
 std::array<double, 3> linearSeen(const Rgb& c, Vision v) {
     std::array<double, 3> lin{toLinear(c[0]), toLinear(c[1]), toLinear(c[2])}, out{};
     for (int i = 0; i < 3; ++i)
-        out[i] = std::clamp(kVisions[v][i][0] * lin[0] + kVisions[v][i][1] * lin[1] + kVisions[v][i][2] * lin[2],
-                            0.0, 1.0);
+        out[i] = std::clamp(
+            kVisions[v][i][0] * lin[0] + kVisions[v][i][1] * lin[1] + kVisions[v][i][2] * lin[2],
+            0.0, 1.0);
     return out;
 }
 
@@ -545,7 +564,8 @@ double deltaE2000(const Lab& p, const Lab& q) {
     auto deg = [](double r) { return r * 180 / kPi; };
     auto rad = [](double d) { return d * kPi / 180; };
     const double c1 = std::hypot(p[1], p[2]), c2 = std::hypot(q[1], q[2]);
-    const double cm = (c1 + c2) / 2, g = 0.5 * (1 - std::sqrt(std::pow(cm, 7) / (std::pow(cm, 7) + std::pow(25.0, 7))));
+    const double cm = (c1 + c2) / 2,
+                 g = 0.5 * (1 - std::sqrt(std::pow(cm, 7) / (std::pow(cm, 7) + std::pow(25.0, 7))));
     const double a1 = (1 + g) * p[1], a2 = (1 + g) * q[1];
     const double c1p = std::hypot(a1, p[2]), c2p = std::hypot(a2, q[2]);
     auto hue = [&](double b, double a) {
@@ -560,17 +580,21 @@ double deltaE2000(const Lab& p, const Lab& q) {
         dh -= 360;
     else if (dh < -180)
         dh += 360;
-    const double dL = q[0] - p[0], dC = c2p - c1p, dH = 2 * std::sqrt(c1p * c2p) * std::sin(rad(dh / 2));
+    const double dL = q[0] - p[0], dC = c2p - c1p,
+                 dH = 2 * std::sqrt(c1p * c2p) * std::sin(rad(dh / 2));
     const double lm = (p[0] + q[0]) / 2, cpm = (c1p + c2p) / 2;
     double hm = h1 + h2;
-    if (c1p * c2p != 0) hm = std::fabs(h1 - h2) > 180 ? (hm < 360 ? hm + 360 : hm - 360) / 2 : hm / 2;
+    if (c1p * c2p != 0)
+        hm = std::fabs(h1 - h2) > 180 ? (hm < 360 ? hm + 360 : hm - 360) / 2 : hm / 2;
     const double t = 1 - 0.17 * std::cos(rad(hm - 30)) + 0.24 * std::cos(rad(2 * hm)) +
                      0.32 * std::cos(rad(3 * hm + 6)) - 0.20 * std::cos(rad(4 * hm - 63));
     const double theta = 30 * std::exp(-std::pow((hm - 275) / 25, 2));
     const double rc = 2 * std::sqrt(std::pow(cpm, 7) / (std::pow(cpm, 7) + std::pow(25.0, 7)));
     const double sl = 1 + 0.015 * std::pow(lm - 50, 2) / std::sqrt(20 + std::pow(lm - 50, 2));
-    const double sc = 1 + 0.045 * cpm, sh = 1 + 0.015 * cpm * t, rt = -std::sin(rad(2 * theta)) * rc;
-    return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) + rt * (dC / sc) * (dH / sh));
+    const double sc = 1 + 0.045 * cpm, sh = 1 + 0.015 * cpm * t,
+                 rt = -std::sin(rad(2 * theta)) * rc;
+    return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) +
+                     rt * (dC / sc) * (dH / sh));
 }
 
 TEST(AssetColour, TheColourDifferenceReadsKnownPairs) {
@@ -596,12 +620,14 @@ TEST(AssetColour, ColourBlindPaintsStayApartInEveryVision) {
     int found = 0;
     for (int p = 0; p < 4; ++p)
         for (const ColourBlindEntry& e : ColourBlindEntries)
-            if (e.index == paints[p]) colour[p] = {double(e.red), double(e.green), double(e.blue)}, ++found;
+            if (e.index == paints[p])
+                colour[p] = {double(e.red), double(e.green), double(e.blue)}, ++found;
     ASSERT_EQ(found, 4);
     for (int v = Normal; v <= Tritan; ++v)
         for (int a = 0; a < 4; ++a)
             for (int b = a + 1; b < 4; ++b)
-                EXPECT_GE(deltaE2000(labSeen(colour[a], Vision(v)), labSeen(colour[b], Vision(v))), 20)
+                EXPECT_GE(deltaE2000(labSeen(colour[a], Vision(v)), labSeen(colour[b], Vision(v))),
+                          20)
                     << "vision " << v << ": paints " << paints[a] << " and " << paints[b];
 }
 
@@ -623,10 +649,14 @@ TEST(AssetColour, WinnersStandApartFromTheirSunburst) {
     using namespace bitmaps;
     const struct {
         int pose, cx, cy, sunburst;
-    } shown[] = {{PinkWinnerPose.id, 280, 241, PinkSunburst.id},    {BlueWinnerPose.id, 360, 241, BlueSunburst.id},
-                 {OrangeWinnerPose.id, 340, 240, OrangeSunburst.id}, {GreenWinnerPose.id, 340, 240, GreenSunburst.id},
-                 {BlueWinnerPose.id, 210, 241, PinkSunburst.id},     {PinkWinnerPose.id, 420, 241, PinkSunburst.id},
-                 {OrangeWinnerPose.id, 420, 240, OrangeSunburst.id}, {GreenWinnerPose.id, 230, 240, OrangeSunburst.id}};
+    } shown[] = {{PinkWinnerPose.id, 280, 241, PinkSunburst.id},
+                 {BlueWinnerPose.id, 360, 241, BlueSunburst.id},
+                 {OrangeWinnerPose.id, 340, 240, OrangeSunburst.id},
+                 {GreenWinnerPose.id, 340, 240, GreenSunburst.id},
+                 {BlueWinnerPose.id, 210, 241, PinkSunburst.id},
+                 {PinkWinnerPose.id, 420, 241, PinkSunburst.id},
+                 {OrangeWinnerPose.id, 420, 240, OrangeSunburst.id},
+                 {GreenWinnerPose.id, 230, 240, OrangeSunburst.id}};
     for (const auto& s : shown) {
         const Bitmap &pose = bitmap(s.pose), &sun = bitmap(s.sunburst);
         ASSERT_TRUE(pose.ok && sun.ok);
@@ -637,7 +667,8 @@ TEST(AssetColour, WinnersStandApartFromTheirSunburst) {
             for (int y = 0; y < pose.height; ++y)
                 for (int x = 0; x < pose.width; ++x) {
                     const int sx = x0 + x, sy = y0 + y - top;
-                    if (pose.at(x, y) == key || sx < 0 || sx >= 640 || sy < 0 || sy >= 304) continue;
+                    if (pose.at(x, y) == key || sx < 0 || sx >= 640 || sy < 0 || sy >= 304)
+                        continue;
                     figure.push_back(pose.at(x, y));
                     behind.push_back(sun.at(sx, f * 304 + sy));
                 }
@@ -691,7 +722,8 @@ TEST(AssetColour, ShoeShowsOnBluePaint) {
         for (int x = 0; x < 44; ++x) {
             const int i = items.at(x, y);
             if (i == key) continue;
-            const Lab c = labSeen({double(items.table[i][0]), double(items.table[i][1]), double(items.table[i][2])});
+            const Lab c = labSeen(
+                {double(items.table[i][0]), double(items.table[i][1]), double(items.table[i][2])});
             if (c[0] <= 25 || c[0] >= 92) continue;
             ++body;
             close += deltaE2000(c, paint) < 15;
@@ -719,7 +751,8 @@ TEST(AssetBitmaps, FramesKeepClearOfTheirNeighbours) {
                     EXPECT_FALSE(m[size_t(x)]) << id << " frame " << f << " top row at " << x;
                 }
                 if (s.bottom) {
-                    EXPECT_FALSE(m[size_t(fh - 1) * b.width + x]) << id << " frame " << f << " bottom row at " << x;
+                    EXPECT_FALSE(m[size_t(fh - 1) * b.width + x])
+                        << id << " frame " << f << " bottom row at " << x;
                 }
             }
         }

@@ -15,7 +15,7 @@
 namespace {
 
 class FakeSequencer : public platform::Sequencer {
-  public:
+public:
     bool opens = true, closes = true;
     std::vector<std::string> calls;
 
@@ -47,7 +47,7 @@ class FakeSequencer : public platform::Sequencer {
 
 // The headless machine with our sequencer.
 class MusicPlatform : public platform::Platform {
-  public:
+public:
     FakeSequencer tunes;
     platform::HeadlessPlatform rest;
     platform::Clock& clock() override { return rest.clock(); }
@@ -132,7 +132,7 @@ TEST(TuneFileName, Table) {
 
 // A file in the test program's folder for as long as it lives.
 class FileBesideExecutable {
-  public:
+public:
     explicit FileBesideExecutable(const char* name)
         : path_(std::string(executableDirectory().text()) + name) {
         // Written under a private name and moved in place: tests run side by side.
@@ -148,7 +148,7 @@ class FileBesideExecutable {
     FileBesideExecutable& operator=(const FileBesideExecutable&) = delete;
     const std::string& path() const { return path_; }
 
-  private:
+private:
     std::string path_;
 };
 
@@ -182,7 +182,7 @@ TEST(TunePath, LooksInTheInstalledFolderNext) {
 }
 
 class GameMusicTest : public ::testing::Test {
-  protected:
+protected:
     GameMusicTest() : tune1("Music01.mid"), tune2("Music02.mid"), app(machine) {
         app.window = &machine.window();
     }
@@ -253,13 +253,25 @@ TEST_F(GameMusicTest, WhyThereIsNoMusicIsSaidOnce) {
         Calls calls;  // of one selection
         std::string said;
     } cases[] = {
-        {"a missing tune", true, true, 3, {"close"},
+        {"a missing tune",
+         true,
+         true,
+         3,
+         {"close"},
          "daubrix: the tune Music03.mid is missing (looked beside the program and in ../share/daubrix/ next to "
          "it); playing on without it\n"},
-        {"no soundfont: the tune is not even opened", false, true, 1, {"close"},
+        {"no soundfont: the tune is not even opened",
+         false,
+         true,
+         1,
+         {"close"},
          "daubrix: no General MIDI soundfont found, so there is no music: install one (such as the package "
          "timgm6mb-soundfont) or set SDL_SOUNDFONTS to a .sf2 file\n"},
-        {"a tune that does not open", true, false, 1, {"close", "close", "open"},
+        {"a tune that does not open",
+         true,
+         false,
+         1,
+         {"close", "close", "open"},
          "daubrix: cannot play the tune "},
     };
     for (const auto& c : cases) {
@@ -278,7 +290,8 @@ TEST_F(GameMusicTest, WhyThereIsNoMusicIsSaidOnce) {
         EXPECT_EQ(fresh.currentTune, 0);
         Calls calls = machine.tunes.take();
         ASSERT_GE(calls.size(), c.calls.size());
-        for (size_t i = 0; i < c.calls.size(); ++i) EXPECT_EQ(calls[i].substr(0, c.calls[i].size()), c.calls[i]);
+        for (size_t i = 0; i < c.calls.size(); ++i)
+            EXPECT_EQ(calls[i].substr(0, c.calls[i].size()), c.calls[i]);
     }
 }
 

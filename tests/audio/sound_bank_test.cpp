@@ -12,7 +12,7 @@
 namespace {
 
 class FakeSoundDevice : public platform::SoundDevice {
-  public:
+public:
     bool opens = true;
     bool isOpen = false;
     int closes = 0;
@@ -126,7 +126,7 @@ TEST(ReadWaveSamples, WalksChunksAndStaysInsideTheResource) {
 }
 
 class SoundBankTest : public ::testing::Test {
-  protected:
+protected:
     FakeSoundDevice device;
     FixtureResources resources;
 };

@@ -11,9 +11,7 @@ namespace {
 
 const GameString kKey("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL");
 
-std::string str(const GameString& s) {
-    return std::string(s.text(), s.length());
-}
+std::string str(const GameString& s) { return std::string(s.text(), s.length()); }
 
 TEST(GameString, ConstructionAndCopies) {
     EXPECT_STREQ(GameString().text(), "");
@@ -219,8 +217,12 @@ TEST(PrintableText, ControlCharactersBecomeEscapes) {
         {"a\rb\nc\td", "a\\rb\\nc\\td"},
         {std::string("cut\0here", 8), "cut\\0here"},
         {"\x1B[2J\x7F", "\\x1B[2J\\x7F"},
-        {"\xC2\x9B" "1m", "\\u009B1m"},
-        {"\xEF\xBB\xBF" "bom", "\\uFEFFbom"},
+        {"\xC2\x9B"
+         "1m",
+         "\\u009B1m"},
+        {"\xEF\xBB\xBF"
+         "bom",
+         "\\uFEFFbom"},
         {"\xC2", "\xC2"},
     };
     for (const auto& c : cases) EXPECT_EQ(printableText(c.in), c.out) << c.in;

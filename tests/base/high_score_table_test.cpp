@@ -11,9 +11,8 @@ namespace {
 
 const GameString kKey("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL");
 
-
 class DefaultTable : public ::testing::Test {
-  protected:
+protected:
     DefaultTable() : table(10) {
         table.setKey(kKey);
         table.fillDefaults(GameString("KOVRIN"), 500, 50);

@@ -30,7 +30,6 @@ std::string rank(unsigned n) {
     return name;
 }
 
-
 // The lines of the file that set "RankNNN", in file order.
 std::vector<std::string> rankLines(const std::string& text) {
     std::vector<std::string> out;
@@ -50,7 +49,7 @@ std::string withoutLine(const std::string& text, const std::string& prefix) {
 }
 
 class RankingStorage : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_FALSE(folder.path().empty());
         platform::setRegistryDirectory(folder.path());

@@ -330,7 +330,8 @@ TEST(RegistryFile, SavesThroughSymbolicLinks) {
         ASSERT_TRUE(file.save(reg));
         EXPECT_EQ(readFile(folder.file("mine/notes")), game("\"Rank001\"=\"AB\"\n"));
     }
-    for (const char* name : theirs) EXPECT_EQ(readFile(folder.file(name)), "the player's own") << name;
+    for (const char* name : theirs)
+        EXPECT_EQ(readFile(folder.file(name)), "the player's own") << name;
 
     // Links that lead round in a circle: nothing can be saved, and the save says why.
     unlink(reg.c_str());

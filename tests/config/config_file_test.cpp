@@ -40,14 +40,21 @@ TEST(ConfigFile, ReadsNamesAndValuesAndKeepsEveryLine) {
         {"the value may hold an equals sign", "a = b = c\n", {{"a", "b = c"}}, {}, "a = b = c\n"},
         // What two converters or two editors in a row leave: the line reads as meant, and
         // the written text reads the same again.
-        {"CRCRLF line ends", "a = 1\r\r\nb = 2\r\r\n", {{"a", "1"}, {"b", "2"}}, {}, "a = 1\nb = 2\n"},
+        {"CRCRLF line ends",
+         "a = 1\r\r\nb = 2\r\r\n",
+         {{"a", "1"}, {"b", "2"}},
+         {},
+         "a = 1\nb = 2\n"},
         {"two byte-order marks",
          "\xEF\xBB\xBF\xEF\xBB\xBF"
          "a = 1\n",
          {{"a", "1"}},
          {},
          "a = 1\n"},
-        {"a NUL in a value", std::string("a = 1\0 2\nb = 3\n", 15), {{"a", std::string("1\0 2", 4)}, {"b", "3"}}, {},
+        {"a NUL in a value",
+         std::string("a = 1\0 2\nb = 3\n", 15),
+         {{"a", std::string("1\0 2", 4)}, {"b", "3"}},
+         {},
          std::string("a = 1\0 2\nb = 3\n", 15)},
     };
     for (const auto& c : cases) {

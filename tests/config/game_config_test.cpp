@@ -106,7 +106,9 @@ TEST(GameConfig, ReadsEverySettingAndReportsBadValues) {
          {}},
         {"the comma key by name in a list",
          "player4_right = Comma, .\n",
-         [](GameConfig& c) { c.keys[3].right = {k::Comma, k::Period}; },
+         [](GameConfig& c) {
+             c.keys[3].right = {k::Comma, k::Period};
+         },
          {}},
         {"of a repeated setting the last counts",
          "music_volume = 10\nmusic_volume = 20\n",
@@ -249,10 +251,11 @@ TEST(GameConfig, TheFirstRunsFileIsCompleteAndReadsBack) {
 
     ConfigFile file;
     file.parse(text);
-    const char* const names[] = {"fullscreen",   "window_width",   "window_height", "scale", "colour_blind_palette",
-                                 "music_volume", "effects_volume", "show_logo", "player1_left",  "player1_right",
-                                 "player2_left", "player2_right",  "player3_left",  "player3_right",
-                                 "player4_left", "player4_right"};
+    const char* const names[] = {
+        "fullscreen",           "window_width",  "window_height",  "scale",
+        "colour_blind_palette", "music_volume",  "effects_volume", "show_logo",
+        "player1_left",         "player1_right", "player2_left",   "player2_right",
+        "player3_left",         "player3_right", "player4_left",   "player4_right"};
     std::vector<ConfigFile::Entry> entries = file.entries();
     ASSERT_EQ(entries.size(), sizeof names / sizeof names[0]);
     for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(entries[i].name, names[i]);

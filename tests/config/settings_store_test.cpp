@@ -79,17 +79,20 @@ TEST(SettingsStore, TheWindowSizeIsWrittenBackLineForLine) {
 // The player edits the file while the game runs: the window size goes into the file as it is
 // then, every edit kept; a size the player wrote meanwhile wins over the window's.
 TEST(SettingsStore, EditsMadeWhileTheGameRunsAreKept) {
-    const std::string before = "# mine\nmusic_volume = 80\nwindow_width = 800\nwindow_height = 600\n";
+    const std::string before =
+        "# mine\nmusic_volume = 80\nwindow_width = 800\nwindow_height = 600\n";
     const struct {
         const char* what;
         std::string edited;  // the file when the game ends; empty: as it was read
         std::string after;
         bool said;
     } cases[] = {
-        {"no edit", "", "# mine\nmusic_volume = 80\nwindow_width = 1024\nwindow_height = 700\n", false},
+        {"no edit", "", "# mine\nmusic_volume = 80\nwindow_width = 1024\nwindow_height = 700\n",
+         false},
         {"other settings edited",
          "# mine\nmusic_volume = 20\nwindow_width = 800\nwindow_height = 600\nplayer1_left = A\n",
-         "# mine\nmusic_volume = 20\nwindow_width = 1024\nwindow_height = 700\nplayer1_left = A\n", true},
+         "# mine\nmusic_volume = 20\nwindow_width = 1024\nwindow_height = 700\nplayer1_left = A\n",
+         true},
         {"the size itself edited", "window_width = 900\nwindow_height = 600\n",
          "window_width = 900\nwindow_height = 600\n", true},
     };
@@ -133,11 +136,16 @@ TEST(SettingsStore, OddBytesAreToldPrintablyAndKeptAsTheyRead) {
     } cases[] = {
         {"CRCRLF", "music_volume = loud\r\r\nwindow_width = 800\r\r\n",
          ":1: music_volume = loud: not a whole number from 0 to 100; using 100"},
-        {"a CR inside a line", "music_volume = 5\r0\n", ":1: music_volume = 5\\r0: not a whole number"},
-        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF" "fullscreen = maybe\n", ":1: fullscreen = maybe:"},
+        {"a CR inside a line", "music_volume = 5\r0\n",
+         ":1: music_volume = 5\\r0: not a whole number"},
+        {"two byte-order marks",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "fullscreen = maybe\n",
+         ":1: fullscreen = maybe:"},
         {"a byte-order mark inside", "fullscreen = false\n\xEF\xBB\xBFscale = crisp\n",
          ":2: \"\\uFEFFscale = crisp\" is not a `name = value` line"},
-        {"a NUL", std::string("music_volume = 2\0 0\n", 20), ":1: music_volume = 2\\0 0: not a whole number"},
+        {"a NUL", std::string("music_volume = 2\0 0\n", 20),
+         ":1: music_volume = 2\\0 0: not a whole number"},
         {"an escape sequence", "\x1B[2Jscale = crisp\n", ":1: \"\\x1B[2Jscale = crisp\""},
     };
     for (const auto& c : cases) {
@@ -207,9 +215,10 @@ TEST(SettingsStore, ChangedSettingsAreWrittenLineForLine) {
     config.colourBlindPalette = true;
     EXPECT_TRUE(store.save(config, messages));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(readFile(path),
-              "# mine\nplayer1_left = Q\nmusic_volume = 60\nfrom_a_newer_game = yes\nfullscreen = true\n"
-              "colour_blind_palette = true\nplayer1_right = W\n");
+    EXPECT_EQ(
+        readFile(path),
+        "# mine\nplayer1_left = Q\nmusic_volume = 60\nfrom_a_newer_game = yes\nfullscreen = true\n"
+        "colour_blind_palette = true\nplayer1_right = W\n");
     EXPECT_EQ(store.stored().musicVolume, 60);
 
     // Back to what the file had at first: the lines say so again, none is added.
@@ -239,7 +248,8 @@ TEST(SettingsStore, ChangesGoIntoTheFileAsItIsNow) {
     writeFile(path, "music_volume = 100\n# added meanwhile\nscale = nearest\n");
     config.keys[0].left = {platform::key::Q};
     EXPECT_TRUE(store.save(config, messages));
-    EXPECT_EQ(readFile(path), "music_volume = 100\n# added meanwhile\nscale = nearest\nplayer1_left = Q\n");
+    EXPECT_EQ(readFile(path),
+              "music_volume = 100\n# added meanwhile\nscale = nearest\nplayer1_left = Q\n");
     // The window size is written as before, and finds nothing changed behind its back.
     messages.clear();
     EXPECT_TRUE(store.saveWindowSize(800, 600, messages));
@@ -270,7 +280,9 @@ TEST(SettingsStore, AFailedSaveIsToldAndAnUnreadFileIsNeverWritten) {
     config.musicVolume = 20;
     EXPECT_FALSE(store.save(config, messages));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].find(path + ": the settings file was removed while the game ran; the settings are not saved"),
+    EXPECT_NE(messages[0].find(
+                  path +
+                  ": the settings file was removed while the game ran; the settings are not saved"),
               std::string::npos)
         << messages[0];
     EXPECT_EQ(readFile(home.file("gone")), "x");

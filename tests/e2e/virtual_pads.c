@@ -52,12 +52,19 @@ static void load(void) {
 }
 
 static int buttonOf(const char* name) {
-    static const struct { const char* name; int button; } buttons[] = {
-        {"a", SDL_CONTROLLER_BUTTON_A}, {"b", SDL_CONTROLLER_BUTTON_B}, {"x", SDL_CONTROLLER_BUTTON_X},
-        {"y", SDL_CONTROLLER_BUTTON_Y}, {"back", SDL_CONTROLLER_BUTTON_BACK},
-        {"start", SDL_CONTROLLER_BUTTON_START}, {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},
-        {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN}, {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
-        {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT}};
+    static const struct {
+        const char* name;
+        int button;
+    } buttons[] = {{"a", SDL_CONTROLLER_BUTTON_A},
+                   {"b", SDL_CONTROLLER_BUTTON_B},
+                   {"x", SDL_CONTROLLER_BUTTON_X},
+                   {"y", SDL_CONTROLLER_BUTTON_Y},
+                   {"back", SDL_CONTROLLER_BUTTON_BACK},
+                   {"start", SDL_CONTROLLER_BUTTON_START},
+                   {"up", SDL_CONTROLLER_BUTTON_DPAD_UP},
+                   {"down", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+                   {"left", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+                   {"right", SDL_CONTROLLER_BUTTON_DPAD_RIGHT}};
     for (size_t i = 0; i < sizeof buttons / sizeof buttons[0]; ++i)
         if (!strcmp(name, buttons[i].name)) return buttons[i].button;
     return -1;
@@ -74,7 +81,8 @@ static void plug(int pad) {
     d.name = "virtual pad";
     int index = SDL_JoystickAttachVirtualEx(&d);
     if (index >= 0) pads[pad] = SDL_JoystickOpen(index);
-    fprintf(stderr, "virtual pads: pad %d plugged in at frame %ld (%s)\n", pad, frames, index >= 0 ? "ok" : SDL_GetError());
+    fprintf(stderr, "virtual pads: pad %d plugged in at frame %ld (%s)\n", pad, frames,
+            index >= 0 ? "ok" : SDL_GetError());
 }
 
 static void unplug(int pad) {
@@ -93,15 +101,19 @@ static void frameDone(void) {
     ++frames;
     while (next < count && actions[next].frame <= frames + 1) {
         struct action* a = &actions[next++];
-        if (!strcmp(a->what, "plug")) plug(a->pad);
-        else if (!strcmp(a->what, "unplug")) unplug(a->pad);
-        else if (!pads[a->pad]) continue;
+        if (!strcmp(a->what, "plug"))
+            plug(a->pad);
+        else if (!strcmp(a->what, "unplug"))
+            unplug(a->pad);
+        else if (!pads[a->pad])
+            continue;
         else if (!strcmp(a->what, "button") && buttonOf(a->name) >= 0)
             SDL_JoystickSetVirtualButton(pads[a->pad], buttonOf(a->name), a->value ? 1 : 0);
         else if (!strcmp(a->what, "axis"))
-            SDL_JoystickSetVirtualAxis(pads[a->pad], !strcmp(a->name, "y") ? SDL_CONTROLLER_AXIS_LEFTY
-                                                                          : SDL_CONTROLLER_AXIS_LEFTX,
-                                       (Sint16)a->value);
+            SDL_JoystickSetVirtualAxis(
+                pads[a->pad],
+                !strcmp(a->name, "y") ? SDL_CONTROLLER_AXIS_LEFTY : SDL_CONTROLLER_AXIS_LEFTX,
+                (Sint16)a->value);
     }
 }
 
@@ -122,7 +134,9 @@ int SDL_UpdateWindowSurface(SDL_Window* window) {
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* window, const SDL_Rect* rects, int n) {
     static int (*real)(SDL_Window*, const SDL_Rect*, int);
-    if (!real) real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects");
+    if (!real)
+        real = (int (*)(SDL_Window*, const SDL_Rect*, int))dlsym(RTLD_NEXT,
+                                                                 "SDL_UpdateWindowSurfaceRects");
     int r = real(window, rects, n);
     frameDone();
     return r;

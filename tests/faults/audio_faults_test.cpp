@@ -80,7 +80,7 @@ std::string tuneMissing(const std::string& name) {
 }
 
 class AudioFaults : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         binary = headlessBinary();
         ASSERT_EQ(::access(binary.c_str(), X_OK), 0)
@@ -147,13 +147,15 @@ TEST_F(AudioFaults, NoSoundFontIsSaidOnce) {
     HeadlessRun run = runHeadless(
         binary, {"--frames", std::to_string(BattleFrames), "--no-soundfont"}, BattleScript);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err,
-              "daubrix: no General MIDI soundfont found, so there is no music: install one (such as the package "
-              "timgm6mb-soundfont) or set SDL_SOUNDFONTS to a .sf2 file\n");
+    EXPECT_EQ(
+        run.err,
+        "daubrix: no General MIDI soundfont found, so there is no music: install one (such as the package "
+        "timgm6mb-soundfont) or set SDL_SOUNDFONTS to a .sf2 file\n");
     ASSERT_EQ(run.lines.size(), withSound.lines.size());
     for (size_t i = 0; i + 1 < run.lines.size(); ++i) {
         ASSERT_EQ(field(run.lines[i], "tune"), "0") << "line " << i + 1;
-        ASSERT_EQ(without(run.lines[i], {"tune", "music"}), without(withSound.lines[i], {"tune", "music"}))
+        ASSERT_EQ(without(run.lines[i], {"tune", "music"}),
+                  without(withSound.lines[i], {"tune", "music"}))
             << "line " << i + 1;
     }
 }

@@ -17,7 +17,7 @@ namespace {
 using faults::Place;
 
 class EveryPlace : public ::testing::TestWithParam<std::string> {
-  protected:
+protected:
     Place place() const { return faults::placeNamed(GetParam()); }
 };
 

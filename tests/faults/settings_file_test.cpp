@@ -59,9 +59,10 @@ TEST(SettingsFile, TheColourBlindPaletteChangesThePictureOnly) {
     writeFile(configured.file("daubrix.conf"), "colour_blind_palette = true\n");
     auto round = [](const TempFolder& work, const std::vector<std::string>& extra) {
         writeFile(work.file("input"), "215 tap RETURN\n262 tap RETURN\n");
-        std::vector<std::string> args = {headlessBinary(), "--trace", "--seed", "4", "--frames", "2900",
-                                         "--input", work.file("input"), "--data-dir", work.path(),
-                                         "--shot", "700:" + work.file("play.png")};
+        std::vector<std::string> args = {
+            headlessBinary(), "--trace",   "--seed",  "4",
+            "--frames",       "2900",      "--input", work.file("input"),
+            "--data-dir",     work.path(), "--shot",  "700:" + work.file("play.png")};
         args.insert(args.end(), extra.begin(), extra.end());
         return runHeadless(args, work);
     };
@@ -74,9 +75,11 @@ TEST(SettingsFile, TheColourBlindPaletteChangesThePictureOnly) {
     // The round was counted: some painter covers part of the canvas.
     const std::regex covered("\"coverage\":[1-9]");
     bool counted = false;
-    for (const std::string& line : without.lines) counted = counted || std::regex_search(line, covered);
+    for (const std::string& line : without.lines)
+        counted = counted || std::regex_search(line, covered);
     EXPECT_TRUE(counted);
-    const std::string a = readFile(plain.file("play.png")), b = readFile(configured.file("play.png"));
+    const std::string a = readFile(plain.file("play.png")),
+                      b = readFile(configured.file("play.png"));
     ASSERT_FALSE(a.empty());
     ASSERT_FALSE(b.empty());
     EXPECT_NE(a, b);

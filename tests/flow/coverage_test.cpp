@@ -42,12 +42,13 @@ TEST(CoverageCount, MatchesThePlainCount) {
         uint8_t c[4];
     };
     // The game's case, repeated indices, the extremes of the byte.
-    const Colours colourSets[] = {{{7, 200, 255, 31}}, {{7, 7, 0, 0}}, {{0, 255, 128, 1}}, {{9, 10, 11, 12}}};
+    const Colours colourSets[] = {
+        {{7, 200, 255, 31}}, {{7, 7, 0, 0}}, {{0, 255, 128, 1}}, {{9, 10, 11, 12}}};
     struct Rect {
         int left, top, right, bottom;
     };
-    const Rect rects[] = {{1, 1, 639, 447}, {0, 0, 640, 448}, {1, 1, 2, 447},   {3, 5, 18, 9},
-                          {3, 5, 19, 9},    {3, 5, 20, 9},    {2, 0, 49, 448},  {5, 5, 5, 100},
+    const Rect rects[] = {{1, 1, 639, 447}, {0, 0, 640, 448},  {1, 1, 2, 447},  {3, 5, 18, 9},
+                          {3, 5, 19, 9},    {3, 5, 20, 9},     {2, 0, 49, 448}, {5, 5, 5, 100},
                           {0, 0, 655, 1},   {17, 200, 33, 201}};
     for (const Colours& cs : colourSets) {
         for (const Rect& r : rects) {
@@ -55,8 +56,8 @@ TEST(CoverageCount, MatchesThePlainCount) {
             countColours(pixels.data(), pitch, r.left, r.top, r.right, r.bottom, cs.c, ours);
             referenceCount(pixels.data(), pitch, r.left, r.top, r.right, r.bottom, cs.c, plain);
             for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(ours[k], plain[k]) << "rect " << r.left << "," << r.top << "-" << r.right << ","
-                                             << r.bottom << " colour " << int(cs.c[k]);
+                EXPECT_EQ(ours[k], plain[k]) << "rect " << r.left << "," << r.top << "-" << r.right
+                                             << "," << r.bottom << " colour " << int(cs.c[k]);
         }
     }
 }
@@ -95,9 +96,9 @@ TEST(CoverageCount, PercentagesRoundHalfAwayFromZero) {
     };
     // 284548 pixels are counted: 1422 of them are just under half a percent, 142 just
     // under half a tenth.
-    const Case cases[] = {{true, 1422, 0},       {true, 1423, 1},       {true, 284548, 100},
-                          {true, 284548 / 2, 50}, {false, 142, 0},       {false, 143, 1},
-                          {false, 284548, 1000}, {false, 28455, 100}};
+    const Case cases[] = {{true, 1422, 0},        {true, 1423, 1},    {true, 284548, 100},
+                          {true, 284548 / 2, 50}, {false, 142, 0},    {false, 143, 1},
+                          {false, 284548, 1000},  {false, 28455, 100}};
     for (const Case& c : cases) {
         MatchSetup s;
         s.battle = c.battle;

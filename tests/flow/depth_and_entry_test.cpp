@@ -17,8 +17,8 @@ namespace {
 
 struct DepthCase {
     const char* what;
-    int bottom[5];      // y + frame height of painters 0..3 and the item
-    int expected[5];    // indices in drawing order
+    int bottom[5];    // y + frame height of painters 0..3 and the item
+    int expected[5];  // indices in drawing order
 };
 
 TEST(DepthSort, OrdersByBottomEdge) {
@@ -33,7 +33,7 @@ TEST(DepthSort, OrdersByBottomEdge) {
     };
     std::unique_ptr<Sprite> owned[5];
     for (int i = 0; i < 4; ++i) owned[i] = std::make_unique<Sprite>(110, 1);  // a 32-pixel dot
-    owned[4] = std::make_unique<Sprite>(158, 6);                               // the 44-pixel item
+    owned[4] = std::make_unique<Sprite>(158, 6);                              // the 44-pixel item
     for (const DepthCase& c : cases) {
         Sprite* list[5];
         for (int i = 0; i < 5; ++i) {
@@ -41,7 +41,8 @@ TEST(DepthSort, OrdersByBottomEdge) {
             list[i] = owned[i].get();
         }
         sortByDepth(list, 5);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(list[i], owned[c.expected[i]].get()) << c.what << " place " << i;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(list[i], owned[c.expected[i]].get()) << c.what << " place " << i;
     }
 }
 
@@ -86,11 +87,17 @@ TEST_F(NameEntryTest, EditingRules) {
     };
     const std::vector<int> eight = {k::A, k::B, k::C, k::D, k::E, k::F, k::G, k::H};
     const Case cases[] = {
-        {"letters and digits", {{k::K, k::O, k::V, k::Digit1, k::Numpad2, k::Minus, k::Period}}, "KOV12-.", false},
+        {"letters and digits",
+         {{k::K, k::O, k::V, k::Digit1, k::Numpad2, k::Minus, k::Period}},
+         "KOV12-.",
+         false},
         {"sixteen letters keep fifteen", {eight, eight}, "ABCDEFGHABCDEFG", false},
         {"left arrow deletes", {{k::A, k::B, k::Left}}, "A", false},
         {"backspace on empty stays empty", {{k::A, k::Backspace, k::Backspace}}, "", false},
-        {"a full field still deletes", {eight, eight, {k::Backspace, k::Z}}, "ABCDEFGHABCDEFZ", false},
+        {"a full field still deletes",
+         {eight, eight, {k::Backspace, k::Z}},
+         "ABCDEFGHABCDEFZ",
+         false},
         {"two letters and Return in one frame", {{k::X, k::Y, k::Return}}, "XY", true},
         {"keys after Return are not the name's", {{k::X, k::Return, k::Y, k::Z}}, "X", true},
         {"keypad Enter ends too", {{k::Q, k::NumpadEnter}}, "Q", true},

@@ -46,7 +46,8 @@ int framesIn(const std::vector<PhaseRun>& runs, int phase) {
 }
 
 int countRuns(const std::vector<PhaseRun>& runs, int phase) {
-    return static_cast<int>(std::count_if(runs.begin(), runs.end(), [&](const PhaseRun& r) { return r.phase == phase; }));
+    return static_cast<int>(std::count_if(runs.begin(), runs.end(),
+                                          [&](const PhaseRun& r) { return r.phase == phase; }));
 }
 
 TEST(MatchFlow, ABattleRoundRunsThroughEveryPhase) {
@@ -58,11 +59,13 @@ TEST(MatchFlow, ABattleRoundRunsThroughEveryPhase) {
     for (int f = 0; f < 21 + 80; ++f) {
         m.game.frame();
         for (int s : m.game.sounds())
-            if (s == 182 || s == 183 || s == 181 || s == 175) countdownSounds.push_back(s * 1000 + f);
+            if (s == 182 || s == 183 || s == 181 || s == 175)
+                countdownSounds.push_back(s * 1000 + f);
     }
     EXPECT_EQ(m.scene().roundNumber(), 1);
     EXPECT_EQ(m.scene().phase(), PhasePlay);
-    const std::vector<int> expected = {182 * 1000 + 21, 183 * 1000 + 41, 181 * 1000 + 61, 175 * 1000 + 81};
+    const std::vector<int> expected = {182 * 1000 + 21, 183 * 1000 + 41, 181 * 1000 + 61,
+                                       175 * 1000 + 81};
     EXPECT_EQ(countdownSounds, expected);
 
     const std::vector<PhaseRun> runs = runPhases(m, PhaseOpening);
@@ -189,7 +192,8 @@ TEST(MatchFlow, HumanSteeringKeys) {
         for (int key : c.keys) m.game.press(key);
         m.game.frame();
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(m.scene().painter(i).getHeading(), wrapDirection(before[i] + c.delta[i])) << c.what << " painter " << i;
+            EXPECT_EQ(m.scene().painter(i).getHeading(), wrapDirection(before[i] + c.delta[i]))
+                << c.what << " painter " << i;
     }
 }
 
@@ -197,8 +201,9 @@ TEST(MatchFlow, HumanSteeringKeys) {
 // no longer do, and pink still falls back on the stick when neither or both are held.
 TEST(MatchFlow, KeysFromTheSettingsFileSteer) {
     ConfigFile file;
-    file.parse("player1_left = A\nplayer1_right = D\nplayer2_left = Left, Keypad 1\nplayer2_right = Right\n"
-               "player4_right = Space\n");
+    file.parse(
+        "player1_left = A\nplayer1_right = D\nplayer2_left = Left, Keypad 1\nplayer2_right = Right\n"
+        "player4_right = Space\n");
     std::vector<ConfigProblem> problems;
     const GameConfig config = readConfig(file, problems);
     ASSERT_TRUE(problems.empty());
@@ -213,7 +218,10 @@ TEST(MatchFlow, KeysFromTheSettingsFileSteer) {
         {"the left arrow is blue's now", {k::Left}, 32768, {0, 4, 0, 0}},
         {"so is keypad 1", {k::Numpad1}, 32768, {0, 4, 0, 0}},
         {"Z no longer steers", {k::Z, k::X}, 32768, {0, 0, 0, 0}},
-        {"green's keypad 4 is kept, space turns it right", {k::Numpad4, k::Space}, 32768, {0, 0, 0, 0}},
+        {"green's keypad 4 is kept, space turns it right",
+         {k::Numpad4, k::Space},
+         32768,
+         {0, 0, 0, 0}},
         {"space alone", {k::Space}, 32768, {0, 0, 0, -4}},
         {"neither of pink's keys: the stick", {}, 0, {4, 0, 0, 0}},
         {"both of pink's keys: the stick", {k::A, k::D}, 65535, {-4, 0, 0, 0}},
@@ -238,7 +246,8 @@ TEST(MatchFlow, KeysFromTheSettingsFileSteer) {
         for (int key : c.keys) game.press(key);
         game.frame();
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(scene.painter(i).getHeading(), wrapDirection(before[i] + c.delta[i])) << "painter " << i;
+            EXPECT_EQ(scene.painter(i).getHeading(), wrapDirection(before[i] + c.delta[i]))
+                << "painter " << i;
     }
 }
 
@@ -305,7 +314,9 @@ TEST(MatchFlow, RoundStartPlacesThePainters) {
     }
     // A disabled painter never moves all round.
     m.runUntilPhase(PhaseRoundOver);
-    EXPECT_LT(distanceBetween(scene.painter(1).getCentreX(), scene.painter(1).getCentreY(), 320, 212), 1.5);
+    EXPECT_LT(
+        distanceBetween(scene.painter(1).getCentreX(), scene.painter(1).getCentreY(), 320, 212),
+        1.5);
 }
 
 TEST(MatchFlow, ItemsLandFarFromThePaintersWithTheRightTypes) {
@@ -313,7 +324,8 @@ TEST(MatchFlow, ItemsLandFarFromThePaintersWithTheRightTypes) {
         bool battle;
         std::vector<int> allowed[3];  // by item number in the round
     };
-    const std::vector<int> all = {ItemShoe, ItemBrushes, ItemRocket, ItemRockets, ItemPotion, ItemClock};
+    const std::vector<int> all = {ItemShoe,    ItemBrushes, ItemRocket,
+                                  ItemRockets, ItemPotion,  ItemClock};
     const std::vector<int> noClock = {ItemShoe, ItemBrushes, ItemRocket, ItemRockets, ItemPotion};
     const std::vector<int> ranking = {ItemShoe, ItemBrushes, ItemRocket, ItemRockets};
     const Case cases[] = {{true, {all, all, noClock}}, {false, {ranking, ranking, ranking}}};
@@ -338,7 +350,8 @@ TEST(MatchFlow, ItemsLandFarFromThePaintersWithTheRightTypes) {
                     const Painter& p = m.scene().painter(i);
                     if (p.kind() == DISABLED) continue;
                     // The spawn comes after the painters' moves, so these are the positions it saw.
-                    EXPECT_GE(distanceBetween(item.getCentreX(), item.getCentreY(), p.getCentreX(), p.getCentreY()),
+                    EXPECT_GE(distanceBetween(item.getCentreX(), item.getCentreY(), p.getCentreX(),
+                                              p.getCentreY()),
                               140.0);
                 }
                 ++seen;

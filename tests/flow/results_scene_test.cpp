@@ -30,7 +30,8 @@ struct ResultsGame {
         std::vector<std::pair<int, int>> heard;
         for (int f = 0; f < n; ++f) {
             game.frame();
-            for (int s : game.sounds()) heard.push_back({static_cast<int>(scene().phaseCounter()), s});
+            for (int s : game.sounds())
+                heard.push_back({static_cast<int>(scene().phaseCounter()), s});
         }
         return heard;
     }
@@ -46,8 +47,9 @@ TEST(ResultsScene, EachWinnersPicturesAndVoice) {
         bool two;
     };
     const Case cases[] = {
-        {true, 0, 197, 280, 241, false}, {true, 1, 195, 360, 241, false}, {true, 2, 196, 340, 240, false},
-        {true, 3, 194, 340, 240, false}, {false, 0, 223, 210, 241, true},  {false, 2, 224, 420, 240, true},
+        {true, 0, 197, 280, 241, false}, {true, 1, 195, 360, 241, false},
+        {true, 2, 196, 340, 240, false}, {true, 3, 194, 340, 240, false},
+        {false, 0, 223, 210, 241, true}, {false, 2, 224, 420, 240, true},
     };
     for (const Case& c : cases) {
         ResultsGame r(c.single, c.winner);
@@ -107,8 +109,10 @@ TEST(ResultsScene, PlayerAndItsNumbersCentredAtTheBottom) {
         std::vector<int> digits;  // frames, 50 pixels wide each, an ampersand between two
     };
     const Case cases[] = {
-        {true, 0, 180, {0}},     {true, 3, 180, {3}},  // E is one digit: 50
-        {false, 0, 130, {0, 1}}, {false, 2, 130, {2, 3}},  // E is two digits and the sign: 150
+        {true, 0, 180, {0}},
+        {true, 3, 180, {3}},  // E is one digit: 50
+        {false, 0, 130, {0, 1}},
+        {false, 2, 130, {2, 3}},  // E is two digits and the sign: 150
     };
     for (const Case& c : cases) {
         ResultsGame r(c.single, c.winner);

@@ -64,14 +64,14 @@ protected:
         applySetup(*game.app().settings, setup);
         board = std::make_unique<Scoreboard>(&game.app());
         const int bodies[4][5] = {
-            {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id,
-             bitmaps::PinkTumble.id},
-            {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id,
-             bitmaps::BlueTumble.id},
-            {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id, bitmaps::OrangeSplash.id,
-             bitmaps::OrangeTumble.id},
-            {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id,
-             bitmaps::GreenTumble.id},
+            {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id,
+             bitmaps::PinkSplash.id, bitmaps::PinkTumble.id},
+            {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id,
+             bitmaps::BlueSplash.id, bitmaps::BlueTumble.id},
+            {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id,
+             bitmaps::OrangeSplash.id, bitmaps::OrangeTumble.id},
+            {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id,
+             bitmaps::GreenSplash.id, bitmaps::GreenTumble.id},
         };
         for (int i = 0; i < 4; ++i) {
             const int* b = bodies[i];
@@ -125,7 +125,7 @@ TEST_F(TallyTest, SingleBattleLasts270AndCreditsTheWinner) {
     EXPECT_EQ(painters[0]->wins() + painters[2]->wins() + painters[3]->wins(), 0);
     // Slide at 10, four reveals 20 frames apart after the 80 of the slide, the winner's
     // fanfare on the first step of its phase.
-    const std::vector<int> expected = {179 * 10000 + 10, 220 * 10000 + 100, 220 * 10000 + 120,
+    const std::vector<int> expected = {179 * 10000 + 10,  220 * 10000 + 100, 220 * 10000 + 120,
                                        220 * 10000 + 140, 220 * 10000 + 160, 184 * 10000 + 181};
     EXPECT_EQ(sounds, expected);
     EXPECT_EQ(board->y(), 59);
@@ -182,9 +182,9 @@ TEST_F(TallyTest, DrawGameUnfoldsStandsFoldsAndStaysAway) {
     };
     // 10 points of height a step up to full, full until 60, down again 10 a step.
     const Pair pairs[] = {
-        {0, 70, true},  {0, 79, true},  {3, 67, true},  {9, 61, true},   {10, 60, true},
-        {10, 35, true}, {10, 55, true}, {0, 1, false},  {3, 4, false},   {9, 10, false},
-        {60, 61, false}, {69, 70, false},
+        {0, 70, true},  {0, 79, true},  {3, 67, true},   {9, 61, true},
+        {10, 60, true}, {10, 35, true}, {10, 55, true},  {0, 1, false},
+        {3, 4, false},  {9, 10, false}, {60, 61, false}, {69, 70, false},
     };
     for (const Pair& p : pairs) {
         const auto a = pictureAt(TallyDraw, p.a);
@@ -267,7 +267,8 @@ TEST(RoundClock, ItemTimesInBothModes) {
         int firstTicks;
     };
     // The tick that ends the round also raises the flag, too late for an item.
-    const Case cases[] = {{true, 2200, {550, 1100, 1650, 2200}, 0}, {false, 1650, {550, 1100, 1650}, 5}};
+    const Case cases[] = {{true, 2200, {550, 1100, 1650, 2200}, 0},
+                          {false, 1650, {550, 1100, 1650}, 5}};
     for (const Case& c : cases) {
         TestGame game;
         MatchSetup s;

@@ -20,7 +20,8 @@ TEST(Direction, RoundToIntIsHalfAwayFromZero) {
     const struct {
         double v;
         int expect;
-    } cases[] = {{10.5, 11}, {-10.5, -11}, {0.0, 0}, {0.49, 0}, {-0.49, 0}, {2.5, 3}, {-2.5, -3}, {1.999, 2}, {-7.2, -7}};
+    } cases[] = {{10.5, 11}, {-10.5, -11}, {0.0, 0},   {0.49, 0}, {-0.49, 0},
+                 {2.5, 3},   {-2.5, -3},   {1.999, 2}, {-7.2, -7}};
     for (const auto& c : cases) EXPECT_EQ(roundToInt(c.v), c.expect) << c.v;
 }
 
@@ -49,13 +50,16 @@ TEST(Direction, SinAndCosOfNoDirectionAreZero) {
 }
 
 TEST(Direction, WrapAddSubMirror) {
-    const Case2 wrap[] = {{-10, 0, 246}, {-1, 0, 255}, {256, 0, 0}, {300, 0, 44}, {0, 0, 0}, {-256, 0, 0}, {-257, 0, 255}};
+    const Case2 wrap[] = {{-10, 0, 246}, {-1, 0, 255}, {256, 0, 0},   {300, 0, 44},
+                          {0, 0, 0},     {-256, 0, 0}, {-257, 0, 255}};
     for (const auto& c : wrap) EXPECT_EQ(wrapDirection(c.a), c.expect) << c.a;
-    const Case2 add[] = {{10, -20, -10}, {250, 10, 4}, {-1, 5, -1}, {0, 0, 0}, {100, -400, -44}, {128, 128, 0}};
+    const Case2 add[] = {{10, -20, -10}, {250, 10, 4},     {-1, 5, -1},
+                         {0, 0, 0},      {100, -400, -44}, {128, 128, 0}};
     for (const auto& c : add) EXPECT_EQ(addDirection(c.a, c.b), c.expect) << c.a << "+" << c.b;
     const Case2 sub[] = {{10, 20, 246}, {4, 10, 250}, {-1, 5, -1}, {0, 0, 0}, {10, 300, -34}};
     for (const auto& c : sub) EXPECT_EQ(subDirection(c.a, c.b), c.expect) << c.a << "-" << c.b;
-    const Case2 mx[] = {{0, 0, 128}, {32, 0, 96}, {64, 0, 64}, {128, 0, 0}, {192, 0, 192}, {-1, 0, -1}};
+    const Case2 mx[] = {{0, 0, 128}, {32, 0, 96},   {64, 0, 64},
+                        {128, 0, 0}, {192, 0, 192}, {-1, 0, -1}};
     for (const auto& c : mx) EXPECT_EQ(mirrorDirectionX(c.a), c.expect) << c.a;
     const Case2 my[] = {{64, 0, 192}, {0, 0, 0}, {32, 0, 224}, {192, 0, 64}, {-1, 0, -1}};
     for (const auto& c : my) EXPECT_EQ(mirrorDirectionY(c.a), c.expect) << c.a;
@@ -63,29 +67,33 @@ TEST(Direction, WrapAddSubMirror) {
 
 TEST(Direction, TurnToward) {
     const Case3 cases[] = {
-        {10, 200, 4, 6},    // down 66, up 190: towards lower directions
-        {0, 128, 4, 252},   // exactly opposite: lower
-        {250, 2, 4, 254},   // up 8
-        {5, 5, 4, 5},       // already there
-        {10, 12, 4, 14},    // passes the target: not clamped
-        {-1, 10, 4, -1},    // no direction stays none
+        {10, 200, 4, 6},   // down 66, up 190: towards lower directions
+        {0, 128, 4, 252},  // exactly opposite: lower
+        {250, 2, 4, 254},  // up 8
+        {5, 5, 4, 5},      // already there
+        {10, 12, 4, 14},   // passes the target: not clamped
+        {-1, 10, 4, -1},   // no direction stays none
     };
-    for (const auto& c : cases) EXPECT_EQ(turnToward(c.a, c.b, c.c), c.expect) << c.a << "->" << c.b;
+    for (const auto& c : cases)
+        EXPECT_EQ(turnToward(c.a, c.b, c.c), c.expect) << c.a << "->" << c.b;
 }
 
 TEST(Direction, DirectionTo) {
     const struct {
         int x1, y1, x2, y2, expect;
     } cases[] = {
-        {0, 0, 10, 0, 0},   {0, 0, 0, -10, 64}, {0, 0, 0, 10, 192}, {0, 0, -10, 0, 128}, {5, 5, 5, 5, 0},
-        {0, 0, 10, -10, 32}, {0, 0, 10, 10, 224}, {0, 0, 1000, 1, 0},  // just below 0 rounds up to 0 (256 wraps)
+        {0, 0, 10, 0, 0},    {0, 0, 0, -10, 64}, {0, 0, 0, 10, 192},
+        {0, 0, -10, 0, 128}, {5, 5, 5, 5, 0},    {0, 0, 10, -10, 32},
+        {0, 0, 10, 10, 224}, {0, 0, 1000, 1, 0},  // just below 0 rounds up to 0 (256 wraps)
     };
     for (const auto& c : cases)
-        EXPECT_EQ(directionTo(c.x1, c.y1, c.x2, c.y2), c.expect) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_EQ(directionTo(c.x1, c.y1, c.x2, c.y2), c.expect)
+            << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
 }
 
 TEST(Direction, DirectionToFrame32) {
-    const Case2 cases[] = {{252, 0, 0}, {4, 0, 1}, {3, 0, 0}, {0, 0, 0}, {-1, 0, -1}, {128, 0, 16}, {12, 0, 2}, {255, 0, 0}};
+    const Case2 cases[] = {{252, 0, 0}, {4, 0, 1},    {3, 0, 0},  {0, 0, 0},
+                           {-1, 0, -1}, {128, 0, 16}, {12, 0, 2}, {255, 0, 0}};
     for (const auto& c : cases) EXPECT_EQ(directionToFrame32(c.a), c.expect) << c.a;
 }
 
@@ -128,7 +136,7 @@ TEST(Random, SeedsGiveThePinnedSequence) {
 
 TEST(Random, RandomBelowTakesTheRemainder) {
     seedRandomWith(42);
-    const int expected[20] = {166, 740, 881, 241, 12, 758, 21, 940, 535, 743,
+    const int expected[20] = {166, 740, 881, 241, 12,  758, 21,  940, 535, 743,
                               874, 143, 717, 504, 696, 762, 892, 448, 698, 259};
     for (int v : expected) EXPECT_EQ(randomBelow(1000), v);
     for (int i = 0; i < 1000; ++i) {

@@ -13,7 +13,8 @@ namespace {
 
 class FakeWindow : public platform::Window {
 public:
-    bool deviceOk = true, frameOk = true, paletteOk = true, presentOk = true, lost = false, restoreOk = true;
+    bool deviceOk = true, frameOk = true, paletteOk = true, presentOk = true, lost = false,
+         restoreOk = true;
     std::vector<std::string> calls;
     platform::Colour palette[256];
     int frameWidth = 0, frameHeight = 0;
@@ -128,8 +129,8 @@ TEST_F(DisplayTest, StartUpInOrder) {
     releaseSurfaces();
     EXPECT_EQ(getBackBuffer(), nullptr);
     releaseDisplay();
-    EXPECT_EQ((window.calls),
-              (std::vector<std::string>{"openDevice", "openFrame", "setPalette", "present", "closeFrame", "closeDevice"}));
+    EXPECT_EQ((window.calls), (std::vector<std::string>{"openDevice", "openFrame", "setPalette",
+                                                        "present", "closeFrame", "closeDevice"}));
 }
 
 // The colour-blind choice changes exactly the entries of its table, in the window too,
@@ -246,12 +247,12 @@ TEST_F(DisplayTest, ColourMatchAndFill) {
         ColourRef colour;
         uint32_t expect;
     } cases[] = {
-        {rgb(10, 245, 5), 10},    // exact
-        {rgb(7, 248, 3), 7},      // exact, held twice (7 and 9): the first
-        {rgb(255, 0, 0), 200},    // exact
-        {rgb(11, 244, 5), 11},    // nearest: (11, 244, 5)
-        {rgb(250, 0, 3), 200},    // nearest to pure red
-        {ClrInvalid, 33},         // the current pixel (0, 0)
+        {rgb(10, 245, 5), 10},  // exact
+        {rgb(7, 248, 3), 7},    // exact, held twice (7 and 9): the first
+        {rgb(255, 0, 0), 200},  // exact
+        {rgb(11, 244, 5), 11},  // nearest: (11, 244, 5)
+        {rgb(250, 0, 3), 200},  // nearest to pure red
+        {ClrInvalid, 33},       // the current pixel (0, 0)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(colourMatch(back, c.colour), c.expect) << std::hex << c.colour;

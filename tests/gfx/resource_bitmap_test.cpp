@@ -21,7 +21,8 @@ void put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 std::vector<uint8_t> pattern(int w, int h) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(y * 16 + x + 1);
+        for (int x = 0; x < w; ++x)
+            px[static_cast<size_t>(y) * w + x] = static_cast<uint8_t>(y * 16 + x + 1);
     return px;
 }
 
@@ -46,7 +47,8 @@ TEST(ResourceBitmap, LoadsAndTurnsRowsRightWayUp) {
     EXPECT_EQ(topLeft, 1);
     const auto px = pattern(11, 5);
     for (int y = 0; y < 5; ++y) {
-        for (int x = 0; x < 11; ++x) EXPECT_EQ(s->pixels()[y * s->pitch() + x], px[y * 11 + x]) << x << "," << y;
+        for (int x = 0; x < 11; ++x)
+            EXPECT_EQ(s->pixels()[y * s->pitch() + x], px[y * 11 + x]) << x << "," << y;
         // The stride's padding byte is not copied.
         if (s->pitch() > 11) {
             EXPECT_EQ(s->pixels()[y * s->pitch() + 11], 0);

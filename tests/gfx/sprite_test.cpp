@@ -33,7 +33,9 @@ public:
     }
 };
 
-uint8_t at(const Surface& s, int x, int y) { return s.pixels()[static_cast<size_t>(y) * s.pitch() + x]; }
+uint8_t at(const Surface& s, int x, int y) {
+    return s.pixels()[static_cast<size_t>(y) * s.pitch() + x];
+}
 
 // A w x h picture of `frames` frames: frame f is filled with 10 + f except a one-pixel key
 // border, so the top-left pixel is the key.
@@ -43,7 +45,8 @@ std::vector<uint8_t> framedStrip(int w, int frameH, int frames) {
         for (int y = 0; y < frameH; ++y)
             for (int x = 0; x < w; ++x) {
                 const bool border = x == 0 || y == 0 || x == w - 1 || y == frameH - 1;
-                px[static_cast<size_t>(f * frameH + y) * w + x] = border ? Key : static_cast<uint8_t>(10 + f);
+                px[static_cast<size_t>(f * frameH + y) * w + x] =
+                    border ? Key : static_cast<uint8_t>(10 + f);
             }
     return px;
 }
@@ -141,7 +144,11 @@ TEST_F(SpriteTest, StepAlongHeading) {
     const struct {
         int heading;
         float speed, dx, dy;
-    } cases[] = {{-1, 1.0f, 0, 0}, {0, 1.0f, 1, 0}, {64, 1.0f, 0, -1}, {128, 2.0f, -2, 0}, {192, 0.5f, 0, 0.5f}};
+    } cases[] = {{-1, 1.0f, 0, 0},
+                 {0, 1.0f, 1, 0},
+                 {64, 1.0f, 0, -1},
+                 {128, 2.0f, -2, 0},
+                 {192, 0.5f, 0, 0.5f}};
     for (const auto& c : cases) {
         TestSprite s(500, 4);
         s.setPosition(10, 20);
@@ -174,7 +181,8 @@ TEST_F(SpriteTest, AnimateCyclesAndDropsFirstCycle) {
         s.setFrameDelay(c.delay);
         for (size_t i = 0; i < c.seq.size(); ++i) {
             EXPECT_EQ(s.animate(), c.seq[i]) << c.frames << "/" << c.delay << " call " << i;
-            EXPECT_EQ(s.isFirstCycle(), static_cast<int>(i) < c.firstCycleDropsAt ? 1 : 0) << "call " << i;
+            EXPECT_EQ(s.isFirstCycle(), static_cast<int>(i) < c.firstCycleDropsAt ? 1 : 0)
+                << "call " << i;
         }
         s.restartAnimation();
         EXPECT_EQ(s.isFirstCycle(), 1);
@@ -214,7 +222,8 @@ TEST_F(SpriteTest, ClippedOverEveryEdge) {
     // The 10x10 block (row r coloured 30 + r, top-left key) hanging over each edge.
     const struct {
         int x, y;
-    } places[] = {{-5, 4}, {45, 4}, {20, -6}, {20, 26}, {-7, -7}, {47, 27}, {-9, 25}, {49, -9}, {-20, 4}, {60, 40}};
+    } places[] = {{-5, 4},  {45, 4},  {20, -6}, {20, 26}, {-7, -7},
+                  {47, 27}, {-9, 25}, {49, -9}, {-20, 4}, {60, 40}};
     for (const auto& p : places) {
         TestSprite s(501, 1);
         Surface target(50, 30);
@@ -228,7 +237,8 @@ TEST_F(SpriteTest, ClippedOverEveryEdge) {
                 uint8_t expect = 1;
                 if (sx >= 0 && sx < 10 && sy >= 0 && sy < 10 && !(sx == 0 && sy == 0))
                     expect = sy == 0 && sx == 1 ? 29 : static_cast<uint8_t>(30 + sy);
-                ASSERT_EQ(at(target, x, y), expect) << "at " << p.x << "," << p.y << " pixel " << x << "," << y;
+                ASSERT_EQ(at(target, x, y), expect)
+                    << "at " << p.x << "," << p.y << " pixel " << x << "," << y;
             }
     }
 }
@@ -319,7 +329,8 @@ TEST_F(SpriteTest, ScaledSizesRoundHalfAwayAndCentreOnTheFrame) {
         EXPECT_EQ(s.drawCalls, 0);
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 60; ++x) {
-                const bool inside = x >= c.left && x < c.left + c.w && y >= c.top && y < c.top + c.h;
+                const bool inside =
+                    x >= c.left && x < c.left + c.w && y >= c.top && y < c.top + c.h;
                 ASSERT_EQ(at(target, x, y), inside ? 50 + c.frame : 1)
                     << c.xPercent << "/" << c.yPercent << " at " << x << "," << y;
             }
@@ -336,7 +347,8 @@ TEST_F(SpriteTest, ScaledNineHundredIsClippedToTheRightPart) {
     s.setPosition(0, 0);
     s.drawScaled(&target, 900);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x) ASSERT_EQ(at(target, x, y), 30 + (y + 40) / 9) << x << "," << y;
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(at(target, x, y), 30 + (y + 40) / 9) << x << "," << y;
     // The keyed top-left pixel covers 9x9 at (-40, -40): off screen. Move so it shows.
     target.fill(nullptr, 1);
     s.setPosition(40, 40);  // centre (45, 45): from (0, 0)
@@ -356,10 +368,10 @@ TEST_F(SpriteTest, OverlapAtOpaqueTransparentAndTouchingPixels) {
         int bx, by;
         bool expect;
     } cases[] = {
-        {0, 0, true},    {3, 0, true},    {3, 3, true},     {-3, -3, true},   {-3, 2, true},
-        {4, 0, false},   {0, 4, false},   {4, 4, false},    {-4, -4, false},  // the borders meet only
-        {5, 0, false},   {-5, 0, false},  {0, 5, false},    {0, -5, false},   {5, 5, false},
-        {6, 0, false},   {100, 100, false},
+        {0, 0, true},  {3, 0, true},      {3, 3, true},  {-3, -3, true},  {-3, 2, true},
+        {4, 0, false}, {0, 4, false},     {4, 4, false}, {-4, -4, false},  // the borders meet only
+        {5, 0, false}, {-5, 0, false},    {0, 5, false}, {0, -5, false},  {5, 5, false},
+        {6, 0, false}, {100, 100, false},
     };
     for (const auto& c : cases) {
         TestSprite a(500, 4), b(500, 4);
@@ -450,10 +462,12 @@ TEST(SpriteOverlap, MatchesAPlainLoop) {
     FixtureResources res;
     std::mt19937 rng(4321);
     for (int round = 0; round < 300; ++round) {
-        const int w1 = 1 + rng() % 50, h1 = 1 + rng() % 30, w2 = 1 + rng() % 50, h2 = 1 + rng() % 30;
+        const int w1 = 1 + rng() % 50, h1 = 1 + rng() % 30, w2 = 1 + rng() % 50,
+                  h2 = 1 + rng() % 30;
         const int f1 = 1 + rng() % 3, f2 = 1 + rng() % 3;
         const int density = 1 + rng() % 40;  // one pixel in `density` opaque
-        std::vector<uint8_t> p1(static_cast<size_t>(w1) * h1 * f1), p2(static_cast<size_t>(w2) * h2 * f2);
+        std::vector<uint8_t> p1(static_cast<size_t>(w1) * h1 * f1),
+            p2(static_cast<size_t>(w2) * h2 * f2);
         for (auto& v : p1) v = rng() % density == 0 ? 5 : Key;
         for (auto& v : p2) v = rng() % density == 0 ? 6 : Key;
         p1[0] = Key;
@@ -468,8 +482,11 @@ TEST(SpriteOverlap, MatchesAPlainLoop) {
         bool expect = false;
         for (int y = -40; y < 100 && !expect; ++y)
             for (int x = -40; x < 100 && !expect; ++x) {
-                const int ax = x - a.getX(), ay = y - a.getY(), bx = x - b.getX(), by = y - b.getY();
-                if (ax < 0 || ay < 0 || ax >= w1 || ay >= h1 || bx < 0 || by < 0 || bx >= w2 || by >= h2) continue;
+                const int ax = x - a.getX(), ay = y - a.getY(), bx = x - b.getX(),
+                          by = y - b.getY();
+                if (ax < 0 || ay < 0 || ax >= w1 || ay >= h1 || bx < 0 || by < 0 || bx >= w2 ||
+                    by >= h2)
+                    continue;
                 expect = p1[static_cast<size_t>(a.getFrame() * h1 + ay) * w1 + ax] != Key &&
                          p2[static_cast<size_t>(b.getFrame() * h2 + by) * w2 + bx] != Key;
             }

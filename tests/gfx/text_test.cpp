@@ -15,7 +15,9 @@ namespace {
 
 const uint8_t Key = 254;
 
-uint8_t at(const Surface& s, int x, int y) { return s.pixels()[static_cast<size_t>(y) * s.pitch() + x]; }
+uint8_t at(const Surface& s, int x, int y) {
+    return s.pixels()[static_cast<size_t>(y) * s.pitch() + x];
+}
 
 // A strip of n frames of w x h, frame f coloured 100 + f, with the key in the top-left
 // pixel of every frame, so a drawn frame can be told by its colour.
@@ -24,7 +26,8 @@ std::vector<uint8_t> strip(int w, int h, int n) {
     for (int f = 0; f < n; ++f)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                px[static_cast<size_t>(f * h + y) * w + x] = (x == 0 && y == 0) ? Key : static_cast<uint8_t>(100 + f);
+                px[static_cast<size_t>(f * h + y) * w + x] =
+                    (x == 0 && y == 0) ? Key : static_cast<uint8_t>(100 + f);
     return px;
 }
 
@@ -63,21 +66,18 @@ TEST_F(TextTest, FontCharacters) {
         const char* text;
         std::vector<int> frames;
     } cases[] = {
-        {"az", {0, 25}},
-        {"AZ", {0, 25}},
-        {"09", {26, 35}},
-        {"-.", {36, 37}},
-        {"_!", {-1, -1}},
-        {"Hi 5", {7, 8, -1, 31}},
-        {"", {}},
+        {"az", {0, 25}},  {"AZ", {0, 25}},          {"09", {26, 35}}, {"-.", {36, 37}},
+        {"_!", {-1, -1}}, {"Hi 5", {7, 8, -1, 31}}, {"", {}},
     };
     for (const auto& c : cases) {
         Surface target(200, 30);
         BitmapFont font;
         font.setTarget(&target);
-        EXPECT_EQ(font.drawText(3, 4, c.text), 3 + 11 * static_cast<int>(c.frames.size())) << c.text;
+        EXPECT_EQ(font.drawText(3, 4, c.text), 3 + 11 * static_cast<int>(c.frames.size()))
+            << c.text;
         for (size_t i = 0; i < c.frames.size(); ++i)
-            EXPECT_EQ(frameAt(target, 3 + 11 * static_cast<int>(i), 4, 11, 18), c.frames[i]) << c.text << " " << i;
+            EXPECT_EQ(frameAt(target, 3 + 11 * static_cast<int>(i), 4, 11, 18), c.frames[i])
+                << c.text << " " << i;
     }
 }
 
@@ -104,9 +104,11 @@ TEST_F(TextTest, NumberLayouts) {
         EXPECT_EQ(numbers.drawNumber(10, 5, c.value, c.positions), 10);  // no target
         numbers.setTarget(&target);
         numbers.setLeadingZeros(c.leadingZeros);
-        EXPECT_EQ(numbers.drawNumber(10, 5, c.value, c.positions), 10 + 14 * c.positions) << c.value;
+        EXPECT_EQ(numbers.drawNumber(10, 5, c.value, c.positions), 10 + 14 * c.positions)
+            << c.value;
         for (int i = 0; i < c.positions; ++i)
-            EXPECT_EQ(frameAt(target, 10 + 14 * i, 5, 14, 22), c.frames[i]) << c.value << " place " << i;
+            EXPECT_EQ(frameAt(target, 10 + 14 * i, 5, 14, 22), c.frames[i])
+                << c.value << " place " << i;
         EXPECT_EQ(frameAt(target, 10 + 14 * c.positions, 5, 14, 22), -1);
     }
 }
@@ -148,7 +150,8 @@ std::string blackColumns(const Surface& s, int y) {
 TEST(Wipes, BlindsStripes) {
     const struct {
         int percent, width, offset;
-    } cases[] = {{50, 20, 10}, {1, 0, 20}, {2, 0, 20}, {3, 1, 19}, {25, 10, 15}, {99, 39, 0}, {0, 0, 20}, {-5, 0, 20}};
+    } cases[] = {{50, 20, 10}, {1, 0, 20},  {2, 0, 20}, {3, 1, 19},
+                 {25, 10, 15}, {99, 39, 0}, {0, 0, 20}, {-5, 0, 20}};
     for (const auto& c : cases) {
         Surface s(640, 480);
         s.fill(nullptr, 7);

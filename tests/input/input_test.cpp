@@ -30,7 +30,7 @@ platform::Event pad(EventKind kind, int id, int control = 0, int value = 0) {
 }
 
 class InputTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(initInput(machine));
         feedInput(pad(EventKind::PadAdded, 7));
@@ -91,7 +91,9 @@ TEST_F(InputTest, ShortTapsReachOnlyTheNextFrame) {
         const char* name;
         int quietFrames;  // frames that end without a read between the tap and the read
         bool seen;
-    } cases[] = {{"read in the next frame", 0, true}, {"one frame without a read", 1, false}, {"many", 200, false}};
+    } cases[] = {{"read in the next frame", 0, true},
+                 {"one frame without a read", 1, false},
+                 {"many", 200, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         frame();
@@ -145,10 +147,12 @@ TEST_F(InputTest, StickDirectionsAndThresholds) {
         uint32_t x, y;
         int direction, horizontal;
     } cases[] = {
-        {mid, mid, -1, -1},    {hi + 1, mid, 0, 0},   {lo - 1, mid, 16, 16}, {mid, lo - 1, 8, -1},
-        {mid, hi + 1, 24, -1}, {hi + 1, lo - 1, 4, 0}, {lo - 1, lo - 1, 12, 16}, {lo - 1, hi + 1, 20, 16},
-        {hi + 1, hi + 1, 28, 0}, {hi, mid, -1, -1},   {lo, mid, -1, -1},     {mid, lo, -1, -1},
-        {mid, hi, -1, -1},     {hi, hi, -1, -1},      {0, 0, 12, 16},        {65535, 65535, 28, 0},
+        {mid, mid, -1, -1},       {hi + 1, mid, 0, 0},      {lo - 1, mid, 16, 16},
+        {mid, lo - 1, 8, -1},     {mid, hi + 1, 24, -1},    {hi + 1, lo - 1, 4, 0},
+        {lo - 1, lo - 1, 12, 16}, {lo - 1, hi + 1, 20, 16}, {hi + 1, hi + 1, 28, 0},
+        {hi, mid, -1, -1},        {lo, mid, -1, -1},        {mid, lo, -1, -1},
+        {mid, hi, -1, -1},        {hi, hi, -1, -1},         {0, 0, 12, 16},
+        {65535, 65535, 28, 0},
     };
     for (const Case& c : cases) {
         stickAt(c.x, c.y);
@@ -238,9 +242,9 @@ TEST_F(InputTest, ConfirmAnswersKeysAndFirstTwoButtons) {
         int control;  // -1: none
         bool expected;
     } cases[] = {
-        {k::Return, -1, true}, {k::NumpadEnter, -1, true}, {k::Space, -1, true},
-        {k::Escape, -1, false}, {0, platform::PadA, true}, {0, platform::PadB, true},
-        {0, platform::PadX, false}, {0, platform::PadY, false}, {0, platform::PadStart, false},
+        {k::Return, -1, true},         {k::NumpadEnter, -1, true}, {k::Space, -1, true},
+        {k::Escape, -1, false},        {0, platform::PadA, true},  {0, platform::PadB, true},
+        {0, platform::PadX, false},    {0, platform::PadY, false}, {0, platform::PadStart, false},
         {0, platform::PadBack, false},
     };
     for (const Case& c : cases) {
@@ -467,15 +471,17 @@ TEST(TypedCharOf, Table) {
         int code;
         char layout, expected;
     } cases[] = {
-        {k::Q, 'a', 'A'},      {k::A, 'q', 'Q'},        {k::Z, 'w', 'W'},     {k::Y, 'z', 'Z'},
-        {k::Semicolon, 'm', 'M'}, {k::M, ',', 0},       {k::Digit1, '&', '1'}, {k::Digit0, '@', '0'},
-        {k::Digit6, '-', '-'}, {k::Slash, '-', '-'},     {k::Comma, '.', '.'}, {k::Space, ' ', ' '},
-        {k::Digit5, '5', '5'}, {k::Equals, '=', 0},      {k::Minus, ')', 0},   {k::Q, 'Q', 'Q'},
-        {k::Q, 0, 'Q'},        {k::Numpad7, 0, '7'},     {k::Return, 0, 10},   {k::Left, 0, 8},
-        {k::Escape, 0, 0},
+        {k::Q, 'a', 'A'},      {k::A, 'q', 'Q'},         {k::Z, 'w', 'W'},
+        {k::Y, 'z', 'Z'},      {k::Semicolon, 'm', 'M'}, {k::M, ',', 0},
+        {k::Digit1, '&', '1'}, {k::Digit0, '@', '0'},    {k::Digit6, '-', '-'},
+        {k::Slash, '-', '-'},  {k::Comma, '.', '.'},     {k::Space, ' ', ' '},
+        {k::Digit5, '5', '5'}, {k::Equals, '=', 0},      {k::Minus, ')', 0},
+        {k::Q, 'Q', 'Q'},      {k::Q, 0, 'Q'},           {k::Numpad7, 0, '7'},
+        {k::Return, 0, 10},    {k::Left, 0, 8},          {k::Escape, 0, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(typedCharOf(c.code, c.layout), c.expected) << "code " << c.code << " layout " << c.layout;
+        EXPECT_EQ(typedCharOf(c.code, c.layout), c.expected)
+            << "code " << c.code << " layout " << c.layout;
 }
 
 }  // namespace

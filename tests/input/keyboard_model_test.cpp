@@ -12,7 +12,7 @@ namespace {
 namespace k = platform::key;
 
 class KeyboardModelTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         keyboard.open();
         keyboard.acquire();

@@ -48,7 +48,7 @@ TEST(PadModel, ReadingsAndTheirEdges) {
     EXPECT_EQ(r.y, 32767u);
     pads.axis(5, platform::PadAxisX, -40);
     pads.axis(5, platform::PadAxisY, 70000);
-    pads.axis(5, 2, 0);                          // no third axis
+    pads.axis(5, 2, 0);                                // no third axis
     pads.control(5, platform::PadControlCount, true);  // nor such a button
     ASSERT_TRUE(pads.read(0, r));
     EXPECT_EQ(r.x, 0u);
@@ -76,7 +76,8 @@ TEST(PadModel, LatchedPressesLastOneFrameAndNotWhileReleased) {
     pads.control(1, platform::PadY, true);
     pads.setAcquired(true);
     pads.read(0, r);
-    EXPECT_EQ(r.buttons, 1u << platform::PadY) << "held is followed, a tap while released is not latched";
+    EXPECT_EQ(r.buttons, 1u << platform::PadY)
+        << "held is followed, a tap while released is not latched";
     pads.axis(1, platform::PadAxisX, 0);
     pads.releaseAll();
     pads.read(0, r);

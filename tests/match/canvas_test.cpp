@@ -20,7 +20,8 @@ TEST(Canvas, FreshCanvasHoldsNoPaint) {
     ASSERT_NE(w.canvas.surface(), nullptr);
     EXPECT_EQ(w.canvas.surface()->width(), 640);
     EXPECT_EQ(w.canvas.surface()->height(), 448);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(w.countOnCanvas(PaintIndices[i], 0, 0, 640, 448), 0) << "painter " << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(w.countOnCanvas(PaintIndices[i], 0, 0, 640, 448), 0) << "painter " << i;
 }
 
 TEST(Canvas, ResetWipesTheLastRoundsPaint) {
@@ -45,8 +46,9 @@ TEST(Canvas, DrawsOpaqueAtItsPlace) {
     auto target = blankTarget(640, 480, 7);
     w.canvas.draw(0, 0, target.get());
     const Surface& c = *w.canvas.surface();
-    EXPECT_EQ(0, std::memcmp(target->pixels(), c.pixels(), 640));                       // row 0
-    EXPECT_EQ(0, std::memcmp(target->pixels() + 447 * target->pitch(), c.pixels() + 447 * c.pitch(), 640));
+    EXPECT_EQ(0, std::memcmp(target->pixels(), c.pixels(), 640));  // row 0
+    EXPECT_EQ(0, std::memcmp(target->pixels() + 447 * target->pitch(), c.pixels() + 447 * c.pitch(),
+                             640));
     EXPECT_EQ(target->pixels()[448 * target->pitch()], 7);  // the status bar's rows stay free
 }
 

@@ -17,7 +17,7 @@ TEST_F(Effects, EveryKindLivesItsNumberOfUpdates) {
         int kind, lifetime;
         int sound;  // at creation, 0: none
     } table[] = {
-        {EffectRing, 26, 174}, {EffectPuff, 8, 0},    {EffectBlast, 48, 0},
+        {EffectRing, 26, 174},  {EffectPuff, 8, 0},   {EffectBlast, 48, 0},
         {EffectSparkle, 18, 0}, {EffectBurst, 18, 0}, {EffectRipple, 21, 0},
     };
     for (const auto& t : table) {
@@ -67,9 +67,9 @@ TEST_F(Effects, AFullListDropsNewEffects) {
 }
 
 TEST_F(Effects, LowestFreeSlotAndUnknownKinds) {
-    list.spawn(EffectPuff, 0, 0);   // slot 0, 8 updates
-    list.spawn(EffectRing, 0, 0);   // slot 1, 26 updates
-    list.spawn(EffectPuff, 0, 0);   // slot 2
+    list.spawn(EffectPuff, 0, 0);  // slot 0, 8 updates
+    list.spawn(EffectRing, 0, 0);  // slot 1, 26 updates
+    list.spawn(EffectPuff, 0, 0);  // slot 2
     for (int u = 0; u < 8; ++u) list.update();
     EXPECT_EQ(list.liveCount(), 1);
     EXPECT_EQ(list.findFreeSlot(), 0);
@@ -145,7 +145,8 @@ TEST_F(Effects, DrawShowsLiveEffectsOnly) {
     int outside = 0;
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            if ((x < 270 || x >= 330 || y < 170 || y >= 230) && ring->pixels()[y * 640 + x] != 0) ++outside;
+            if ((x < 270 || x >= 330 || y < 170 || y >= 230) && ring->pixels()[y * 640 + x] != 0)
+                ++outside;
     EXPECT_EQ(outside, 0);
 }
 

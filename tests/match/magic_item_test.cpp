@@ -40,7 +40,8 @@ TEST(MagicItem, NeverWithin140OfAPainterThatTakesPart) {
         placeItemAwayFrom(w.item, w.painters);
         EXPECT_TRUE(w.item.farFromPainters(w.painters));
         for (int i = 0; i < 4; ++i) {
-            double d = distanceBetween(w.item.getCentreX(), w.item.getCentreY(), w.p(i).getCentreX(), w.p(i).getCentreY());
+            double d = distanceBetween(w.item.getCentreX(), w.item.getCentreY(),
+                                       w.p(i).getCentreX(), w.p(i).getCentreY());
             if (i == out) {
                 nearDisabled += d < 140.0;
                 continue;
@@ -285,7 +286,8 @@ TEST_F(ItemEffects, RocketsSpray56DotsWithTheSoundOn14) {
     EXPECT_GE(painted, 50);  // a dot may land wholly on earlier paint
     // With 56, 52, ... 4 dots still to go: the first dot hisses, then every fourth.
     ASSERT_EQ(hissFrames.size(), 14u);
-    for (size_t i = 0; i < hissFrames.size(); ++i) EXPECT_EQ(hissFrames[i], static_cast<int>(4 * i));
+    for (size_t i = 0; i < hissFrames.size(); ++i)
+        EXPECT_EQ(hissFrames[i], static_cast<int>(4 * i));
     EXPECT_EQ(w.p(0).sprayCount(), 0);
     EXPECT_EQ(w.countOutsideClip(192), 0);
 }

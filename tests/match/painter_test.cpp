@@ -29,8 +29,9 @@ struct Entry {
 
 TEST(Painter, EntryActionsOfEveryCondition) {
     const Entry table[] = {
-        {ConditionNormal, 4.0f, 3, 0},  {ConditionFast, 6.0f, 2, 0},   {ConditionSlow, 2.0f, 4, 0},
-        {ConditionFrozen, 0.0f, -1, 1}, {ConditionDry, 3.0f, 3, 1},    {ConditionBigBrush, 4.0f, 3, 0},
+        {ConditionNormal, 4.0f, 3, 0},  {ConditionFast, 6.0f, 2, 0},
+        {ConditionSlow, 2.0f, 4, 0},    {ConditionFrozen, 0.0f, -1, 1},
+        {ConditionDry, 3.0f, 3, 1},     {ConditionBigBrush, 4.0f, 3, 0},
         {ConditionBumped, 4.0f, -1, 0},
     };
     for (const Entry& e : table) {
@@ -52,12 +53,17 @@ TEST(Painter, EntryActionsOfEveryCondition) {
 }
 
 TEST(Painter, MovesAlongItsHeadingAtItsConditionsSpeed) {
-    const int conditions[] = {ConditionNormal, ConditionFast, ConditionSlow, ConditionFrozen,
+    const int conditions[] = {ConditionNormal, ConditionFast,     ConditionSlow,  ConditionFrozen,
                               ConditionDry,    ConditionBigBrush, ConditionBumped};
     const struct {
         int heading;
         float dx, dy;  // per unit of speed
-    } headings[] = {{0, 1, 0}, {64, 0, -1}, {128, -1, 0}, {192, 0, 1}, {32, 0.70711f, -0.70711f}, {160, -0.70711f, 0.70711f}};
+    } headings[] = {{0, 1, 0},
+                    {64, 0, -1},
+                    {128, -1, 0},
+                    {192, 0, 1},
+                    {32, 0.70711f, -0.70711f},
+                    {160, -0.70711f, 0.70711f}};
     for (int c : conditions) {
         for (const auto& h : headings) {
             World w;
@@ -66,8 +72,10 @@ TEST(Painter, MovesAlongItsHeadingAtItsConditionsSpeed) {
             float v = p.getSpeed();
             w.place(0, 300, 200, h.heading);
             for (int i = 0; i < 10; ++i) p.step();
-            EXPECT_NEAR(p.getX(), 300 + 10 * v * h.dx, 1.0) << "condition " << c << " heading " << h.heading;
-            EXPECT_NEAR(p.getY(), 200 + 10 * v * h.dy, 1.0) << "condition " << c << " heading " << h.heading;
+            EXPECT_NEAR(p.getX(), 300 + 10 * v * h.dx, 1.0)
+                << "condition " << c << " heading " << h.heading;
+            EXPECT_NEAR(p.getY(), 200 + 10 * v * h.dy, 1.0)
+                << "condition " << c << " heading " << h.heading;
             EXPECT_EQ(p.collisionMask().getX(), p.getX());
             EXPECT_EQ(p.collisionMask().getY(), p.getY());
         }
@@ -92,8 +100,8 @@ TEST(Painter, ClampKeepsTheHeading) {
     const struct {
         int x, y, heading, wantX, wantY;
     } cases[] = {
-        {-3, 200, 128, 1, 200},   {620, 200, 0, 601, 200},    {300, -20, 64, 300, -13},
-        {300, 400, 192, 300, 393}, {-9, -40, 96, 1, -13},     {700, 500, 224, 601, 393},
+        {-3, 200, 128, 1, 200},    {620, 200, 0, 601, 200},  {300, -20, 64, 300, -13},
+        {300, 400, 192, 300, 393}, {-9, -40, 96, 1, -13},    {700, 500, 224, 601, 393},
         {1, -13, 128, 1, -13},     {300, 200, 40, 300, 200},
     };
     for (const auto& c : cases) {
@@ -126,9 +134,13 @@ TEST(Painter, ConditionsEndAfterTheirFrames) {
         int frames;  // updates until the change; 0: never by itself
         int next;
     } table[] = {
-        {ConditionBumped, 34, ConditionSlow}, {ConditionSlow, 110, ConditionNormal},
-        {ConditionFrozen, 385, ConditionNormal}, {ConditionFast, 0, 0},
-        {ConditionDry, 0, 0}, {ConditionBigBrush, 0, 0}, {ConditionNormal, 0, 0},
+        {ConditionBumped, 34, ConditionSlow},
+        {ConditionSlow, 110, ConditionNormal},
+        {ConditionFrozen, 385, ConditionNormal},
+        {ConditionFast, 0, 0},
+        {ConditionDry, 0, 0},
+        {ConditionBigBrush, 0, 0},
+        {ConditionNormal, 0, 0},
     };
     for (const auto& t : table) {
         World w;
@@ -194,8 +206,9 @@ TEST(Painter, FastSparklesAndBigBrushRipples) {
         }
         EXPECT_EQ(spawned, 3);
         const Effect* first = w.effects.at(0);
-        bool rightKind = t.kind == EffectSparkle ? dynamic_cast<const SparkleEffect*>(first) != nullptr
-                                                 : dynamic_cast<const RippleEffect*>(first) != nullptr;
+        bool rightKind = t.kind == EffectSparkle
+                             ? dynamic_cast<const SparkleEffect*>(first) != nullptr
+                             : dynamic_cast<const RippleEffect*>(first) != nullptr;
         EXPECT_TRUE(rightKind) << t.condition;
     }
 }
@@ -205,7 +218,8 @@ TEST(Painter, FastSparklesAndBigBrushRipples) {
 TEST(Painter, EffectsRiseFromTheCentre) {
     const struct {
         int condition, updates;  // after entering it, until the effect
-    } table[] = {{ConditionFast, 4}, {ConditionBigBrush, 6}, {ConditionFrozen, 0}, {ConditionDry, 0}};
+    } table[] = {
+        {ConditionFast, 4}, {ConditionBigBrush, 6}, {ConditionFrozen, 0}, {ConditionDry, 0}};
     for (const auto& t : table) {
         World w;
         Painter& p = w.p(3);
@@ -225,7 +239,8 @@ TEST(Painter, EffectsRiseFromTheCentre) {
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(burst->sprite(i).getCentreX(), 230) << t.condition << " sparkle " << i;
             EXPECT_EQ(burst->sprite(i).getCentreY(), 157) << t.condition << " sparkle " << i;
-            EXPECT_EQ(burst->sprite(i).getHeading(), headings[i]) << t.condition << " sparkle " << i;
+            EXPECT_EQ(burst->sprite(i).getHeading(), headings[i])
+                << t.condition << " sparkle " << i;
             EXPECT_FLOAT_EQ(burst->sprite(i).getSpeed(), 1.6f) << t.condition << " sparkle " << i;
         }
     }
@@ -464,7 +479,8 @@ TEST(PainterDrawing, FrozenAndDryPaintersKeepTheirHandleMarkAndColour) {
             EXPECT_NE(region(*changed, 20, 40), region(*normal, 20, 40)) << i << " " << condition;
             // Their edge is drawn in the painter's paint colour.
             const std::vector<uint8_t> low = region(*changed, 20, 40);
-            EXPECT_GT(std::count(low.begin(), low.end(), p.colourIndex()), 20) << i << " " << condition;
+            EXPECT_GT(std::count(low.begin(), low.end(), p.colourIndex()), 20)
+                << i << " " << condition;
             if (condition == ConditionFrozen) frozenLooks.push_back(region(*changed, 0, 40));
         }
         p.setCondition(ConditionNormal);
@@ -544,7 +560,8 @@ TEST(PainterDrawing, PicturesLandWhereTheyBelong) {
             bandage.draw(want.get());
         }
         Sprite arrow(p.isBlinkOn() ? 117 : 118, 32);
-        arrow.centreAt(roundToInt(cx + 20.0f * cosOf(c.heading)), roundToInt(cy - 20.0f * sinOf(c.heading)) - lift);
+        arrow.centreAt(roundToInt(cx + 20.0f * cosOf(c.heading)),
+                       roundToInt(cy - 20.0f * sinOf(c.heading)) - lift);
         arrow.setFrame(directionToFrame32(c.heading));
         arrow.draw(want.get());
 
@@ -573,8 +590,9 @@ TEST(PainterPaint, StampUnderTheTipAndNothingWhenBumpedOrDry) {
         int condition;
         bool paints;
         int size;
-    } table[] = {{ConditionNormal, true, 32}, {ConditionFast, true, 32}, {ConditionSlow, true, 32},
-                 {ConditionFrozen, true, 32}, {ConditionBigBrush, true, 44}, {ConditionDry, false, 0},
+    } table[] = {{ConditionNormal, true, 32},   {ConditionFast, true, 32},
+                 {ConditionSlow, true, 32},     {ConditionFrozen, true, 32},
+                 {ConditionBigBrush, true, 44}, {ConditionDry, false, 0},
                  {ConditionBumped, false, 0}};
     for (const auto& t : table) {
         World w;

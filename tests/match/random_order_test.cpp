@@ -14,10 +14,10 @@ namespace {
 // or one missing moves the result.
 struct DrawCase {
     const char* name;
-    std::function<void(World&)> setUp;                 // before the seed is set
-    std::function<void(World&)> act;                   // from the seed
-    std::function<std::vector<int>(World&)> observe;   // what it produced
-    std::function<std::vector<int>()> replay;          // the same draws by hand, from the seed
+    std::function<void(World&)> setUp;                // before the seed is set
+    std::function<void(World&)> act;                  // from the seed
+    std::function<std::vector<int>(World&)> observe;  // what it produced
+    std::function<std::vector<int>()> replay;         // the same draws by hand, from the seed
 };
 
 std::vector<int> centreOf(const Effect* e) {
@@ -52,19 +52,17 @@ std::vector<int> firstTwoPuffs(int x, int y) {
 }
 
 const DrawCase Cases[] = {
-    {"item placed: x, then y",
-     [](World&) {},
-     [](World& w) { w.item.placeRandomly(); },
-     [](World& w) { return std::vector<int>{w.item.getX(), w.item.getY()}; },
+    {"item placed: x, then y", [](World&) {}, [](World& w) { w.item.placeRandomly(); },
+     [](World& w) {
+         return std::vector<int>{w.item.getX(), w.item.getY()};
+     },
      [] {
          int x = randomBelow(595 - 1) + 1;
          int y = randomBelow(403 - 1) + 1;
          return std::vector<int>{x, y};
      }},
-    {"sprayed dot: x, then y; the puff at the dot's centre",
-     [](World&) {},
-     [](World& w) { w.p(0).sprayDot(); },
-     [](World& w) { return centreOf(w.effects.at(0)); },
+    {"sprayed dot: x, then y; the puff at the dot's centre", [](World&) {},
+     [](World& w) { w.p(0).sprayDot(); }, [](World& w) { return centreOf(w.effects.at(0)); },
      [] {
          int x = randomBelow(604 - 5) + 5;
          int y = randomBelow(412 - 5) + 5;
@@ -77,7 +75,8 @@ const DrawCase Cases[] = {
      },
      [](World& w) { w.p(2).applyItem(); },  // rivals 0, 1 (bumped), 3
      [](World& w) {
-         return std::vector<int>{w.p(0).reactionDelay(), w.p(1).reactionDelay(), w.p(3).reactionDelay()};
+         return std::vector<int>{w.p(0).reactionDelay(), w.p(1).reactionDelay(),
+                                 w.p(3).reactionDelay()};
      },
      [] {
          int first = randomBelow(80);
@@ -95,16 +94,14 @@ const DrawCase Cases[] = {
     {"blast: per puff the direction, then the distance; up is minus y",
      [](World& w) { w.effects.spawn(EffectBlast, 320, 220); },
      [](World& w) { w.effects.update(); },  // age 1: two puffs
-     puffCentres,
-     [] { return firstTwoPuffs(320, 220); }},
+     puffCentres, [] { return firstTwoPuffs(320, 220); }},
     {"rocket: the blast thrown from the item's centre",
      [](World& w) { w.putItem(ItemRocket, 300, 200); },  // centre (322, 222)
      [](World& w) {
          w.p(1).applyItem();
          w.effects.update();
      },
-     puffCentres,
-     [] { return firstTwoPuffs(322, 222); }},
+     puffCentres, [] { return firstTwoPuffs(322, 222); }},
 };
 
 TEST(RandomOrder, DrawsAreMadeInTheGamesOrder) {

@@ -40,7 +40,8 @@ TEST_F(Steering, WeavesWithoutChangingItsMeanHeading) {
         offsets.push_back(wrapDirection(p.getHeading() - start + 128) - 128);
     }
     // Left for 6, right for 12, left for 6.
-    const int expected[24] = {4, 8, 12, 16, 20, 24, 20, 16, 12, 8, 4, 0, -4, -8, -12, -16, -20, -24, -20, -16, -12, -8, -4, 0};
+    const int expected[24] = {4,  8,  12,  16,  20,  24,  20,  16,  12,  8,  4,  0,
+                              -4, -8, -12, -16, -20, -24, -20, -16, -12, -8, -4, 0};
     for (int f = 0; f < 48; ++f) EXPECT_EQ(offsets[f], expected[f % 24]) << "frame " << f;
     // And moving too, through stepPainters: the heading is back every 24 frames.
     World v;
@@ -62,9 +63,9 @@ TEST_F(Steering, ARivalCloseByStartsASwerve) {
         bool threat;
         int target;
     } cases[] = {
-        {"ahead within 130", 120, 0, true, 244},       // straight ahead: swerve right
-        {"ahead to the left", 110, -30, true, 244},    // counter-clockwise side: right
-        {"ahead to the right", 110, 30, true, 12},     // clockwise side: left
+        {"ahead within 130", 120, 0, true, 244},     // straight ahead: swerve right
+        {"ahead to the left", 110, -30, true, 244},  // counter-clockwise side: right
+        {"ahead to the right", 110, 30, true, 12},   // clockwise side: left
         {"behind within 80", -70, 0, true, 244},
         {"beside within 80", 0, -75, true, 244},
         {"below within 80", 0, 75, true, 12},
@@ -142,13 +143,16 @@ TEST_F(Steering, GoesForTheItemOnceTheDelayHasRunOut) {
     }
     // The fifth frame ran the delay out and already aimed: from here only left turns until
     // the item lies within 10 steps, then the heading holds.
-    int want = directionTo(p.getCentreX(), p.getCentreY(), w.item.getCentreX(), w.item.getCentreY());
+    int want =
+        directionTo(p.getCentreX(), p.getCentreY(), w.item.getCentreX(), w.item.getCentreY());
     int last = p.getHeading();
     for (unsigned f = 5; f < 60; ++f) {
         p.steer(f);
         int diff = wrapDirection(want - last);
-        if (diff > 10 && diff <= 128) EXPECT_EQ(p.getHeading(), addDirection(last, 4)) << f;
-        else EXPECT_EQ(p.getHeading(), last) << f;
+        if (diff > 10 && diff <= 128)
+            EXPECT_EQ(p.getHeading(), addDirection(last, 4)) << f;
+        else
+            EXPECT_EQ(p.getHeading(), last) << f;
         last = p.getHeading();
     }
     int off = wrapDirection(want - p.getHeading() + 128) - 128;
@@ -236,7 +240,8 @@ TEST_F(Steering, WallRules) {
                 EXPECT_EQ(v.p(0).getHeading(), addDirection(c.heading, 4)) << c.name << ": weaves";
                 break;
             }
-            EXPECT_EQ(v.p(0).getHeading(), c.heading) << c.name << ": turns only from the next frame";
+            EXPECT_EQ(v.p(0).getHeading(), c.heading)
+                << c.name << ": turns only from the next frame";
             spreads.insert(wrapDirection(v.p(0).steerTarget() - c.mirrored + 128) - 128);
         }
         if (c.reflects) {
@@ -264,7 +269,8 @@ TEST_F(Steering, TwoComputersHeadingAtEachOtherSwerve) {
     }
     ASSERT_TRUE(p.isTurning());
     ASSERT_TRUE(w.p(1).isTurning());
-    double d = distanceBetween(p.getCentreX(), p.getCentreY(), w.p(1).getCentreX(), w.p(1).getCentreY());
+    double d =
+        distanceBetween(p.getCentreX(), p.getCentreY(), w.p(1).getCentreX(), w.p(1).getCentreY());
     EXPECT_LT(d, 130.0);
     EXPECT_GT(d, 110.0);
     // 12 steps from the heading it had when it saw the rival (the weave still turned it by 4
@@ -278,10 +284,12 @@ TEST_F(Steering, AimTurnsOnlyBeyondTenSteps) {
     const struct {
         int diff;  // goal direction minus heading, 0..255
         int turn;
-    } cases[] = {{0, 0}, {10, 0}, {11, 4}, {127, 4}, {128, 4}, {129, -4}, {245, -4}, {246, 0}, {255, 0}};
+    } cases[] = {{0, 0},    {10, 0},   {11, 4},  {127, 4}, {128, 4},
+                 {129, -4}, {245, -4}, {246, 0}, {255, 0}};
     disableRivals();
     w.putItem(ItemShoe, 100, 50);
-    const int goal = directionTo(p.getCentreX(), p.getCentreY(), w.item.getCentreX(), w.item.getCentreY());
+    const int goal =
+        directionTo(p.getCentreX(), p.getCentreY(), w.item.getCentreX(), w.item.getCentreY());
     for (const auto& c : cases) {
         const int heading = wrapDirection(goal - c.diff);
         w.place(0, 300, 200, heading);
@@ -337,8 +345,10 @@ TEST_F(Steering, ThreatEdges) {
         Painter& q = v.p(0);
         v.place(0, 300, 200, c.heading);
         for (int i = 0; i < 3; ++i) {
-            if (c.rivals[i][0] == 999) v.p(i + 1).setKind(DISABLED);
-            else v.place(i + 1, 300 + c.rivals[i][0], 200 + c.rivals[i][1], 0);
+            if (c.rivals[i][0] == 999)
+                v.p(i + 1).setKind(DISABLED);
+            else
+                v.place(i + 1, 300 + c.rivals[i][0], 200 + c.rivals[i][1], 0);
         }
         EXPECT_EQ(q.findThreat(), c.threat) << c.name;
     }

@@ -10,8 +10,8 @@ const int PainterPictures[4][5] = {
      bitmaps::PinkTumble.id},
     {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id,
      bitmaps::BlueTumble.id},
-    {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id, bitmaps::OrangeSplash.id,
-     bitmaps::OrangeTumble.id},
+    {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id,
+     bitmaps::OrangeSplash.id, bitmaps::OrangeTumble.id},
     {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id,
      bitmaps::GreenTumble.id},
 };

@@ -33,14 +33,14 @@ TEST(LogoScene, BlackThenTheLogoShrinksOntoWhite) {
         int left;
     };
     const Case cases[] = {
-        {2, -2},  {11, -2},  // ten black steps
-        {12, 0},             // 900 percent covers the screen
-        {17, 0},             // 531 percent: 712 wide, hangs 36 over each side
-        {18, 0},             // 478 percent: 641 wide from x 0
-        {19, 32},            // 430 percent: 576 wide
-        {21, 86},            // 349 percent: 468 wide
-        {32, 247},           // 109 percent: 146 wide, left 320 - 73
-        {33, 253},           // own size from its 22nd logo frame on: x 320 - 67
+        {2, -2},    {11, -2},  // ten black steps
+        {12, 0},               // 900 percent covers the screen
+        {17, 0},               // 531 percent: 712 wide, hangs 36 over each side
+        {18, 0},               // 478 percent: 641 wide from x 0
+        {19, 32},              // 430 percent: 576 wide
+        {21, 86},              // 349 percent: 468 wide
+        {32, 247},             // 109 percent: 146 wide, left 320 - 73
+        {33, 253},             // own size from its 22nd logo frame on: x 320 - 67
         {191, 253},
     };
     int ran = 0;

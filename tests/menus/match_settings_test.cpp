@@ -49,7 +49,8 @@ TEST(MatchSettings, KindsCycleHumanComputerDisabledForThatPainterOnly) {
         MatchSettings s;
         for (int i = 0; i < c.presses; ++i) s.cyclePlayerKind(c.painter);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(s.playerKind(i), c.kinds[i]) << "painter " << c.painter << " x" << c.presses << ", kind of " << i;
+            EXPECT_EQ(s.playerKind(i), c.kinds[i])
+                << "painter " << c.painter << " x" << c.presses << ", kind of " << i;
     }
 }
 

@@ -14,7 +14,8 @@ constexpr uint8_t StandInKey = 1;
 
 // A strip of `frames` frames, each w x h, frame f filled with colours[f] except the
 // picture's top-left pixel, which is the key.
-inline void addStandIn(FixtureResources& fx, int id, int w, int h, const std::vector<uint8_t>& colours) {
+inline void addStandIn(FixtureResources& fx, int id, int w, int h,
+                       const std::vector<uint8_t>& colours) {
     const int frames = static_cast<int>(colours.size());
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * frames);
     for (int f = 0; f < frames; ++f)

@@ -71,9 +71,10 @@ TEST(OptionsScene, ChangesAreInForceAndWrittenLineForLine) {
     EXPECT_TRUE(colourBlindPalette());
     chord(game, {Down});
     chord(game, {Return});  // LOGO AT START: skip
-    EXPECT_EQ(readFile(path),
-              "# my keys\nplayer1_left = Q\nscale = integer\nplayer1_right = W\nmusic_volume = 80\n"
-              "effects_volume = 90\nfullscreen = false\ncolour_blind_palette = true\nshow_logo = false\n");
+    EXPECT_EQ(
+        readFile(path),
+        "# my keys\nplayer1_left = Q\nscale = integer\nplayer1_right = W\nmusic_volume = 80\n"
+        "effects_volume = 90\nfullscreen = false\ncolour_blind_palette = true\nshow_logo = false\n");
 
     // The next run reads it all back.
     std::vector<std::string> messages;

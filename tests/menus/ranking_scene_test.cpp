@@ -78,7 +78,9 @@ class RankingPicture : public ::testing::Test {
 protected:
     static uint8_t rankDigit(int d) { return static_cast<uint8_t>(190 + d); }
     static uint8_t scoreDigit(int d) { return static_cast<uint8_t>(210 + d); }
-    static uint8_t glyph(char c) { return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? 40 + (c - 'A') : 0); }
+    static uint8_t glyph(char c) {
+        return static_cast<uint8_t>(c >= 'A' && c <= 'Z' ? 40 + (c - 'A') : 0);
+    }
     static constexpr uint8_t Paper = 3, Plate = 181, Percent = 222, Point = 221;
 
     void SetUp() override {
@@ -142,8 +144,8 @@ TEST_F(RankingPicture, ANewRowPushesTheOnesBelowDown) {
     game.app().highScores->insert(HighScoreEntry(GameString("BO"), 333));
     openScene(game, SceneRankingStart);
     const std::pair<const char*, unsigned> rows[10] = {
-        {"ADA", 734},    {"KOVRIN", 500}, {"KOVRIN", 450}, {"KOVRIN", 400}, {"KOVRIN", 350},
-        {"BO", 333},     {"KOVRIN", 300}, {"KOVRIN", 250}, {"KOVRIN", 200}, {"KOVRIN", 150},
+        {"ADA", 734}, {"KOVRIN", 500}, {"KOVRIN", 450}, {"KOVRIN", 400}, {"KOVRIN", 350},
+        {"BO", 333},  {"KOVRIN", 300}, {"KOVRIN", 250}, {"KOVRIN", 200}, {"KOVRIN", 150},
     };
     for (int k = 0; k < 10; ++k) expectRow(game, k, rows[k].first, rows[k].second);
 }

@@ -27,7 +27,9 @@ const int CapsW = 63, CapsH = 33;
 
 using Picture = std::vector<uint8_t>;
 
-std::string picturePath(const char* name) { return std::string(DAUBRIX_MENU_PICTURES) + "/" + name; }
+std::string picturePath(const char* name) {
+    return std::string(DAUBRIX_MENU_PICTURES) + "/" + name;
+}
 
 bool readPicture(const std::string& path, Picture& out) {
     gzFile f = gzopen(path.c_str(), "rb");
@@ -49,7 +51,8 @@ Picture backBuffer(TestGame& game) {
     Surface* back = game.backBuffer();
     Picture p(ScreenW * ScreenH);
     for (int y = 0; y < ScreenH; ++y)
-        for (int x = 0; x < ScreenW; ++x) p[y * ScreenW + x] = back->pixels()[y * back->pitch() + x];
+        for (int x = 0; x < ScreenW; ++x)
+            p[y * ScreenW + x] = back->pixels()[y * back->pitch() + x];
     return p;
 }
 
@@ -73,7 +76,8 @@ int portraitX(const Screen& s, int j) {
 
 // The setup screen five frames after its opening wipe, with `config`'s keys, handed to
 // `check` while the game (and so its palette, which the pictures are matched to) lives.
-void shoot(const Screen& s, const GameConfig& config, const std::function<void(const Picture&)>& check) {
+void shoot(const Screen& s, const GameConfig& config,
+           const std::function<void(const Picture&)>& check) {
     TestGame game;
     game.app().config = config;
     MatchSettings& m = *game.app().settings;
@@ -92,60 +96,66 @@ bool inside(int x, int y, int left, int top, int w, int h) {
 // Run with DAUBRIX_WRITE_SETUP_PICTURES=1 to take the pictures anew (only ever from a
 // screen that is known to be right).
 TEST(SetupKeys, DefaultKeysMoveTheArtAndNothingElse) {
-    for (const Screen& s : Screens) shoot(s, GameConfig(), [&s](const Picture& now) {
-        if (std::getenv("DAUBRIX_WRITE_SETUP_PICTURES")) {
-            writePicture(picturePath(s.picture), now);
-            return;
-        }
-        Picture before;
-        ASSERT_TRUE(readPicture(picturePath(s.picture), before)) << s.picture;
-        Sprite human(bitmaps::SteeringKeys), other(bitmaps::SteeringKeysRed), portraits(bitmaps::Portraits),
-            cross(bitmaps::RedCross);
-        int moved = 0, uncovered = 0;
-        for (int y = 0; y < ScreenH; ++y) {
-            for (int x = 0; x < ScreenW; ++x) {
-                bool special = false;
-                for (int j = 0; j < 4 && !special; ++j) {
-                    const int px = portraitX(s, j);
-                    const int oldX = px + PortraitSide - CapsW - 2, oldY = PortraitY + 2;
-                    // The left cap (columns 0 to 31 of the art) in the bottom-left corner,
-                    // the right one (32 to 62) in the bottom-right corner.
-                    const int newY = PortraitY + PortraitSide - CapsH - 2;
-                    const int leftX = px + 2, rightX = px + PortraitSide - 31 - 2;
-                    int artX = -1;
-                    if (inside(x, y, leftX, newY, 32, CapsH)) artX = x - leftX;
-                    if (inside(x, y, rightX, newY, 31, CapsH)) artX = 32 + x - rightX;
-                    const bool inNew = artX >= 0;
-                    if (!inNew && !inside(x, y, oldX, oldY, CapsW, CapsH)) continue;
-                    special = true;
-                    // From the bottom up: the portrait, the key art at its new place, the
-                    // cross over a disabled painter.
-                    const Surface& p = *portraits.getSurface();
-                    uint8_t want = p.pixels()[(j * PortraitSide + y - PortraitY) * p.pitch() + x - px];
-                    bool art = false;
-                    if (inNew) {
-                        const Surface& strip = *(s.kinds[j] == HUMAN ? human : other).getSurface();
-                        const uint8_t a = strip.pixels()[(j * CapsH + y - newY) * strip.pitch() + artX];
-                        if (a != strip.colourKey()) want = a, art = true;
+    for (const Screen& s : Screens)
+        shoot(s, GameConfig(), [&s](const Picture& now) {
+            if (std::getenv("DAUBRIX_WRITE_SETUP_PICTURES")) {
+                writePicture(picturePath(s.picture), now);
+                return;
+            }
+            Picture before;
+            ASSERT_TRUE(readPicture(picturePath(s.picture), before)) << s.picture;
+            Sprite human(bitmaps::SteeringKeys), other(bitmaps::SteeringKeysRed),
+                portraits(bitmaps::Portraits), cross(bitmaps::RedCross);
+            int moved = 0, uncovered = 0;
+            for (int y = 0; y < ScreenH; ++y) {
+                for (int x = 0; x < ScreenW; ++x) {
+                    bool special = false;
+                    for (int j = 0; j < 4 && !special; ++j) {
+                        const int px = portraitX(s, j);
+                        const int oldX = px + PortraitSide - CapsW - 2, oldY = PortraitY + 2;
+                        // The left cap (columns 0 to 31 of the art) in the bottom-left corner,
+                        // the right one (32 to 62) in the bottom-right corner.
+                        const int newY = PortraitY + PortraitSide - CapsH - 2;
+                        const int leftX = px + 2, rightX = px + PortraitSide - 31 - 2;
+                        int artX = -1;
+                        if (inside(x, y, leftX, newY, 32, CapsH)) artX = x - leftX;
+                        if (inside(x, y, rightX, newY, 31, CapsH)) artX = 32 + x - rightX;
+                        const bool inNew = artX >= 0;
+                        if (!inNew && !inside(x, y, oldX, oldY, CapsW, CapsH)) continue;
+                        special = true;
+                        // From the bottom up: the portrait, the key art at its new place, the
+                        // cross over a disabled painter.
+                        const Surface& p = *portraits.getSurface();
+                        uint8_t want =
+                            p.pixels()[(j * PortraitSide + y - PortraitY) * p.pitch() + x - px];
+                        bool art = false;
+                        if (inNew) {
+                            const Surface& strip =
+                                *(s.kinds[j] == HUMAN ? human : other).getSurface();
+                            const uint8_t a =
+                                strip.pixels()[(j * CapsH + y - newY) * strip.pitch() + artX];
+                            if (a != strip.colourKey()) want = a, art = true;
+                        }
+                        const int cx = x - (px + 10), cy = y - (PortraitY + 10);
+                        if (s.kinds[j] == DISABLED && cx >= 0 && cx < 100 && cy >= 0 && cy < 100) {
+                            const Surface& c = *cross.getSurface();
+                            const uint8_t k = c.pixels()[cy * c.pitch() + cx];
+                            if (k != c.colourKey()) want = k, art = false;
+                        }
+                        ASSERT_EQ(now[y * ScreenW + x], want)
+                            << s.picture << " player " << j + 1 << " at " << x << "," << y;
+                        if (art) ++moved;
+                        if (!inNew) ++uncovered;
                     }
-                    const int cx = x - (px + 10), cy = y - (PortraitY + 10);
-                    if (s.kinds[j] == DISABLED && cx >= 0 && cx < 100 && cy >= 0 && cy < 100) {
-                        const Surface& c = *cross.getSurface();
-                        const uint8_t k = c.pixels()[cy * c.pitch() + cx];
-                        if (k != c.colourKey()) want = k, art = false;
+                    if (!special) {
+                        ASSERT_EQ(now[y * ScreenW + x], before[y * ScreenW + x])
+                            << s.picture << " at " << x << "," << y;
                     }
-                    ASSERT_EQ(now[y * ScreenW + x], want) << s.picture << " player " << j + 1 << " at " << x << "," << y;
-                    if (art) ++moved;
-                    if (!inNew) ++uncovered;
-                }
-                if (!special) {
-                    ASSERT_EQ(now[y * ScreenW + x], before[y * ScreenW + x]) << s.picture << " at " << x << "," << y;
                 }
             }
-        }
-        EXPECT_GT(moved, 3 * 1500) << "the key art is drawn";
-        EXPECT_GT(uncovered, 0);
-    });
+            EXPECT_GT(moved, 3 * 1500) << "the key art is drawn";
+            EXPECT_GT(uncovered, 0);
+        });
 }
 
 }  // namespace
@@ -158,9 +168,9 @@ TEST(SetupKeys, LabelsFitTheCap) {
         const char* label;
     };
     const Case cases[] = {
-        {Q, "Q"},          {Digit7, "7"},        {F5, "F5"},       {F10, "10"},      {Numpad7, "K7"},
-        {RightControl, "RC"}, {LeftShift, "LS"}, {Space, "SP"},    {Up, "UP"},       {Comma, "CO"},
-        {0, ""},
+        {Q, "Q"},        {Digit7, "7"},        {F5, "F5"},        {F10, "10"},
+        {Numpad7, "K7"}, {RightControl, "RC"}, {LeftShift, "LS"}, {Space, "SP"},
+        {Up, "UP"},      {Comma, "CO"},        {0, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(keyCapLabel(c.code), c.label) << c.code;
 }
@@ -214,9 +224,21 @@ TEST(SetupKeys, EachPlayerSeesTheKeysTheyHave) {
     };
     const Case cases[] = {
         {"PLAYER 1 on Q and W", 0, {Q}, {W}, "Q", "W", {-1, -1}},
-        {"PLAYER 2 on the arrows: the art's arrow caps", 1, {Left}, {Right}, nullptr, nullptr, {0, 0}},
+        {"PLAYER 2 on the arrows: the art's arrow caps",
+         1,
+         {Left},
+         {Right},
+         nullptr,
+         nullptr,
+         {0, 0}},
         {"PLAYER 3 on Keypad 1 and F5", 2, {Numpad1}, {F5}, "K1", "F5", {-1, -1}},
-        {"PLAYER 4 on 6 and 4: the art's caps, swapped", 3, {Digit6}, {Digit4}, nullptr, nullptr, {3, 3}},
+        {"PLAYER 4 on 6 and 4: the art's caps, swapped",
+         3,
+         {Digit6},
+         {Digit4},
+         nullptr,
+         nullptr,
+         {3, 3}},
         {"the first of several keys", 0, {A, Left}, {Right, D}, "A", nullptr, {-1, 0}},
     };
     for (const Case& c : cases) {
@@ -224,23 +246,26 @@ TEST(SetupKeys, EachPlayerSeesTheKeysTheyHave) {
         config.keys[c.player].left = c.left;
         config.keys[c.player].right = c.right;
         shoot(single, config, [&](const Picture& p) {
-        const int px = portraitX(single, c.player);
-        const int xs[2] = {px + 2, px + PortraitSide - 31 - 2};
-        const char* labels[2] = {c.leftLabel, c.rightLabel};
-        for (int side = 0; side < 2; ++side) {
-            if (labels[side]) {
-                const std::string text = labels[side];
-                const int width = static_cast<int>(text.size()) * 11;
-                expectText(p, xs[side] + 16 - (width + 1) / 2, capY + 6, text, c.what);
-                // Nothing of the art's label is left on the cap.
-                EXPECT_FALSE(artCapAt(p, xs[side], capY, c.player, side, c.player == 0)) << c.what;
-            } else {
-                // The art's cap for that key: the arrows are frame 0, 4 and 6 frame 3; a key
-                // that the art has on the other side comes from there.
-                const int artSide = (c.player == 3) ? 1 - side : side;
-                EXPECT_TRUE(artCapAt(p, xs[side], capY, c.artFrame[side], artSide, c.player == 0)) << c.what << " side " << side;
+            const int px = portraitX(single, c.player);
+            const int xs[2] = {px + 2, px + PortraitSide - 31 - 2};
+            const char* labels[2] = {c.leftLabel, c.rightLabel};
+            for (int side = 0; side < 2; ++side) {
+                if (labels[side]) {
+                    const std::string text = labels[side];
+                    const int width = static_cast<int>(text.size()) * 11;
+                    expectText(p, xs[side] + 16 - (width + 1) / 2, capY + 6, text, c.what);
+                    // Nothing of the art's label is left on the cap.
+                    EXPECT_FALSE(artCapAt(p, xs[side], capY, c.player, side, c.player == 0))
+                        << c.what;
+                } else {
+                    // The art's cap for that key: the arrows are frame 0, 4 and 6 frame 3; a key
+                    // that the art has on the other side comes from there.
+                    const int artSide = (c.player == 3) ? 1 - side : side;
+                    EXPECT_TRUE(
+                        artCapAt(p, xs[side], capY, c.artFrame[side], artSide, c.player == 0))
+                        << c.what << " side " << side;
+                }
             }
-        }
         });
     }
 }

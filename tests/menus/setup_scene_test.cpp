@@ -29,17 +29,32 @@ TEST(SetupScene, CursorRules) {
     const CursorCase cases[] = {
         {"opens on START", {}, RowStart, {}, MenuActive},
         {"down from START to BACK", {{Down}}, RowBack, {180}, MenuActive},
-        {"down from BACK wraps to WIN MATCH", {{Down}, {Down}}, RowWinMatch, {180, 180}, MenuActive},
+        {"down from BACK wraps to WIN MATCH",
+         {{Down}, {Down}},
+         RowWinMatch,
+         {180, 180},
+         MenuActive},
         {"up from WIN MATCH wraps to BACK",
          {up6, up6, up6, up6, up6, up6, up6},
          RowBack,
          {180, 180, 180, 180, 180, 180, 180},
          MenuActive},
         {"up and down together: only up", {{Up, Down}}, RowPlayer4, {180}, MenuActive},
-        {"cursor then confirm: acts on the new row", {{Down, Return}}, RowBack, {180, 176}, MenuFadingOut},
+        {"cursor then confirm: acts on the new row",
+         {{Down, Return}},
+         RowBack,
+         {180, 176},
+         MenuFadingOut},
         {"confirm wins over escape", {{Up}, {Return, Escape}}, RowPlayer4, {180, 176}, MenuActive},
-        {"escape from any row goes to BACK", {{Down}, {Down}, {Escape}}, RowBack, {180, 180, 176}, MenuFadingOut},
-        {"keys after the choice do nothing", {{Return}, {Down}, {Return}, {Escape}}, RowStart, {176},
+        {"escape from any row goes to BACK",
+         {{Down}, {Down}, {Escape}},
+         RowBack,
+         {180, 180, 176},
+         MenuFadingOut},
+        {"keys after the choice do nothing",
+         {{Return}, {Down}, {Return}, {Escape}},
+         RowStart,
+         {176},
          MenuFadingOut},
     };
     for (const CursorCase& c : cases) {
@@ -80,7 +95,8 @@ TEST(SetupScene, ConfirmCyclesTheSelectedRow) {
         const MatchSettings& s = *game.app().settings;
         EXPECT_EQ(s.winsNeeded(), c.wins) << "row " << c.row << " x" << c.presses;
         EXPECT_EQ(s.isSingleBattle(), c.single) << "row " << c.row << " x" << c.presses;
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(s.playerKind(j), c.kinds[j]) << "row " << c.row << " x" << c.presses;
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(s.playerKind(j), c.kinds[j]) << "row " << c.row << " x" << c.presses;
         EXPECT_EQ(setup(game).cursor(), c.row);
         EXPECT_EQ(setup(game).phase(), MenuActive);
         std::vector<int> sounds(RowStart - c.row, 180);
@@ -225,8 +241,10 @@ TEST_F(SetupPicture, PortraitsKeysCrossesAndTheTeamGap) {
         openScene(game, SceneSetupStart);
         for (int j = 0; j < 4; ++j) {
             int x = 41 + 146 * j + (c.single ? 0 : j == 1 ? -20 : j == 2 ? 20 : 0);
-            EXPECT_EQ(pixelAt(game, x + 1, 73), 90 + j) << "portrait " << j << " single " << c.single;
-            EXPECT_NE(pixelAt(game, x - 1, 73), 90 + j) << "portrait " << j << " single " << c.single;
+            EXPECT_EQ(pixelAt(game, x + 1, 73), 90 + j)
+                << "portrait " << j << " single " << c.single;
+            EXPECT_NE(pixelAt(game, x - 1, 73), 90 + j)
+                << "portrait " << j << " single " << c.single;
             // The two keys in the bottom corners, 2 pixels in (a 30 by 20 stand-in: two
             // caps of 15), the top-right corner clear.
             const int keys = c.kinds[j] == HUMAN ? 100 + j : 110 + j;
@@ -239,7 +257,8 @@ TEST_F(SetupPicture, PortraitsKeysCrossesAndTheTeamGap) {
             EXPECT_EQ(pixelAt(game, x + 117, 130), keys) << "right key " << j;
             EXPECT_NE(pixelAt(game, x + 118, 130), keys) << "right key " << j;
             EXPECT_NE(pixelAt(game, x + 102, 130), keys) << "right key " << j;
-            EXPECT_EQ(pixelAt(game, x + 117, 16), 90 + j) << "nothing over the top-right corner " << j;
+            EXPECT_EQ(pixelAt(game, x + 117, 16), 90 + j)
+                << "nothing over the top-right corner " << j;
             const int middle = c.kinds[j] == DISABLED ? 120 : 90 + j;
             EXPECT_EQ(pixelAt(game, x + 60, 73), middle) << "cross " << j;
         }
@@ -262,7 +281,8 @@ TEST_F(SetupPicture, APadMarkForEveryPlayerWithAPad) {
             // 34 by 24, 3 pixels in from the top-right corner.
             shown.push_back(pixelAt(game, x + 83 + 17, 13 + 3 + 12) == 176);
             EXPECT_NE(pixelAt(game, x + 82, 13 + 3 + 12), 176) << "as wide as the mark, " << j;
-            EXPECT_NE(pixelAt(game, x + 20, 13 + 3 + 12), 176) << "nothing in the top-left corner, " << j;
+            EXPECT_NE(pixelAt(game, x + 20, 13 + 3 + 12), 176)
+                << "nothing in the top-left corner, " << j;
         }
         return shown;
     };
@@ -285,7 +305,8 @@ TEST_F(SetupPicture, APadMarkForEveryPlayerWithAPad) {
     const Surface* a = plain.backBuffer();
     const Surface* b = unplugged.backBuffer();
     for (int y = 0; y < 480; ++y)
-        ASSERT_EQ(0, std::memcmp(a->pixels() + y * a->pitch(), b->pixels() + y * b->pitch(), 640)) << "row " << y;
+        ASSERT_EQ(0, std::memcmp(a->pixels() + y * a->pitch(), b->pixels() + y * b->pitch(), 640))
+            << "row " << y;
 }
 
 TEST_F(SetupPicture, ValuesShowTheSettings) {
@@ -297,14 +318,14 @@ TEST_F(SetupPicture, ValuesShowTheSettings) {
     s.cyclePlayerKind(2);
     s.cyclePlayerKind(2);
     openScene(game, SceneSetupStart);
-    EXPECT_EQ(pixelAt(game, 203, 147), 130 + 3);          // wins digit at (202, 146)
-    EXPECT_EQ(pixelAt(game, 252, 147), 122);              // WIN MATCH after it, 28 apart
-    EXPECT_EQ(pixelAt(game, 376, 189), 151);              // TEAM after BATTLE TYPE
+    EXPECT_EQ(pixelAt(game, 203, 147), 130 + 3);  // wins digit at (202, 146)
+    EXPECT_EQ(pixelAt(game, 252, 147), 122);      // WIN MATCH after it, 28 apart
+    EXPECT_EQ(pixelAt(game, 376, 189), 151);      // TEAM after BATTLE TYPE
     const int kinds[4] = {HUMAN, DISABLED, HUMAN, COMPUTER};
     for (int j = 0; j < 4; ++j) {
         const int y = 230 + 42 * j;
-        EXPECT_EQ(pixelAt(game, 122, y - 3), 124 + j) << j;      // brush icon
-        EXPECT_EQ(pixelAt(game, 180, y + 1), 140 + j) << j;      // PLAYER j + 1
+        EXPECT_EQ(pixelAt(game, 122, y - 3), 124 + j) << j;  // brush icon
+        EXPECT_EQ(pixelAt(game, 180, y + 1), 140 + j) << j;  // PLAYER j + 1
         EXPECT_EQ(pixelAt(game, 348, y + 1), 160 + kinds[j]) << j;
         EXPECT_NE(pixelAt(game, 346, y + 1), 160 + kinds[j]) << j;
     }
@@ -318,10 +339,8 @@ TEST_F(SetupPicture, ArrowsFlankTheValueOfTheSelectedRow) {
         int left, right, centreY;  // value sprite's x, x + width, centre y
     };
     const Case cases[] = {
-        {RowStart, 279, 279 + 82, 402 + 14},
-        {RowBack, 284, 284 + 72, 440 + 14},
-        {RowWinMatch, 202, 202 + 22, 146 + 17},
-        {RowBattleType, 376, 376 + 80, 188 + 15},
+        {RowStart, 279, 279 + 82, 402 + 14},        {RowBack, 284, 284 + 72, 440 + 14},
+        {RowWinMatch, 202, 202 + 22, 146 + 17},     {RowBattleType, 376, 376 + 80, 188 + 15},
         {RowPlayer1 + 2, 347, 347 + 120, 314 + 15},
     };
     for (const Case& c : cases) {

@@ -28,15 +28,29 @@ TEST(TitleScene, CursorRules) {
         {"opens on BATTLE MODE after a battle", 1, {}, TitleBattleMode, {}, MenuActive},
         {"opens on RANKING MODE after a ranking visit", 0, {}, TitleRankingMode, {}, MenuActive},
         {"up from BATTLE MODE wraps to EXIT", 1, {{Up}}, TitleExit, {180}, MenuActive},
-        {"down from EXIT wraps to BATTLE MODE", 1, {{Up}, {Down}}, TitleBattleMode, {180, 180}, MenuActive},
+        {"down from EXIT wraps to BATTLE MODE",
+         1,
+         {{Up}, {Down}},
+         TitleBattleMode,
+         {180, 180},
+         MenuActive},
         {"down twice", 1, {{Down}, {Down}}, TitleExit, {180, 180}, MenuActive},
         {"up and down together: only up", 0, {{Up, Down}}, TitleBattleMode, {180}, MenuActive},
-        {"cursor then confirm in one frame", 1, {{Down, Return}}, TitleRankingMode, {180, 176}, MenuFadingOut},
+        {"cursor then confirm in one frame",
+         1,
+         {{Down, Return}},
+         TitleRankingMode,
+         {180, 176},
+         MenuFadingOut},
         {"confirm wins over escape", 1, {{Return, Escape}}, TitleBattleMode, {176}, MenuFadingOut},
         {"escape selects EXIT", 1, {{Escape}}, TitleExit, {176}, MenuFadingOut},
         {"space confirms", 0, {{Space}}, TitleRankingMode, {176}, MenuFadingOut},
         {"keypad enter confirms", 1, {{NumpadEnter}}, TitleBattleMode, {176}, MenuFadingOut},
-        {"keys after the choice do nothing", 1, {{Return}, {Down}, {Escape}}, TitleBattleMode, {176},
+        {"keys after the choice do nothing",
+         1,
+         {{Return}, {Down}, {Escape}},
+         TitleBattleMode,
+         {176},
          MenuFadingOut},
         {"other keys do nothing", 1, {{Left}, {Right}, {A}, {P}}, TitleBattleMode, {}, MenuActive},
     };
@@ -205,8 +219,12 @@ TEST(TitleScene, ArrowsFlankTheSelectedItemOnceTheWipeIsOver) {
     for (int id : {229, 230, 137}) addStandIn(fx, id, 200, 30, {80});
     TestGame game;
     // Items 200 wide centred on x 320: left arrow centred at 220 - 12, right at 420 + 11.
-    auto leftArrowAt = [&](int y) { return pixelAt(game, 208, y + 2) == 70 || pixelAt(game, 208, y + 2) == 71; };
-    auto rightArrowAt = [&](int y) { return pixelAt(game, 431, y + 2) == 72 || pixelAt(game, 431, y + 2) == 73; };
+    auto leftArrowAt = [&](int y) {
+        return pixelAt(game, 208, y + 2) == 70 || pixelAt(game, 208, y + 2) == 71;
+    };
+    auto rightArrowAt = [&](int y) {
+        return pixelAt(game, 431, y + 2) == 72 || pixelAt(game, 431, y + 2) == 73;
+    };
     game.app().sceneId = SceneTitleStart;
     game.frame();
     game.frames(21);

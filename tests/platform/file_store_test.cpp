@@ -130,10 +130,13 @@ TEST(FileStore, AFailedSaveIsExplainedByItsRealCause) {
         std::string leadsTo;  // registry.reg is a link to this
         std::string reason;   // the explanation, "" when only the user without root sees it
     } cases[] = {
-        {"a link to /dev/null", "/dev/null", "/dev/null is not a regular file, so no table can be saved there"},
-        {"a link to a folder", folder.file("a-folder"), folder.file("a-folder") + " is a folder, so no table can be saved there"},
+        {"a link to /dev/null", "/dev/null",
+         "/dev/null is not a regular file, so no table can be saved there"},
+        {"a link to a folder", folder.file("a-folder"),
+         folder.file("a-folder") + " is a folder, so no table can be saved there"},
         {"a link into a folder that cannot be written", folder.file("locked/table.reg"),
-         std::string(strerror(EACCES)) + ": no new file can be made in the folder " + folder.file("locked")},
+         std::string(strerror(EACCES)) + ": no new file can be made in the folder " +
+             folder.file("locked")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

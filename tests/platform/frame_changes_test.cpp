@@ -26,14 +26,17 @@ const int T = FrameChanges::Tile;
 struct Palette {
     uint32_t entries[256];
     explicit Palette(uint32_t seed = 1) {
-        for (int i = 0; i < 256; ++i) entries[i] = 0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u + seed) & 0xFFFFFFu);
+        for (int i = 0; i < 256; ++i)
+            entries[i] =
+                0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u + seed) & 0xFFFFFFu);
     }
 };
 
 void paint(Surface& s, uint32_t seed) {
     std::mt19937 random(seed);
     for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) s.pixels()[y * s.pitch() + x] = static_cast<uint8_t>(random());
+        for (int x = 0; x < s.width(); ++x)
+            s.pixels()[y * s.pitch() + x] = static_cast<uint8_t>(random());
 }
 
 // Which pixels the rectangles cover, as a mask of the frame; fails on any overlap.
@@ -50,8 +53,8 @@ std::vector<int> coverage(const std::vector<Rect>& rects, int width, int height)
 }
 
 bool isWhole(const std::vector<Rect>& rects, int width, int height) {
-    return rects.size() == 1 && rects[0].left == 0 && rects[0].top == 0 && rects[0].right == width &&
-           rects[0].bottom == height;
+    return rects.size() == 1 && rects[0].left == 0 && rects[0].top == 0 &&
+           rects[0].right == width && rects[0].bottom == height;
 }
 
 // A 40x24 frame: two whole tiles and one 8 wide across, one whole row of tiles and one 8 high.
@@ -80,7 +83,8 @@ TEST(FrameChanges, ReportsTheTileOfAChangedPixelAtEachEdge) {
         Surface frame(40, 24);
         paint(frame, 3);
         FrameChanges changes;
-        ASSERT_TRUE(isWhole(changes.compare(frame, palette.entries), 40, 24)) << "the first present is whole";
+        ASSERT_TRUE(isWhole(changes.compare(frame, palette.entries), 40, 24))
+            << "the first present is whole";
         EXPECT_TRUE(changes.wasWhole());
         EXPECT_TRUE(changes.compare(frame, palette.entries).empty()) << "nothing changed";
         EXPECT_FALSE(changes.wasWhole());
@@ -117,7 +121,9 @@ TEST(FrameChanges, EverythingAfterANewPaletteSizeOrRedraw) {
 
     // Another size, even with the same bytes at its start.
     Surface narrower(48, 48);
-    for (int y = 0; y < 48; ++y) std::memcpy(narrower.pixels() + y * narrower.pitch(), frame.pixels() + y * frame.pitch(), 48);
+    for (int y = 0; y < 48; ++y)
+        std::memcpy(narrower.pixels() + y * narrower.pitch(), frame.pixels() + y * frame.pitch(),
+                    48);
     EXPECT_TRUE(isWhole(changes.compare(narrower, palette.entries), 48, 48));
     EXPECT_TRUE(changes.compare(narrower, palette.entries).empty());
     frame.pixels()[0] ^= 1;
@@ -139,7 +145,9 @@ TEST(FrameChanges, JoinsRunsOfTilesAndCoversExactlyTheChangedOnes) {
         {"a block of two by three", {{1, 0}, {2, 0}, {1, 1}, {2, 1}, {1, 2}, {2, 2}}, 1},
         {"an L", {{1, 0}, {1, 1}, {2, 1}}, 2},
         {"a diagonal", {{0, 0}, {1, 1}, {2, 2}}, 3},
-        {"a ring around a tile", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, 4},
+        {"a ring around a tile",
+         {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+         4},
         {"the whole last column, cut", {{4, 0}, {4, 1}, {4, 2}}, 1},
     };
     const int width = 72, height = 48;  // five tiles across, the last 8 wide; three down
@@ -156,7 +164,8 @@ TEST(FrameChanges, JoinsRunsOfTilesAndCoversExactlyTheChangedOnes) {
             const int x = std::min(tx * T + 5, width - 1), y = ty * T + T - 1;
             frame.pixels()[y * frame.pitch() + x] ^= 0xFF;
             for (int py = ty * T; py < std::min(ty * T + T, height); ++py)
-                for (int px = tx * T; px < std::min(tx * T + T, width); ++px) expected[static_cast<size_t>(py) * width + px] = 1;
+                for (int px = tx * T; px < std::min(tx * T + T, width); ++px)
+                    expected[static_cast<size_t>(py) * width + px] = 1;
         }
         const std::vector<Rect> got = changes.compare(frame, palette.entries);
         EXPECT_EQ(got.size(), c.rectangles);
@@ -176,21 +185,27 @@ struct Sequence {
     void next(int n) {
         // Sprites: small rectangles of new pixels anywhere, edges of tiles included.
         for (int i = 0; i < 6; ++i) {
-            const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 40);
-            const int x = static_cast<int>(random() % (640 - w + 1)), y = static_cast<int>(random() % (480 - h + 1));
+            const int w = 1 + static_cast<int>(random() % 40),
+                      h = 1 + static_cast<int>(random() % 40);
+            const int x = static_cast<int>(random() % (640 - w + 1)),
+                      y = static_cast<int>(random() % (480 - h + 1));
             for (int yy = y; yy < y + h; ++yy)
-                for (int xx = x; xx < x + w; ++xx) frame.pixels()[yy * frame.pitch() + xx] = static_cast<uint8_t>(random());
+                for (int xx = x; xx < x + w; ++xx)
+                    frame.pixels()[yy * frame.pitch() + xx] = static_cast<uint8_t>(random());
         }
         // Single pixels on the frame's edges.
         frame.pixels()[static_cast<int>(random() % 640)] = static_cast<uint8_t>(n);
-        frame.pixels()[479 * frame.pitch() + static_cast<int>(random() % 640)] = static_cast<uint8_t>(n);
-        frame.pixels()[static_cast<int>(random() % 480) * frame.pitch() + 639] = static_cast<uint8_t>(n);
+        frame.pixels()[479 * frame.pitch() + static_cast<int>(random() % 640)] =
+            static_cast<uint8_t>(n);
+        frame.pixels()[static_cast<int>(random() % 480) * frame.pitch() + 639] =
+            static_cast<uint8_t>(n);
         if (n % 9 == 4) palette = Palette(static_cast<uint32_t>(n));
     }
 };
 
 TEST(FrameChanges, ThePictureFromChangedPartsIsThePictureDrawnWhole) {
-    const int outputs[][2] = {{640, 480}, {1920, 1080}, {1366, 768}, {800, 600}, {1280, 1024}, {500, 300}, {2000, 1500}};
+    const int outputs[][2] = {{640, 480},   {1920, 1080}, {1366, 768}, {800, 600},
+                              {1280, 1024}, {500, 300},   {2000, 1500}};
     const ScaleMode modes[] = {ScaleMode::Crisp, ScaleMode::Integer, ScaleMode::Nearest};
     for (const auto& out : outputs)
         for (ScaleMode mode : modes) {
@@ -201,7 +216,8 @@ TEST(FrameChanges, ThePictureFromChangedPartsIsThePictureDrawnWhole) {
             FrameScaler partScaler, wholeScaler;
             partScaler.configure(mode, 640, 480, w, h);
             wholeScaler.configure(mode, 640, 480, w, h);
-            std::vector<uint32_t> kept(static_cast<size_t>(w) * h, 0), whole(static_cast<size_t>(w) * h, 0);
+            std::vector<uint32_t> kept(static_cast<size_t>(w) * h, 0),
+                whole(static_cast<size_t>(w) * h, 0);
             FrameChanges changes;
             bool sawPart = false;
             for (int n = 0; n < 12; ++n) {
@@ -210,7 +226,8 @@ TEST(FrameChanges, ThePictureFromChangedPartsIsThePictureDrawnWhole) {
                 for (const Rect& part : changes.compare(seq.frame, seq.palette.entries)) {
                     const Rect r = partScaler.reach(part);
                     if (r.empty()) continue;
-                    partScaler.scalePart(seq.frame, seq.palette.entries, part, kept.data() + static_cast<size_t>(r.top) * w + r.left, w);
+                    partScaler.scalePart(seq.frame, seq.palette.entries, part,
+                                         kept.data() + static_cast<size_t>(r.top) * w + r.left, w);
                 }
                 sawPart = sawPart || !changes.wasWhole();
                 std::fill(whole.begin(), whole.end(), 0);
@@ -229,13 +246,15 @@ TEST(FrameChanges, ThePictureFromChangedPartsIsThePictureDrawnWhole) {
 TEST(FrameChanges, ReachHoldsEveryOutputPixelAChangeTouches) {
     const int outputs[][2] = {{1920, 1080}, {800, 600}, {500, 300}, {1366, 768}};
     const ScaleMode modes[] = {ScaleMode::Crisp, ScaleMode::Nearest};
-    const int pixels[][2] = {{0, 0}, {15, 15}, {16, 16}, {639, 479}, {320, 0}, {0, 240}, {333, 177}};
+    const int pixels[][2] = {{0, 0},   {15, 15}, {16, 16},  {639, 479},
+                             {320, 0}, {0, 240}, {333, 177}};
     for (const auto& out : outputs)
         for (ScaleMode mode : modes)
             for (const auto& p : pixels) {
                 const int w = out[0], h = out[1];
-                SCOPED_TRACE(testing::Message() << w << "x" << h << " mode " << static_cast<int>(mode) << " pixel " << p[0]
-                                                << "," << p[1]);
+                SCOPED_TRACE(testing::Message()
+                             << w << "x" << h << " mode " << static_cast<int>(mode) << " pixel "
+                             << p[0] << "," << p[1]);
                 Surface frame(640, 480);
                 paint(frame, 12);
                 const Palette palette;
@@ -249,7 +268,9 @@ TEST(FrameChanges, ReachHoldsEveryOutputPixelAChangeTouches) {
                 size_t outside = 0, inside = 0;
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
-                        if (before[static_cast<size_t>(y) * w + x] == after[static_cast<size_t>(y) * w + x]) continue;
+                        if (before[static_cast<size_t>(y) * w + x] ==
+                            after[static_cast<size_t>(y) * w + x])
+                            continue;
                         const bool in = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
                         (in ? inside : outside) += 1;
                     }
@@ -267,14 +288,18 @@ TEST(FrameChanges, ConvertingAPartIsThatPartOfTheWholeConversion) {
     const Palette palette;
     std::vector<uint32_t> whole(72 * 40, 0);
     platform::convertFrame(frame, palette.entries, whole.data(), 72);
-    const Rect parts[] = {{0, 0, 72, 40}, {16, 16, 32, 32}, {64, 32, 72, 40}, {3, 5, 4, 6}, {60, 30, 90, 50}};
+    const Rect parts[] = {
+        {0, 0, 72, 40}, {16, 16, 32, 32}, {64, 32, 72, 40}, {3, 5, 4, 6}, {60, 30, 90, 50}};
     for (const Rect& part : parts) {
         std::vector<uint32_t> out(72 * 40, 0);
-        platform::convertPart(frame, part, palette.entries, out.data() + part.top * 72 + part.left, 72);
+        platform::convertPart(frame, part, palette.entries, out.data() + part.top * 72 + part.left,
+                              72);
         for (int y = 0; y < 40; ++y)
             for (int x = 0; x < 72; ++x) {
-                const bool in = x >= part.left && x < part.right && y >= part.top && y < part.bottom;
-                ASSERT_EQ(out[static_cast<size_t>(y) * 72 + x], in ? whole[static_cast<size_t>(y) * 72 + x] : 0u)
+                const bool in =
+                    x >= part.left && x < part.right && y >= part.top && y < part.bottom;
+                ASSERT_EQ(out[static_cast<size_t>(y) * 72 + x],
+                          in ? whole[static_cast<size_t>(y) * 72 + x] : 0u)
                     << x << "," << y;
             }
     }

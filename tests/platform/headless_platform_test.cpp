@@ -81,8 +81,10 @@ TEST(HeadlessInput, TheStickIsPluggedInOnlyWhenAsked) {
     std::vector<std::pair<EventKind, int>> buttons;
     for (const Event& e : moves) {
         EXPECT_EQ(e.pad, start[0].pad);
-        if (e.kind == EventKind::PadAxis) EXPECT_EQ(e.value, e.control == PadAxisX ? 0 : 65535);
-        else buttons.push_back({e.kind, e.control});
+        if (e.kind == EventKind::PadAxis)
+            EXPECT_EQ(e.value, e.control == PadAxisX ? 0 : 65535);
+        else
+            buttons.push_back({e.kind, e.control});
     }
     EXPECT_EQ(buttons, (std::vector<std::pair<EventKind, int>>{{EventKind::PadButtonDown, PadA},
                                                                {EventKind::PadButtonDown, PadX},
@@ -101,7 +103,8 @@ TEST(HeadlessWindow, WaitingMovesTheClockByTheTimeoutAndWraps) {
     EXPECT_EQ(p.clock().milliseconds(), 10u);
     p.window().waitEvent(2500);
     EXPECT_EQ(p.clock().milliseconds(), 12u);
-    EXPECT_EQ(p.clock().microseconds() % 1000, 500u) << "the fine clock goes on under the millisecond";
+    EXPECT_EQ(p.clock().microseconds() % 1000, 500u)
+        << "the fine clock goes on under the millisecond";
 }
 
 TEST(HeadlessWindow, AnEndlessWaitWithNothingToComeCloses) {
@@ -263,8 +266,8 @@ TEST(HeadlessSequencer, RecordsRequestsAndOpensOnlyFilesThatExist) {
     EXPECT_TRUE(s.play(false));
     EXPECT_TRUE(s.closeAll());
     const std::string name = "tune.mid";
-    EXPECT_EQ(p.takeMusic(), (std::vector<std::string>{"open Music02.mid", "play 0", "open " + name, "play 0",
-                                                       "stop", "resume", "close"}));
+    EXPECT_EQ(p.takeMusic(), (std::vector<std::string>{"open Music02.mid", "play 0", "open " + name,
+                                                       "play 0", "stop", "resume", "close"}));
     EXPECT_TRUE(p.takeMusic().empty());
 
     EXPECT_TRUE(s.open(path));

@@ -49,7 +49,8 @@ bool decode(const std::string& png, Decoded& out) {
     out.raw.assign(stride * out.height, 0);
     uLongf size = static_cast<uLongf>(out.raw.size());
     // uncompress checks the stream's own Adler-32 and that nothing is left over.
-    if (uncompress(out.raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()), uLong(idat.size())) != Z_OK ||
+    if (uncompress(out.raw.data(), &size, reinterpret_cast<const Bytef*>(idat.data()),
+                   uLong(idat.size())) != Z_OK ||
         size != out.raw.size())
         return false;
     for (size_t row = 0; row < out.raw.size(); row += stride) {
@@ -88,7 +89,8 @@ TEST(PngEncode, PixelsGoThroughThePaletteRowByRow) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
         std::vector<uint8_t> pixels(size_t(s.pitch) * s.height, 0xEE);
         for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x) pixels[size_t(y) * s.pitch + x] = uint8_t(x * 3 + y * 5);
+            for (int x = 0; x < s.width; ++x)
+                pixels[size_t(y) * s.pitch + x] = uint8_t(x * 3 + y * 5);
         Decoded d;
         ASSERT_TRUE(decode(encodePng(pixels.data(), s.width, s.height, s.pitch, palette), d));
         EXPECT_EQ(d.width, uint32_t(s.width));
@@ -101,7 +103,8 @@ TEST(PngEncode, PixelsGoThroughThePaletteRowByRow) {
             same = row[0] == 0;
             for (int x = 0; x < s.width && same; ++x) {
                 const Colour& c = palette[uint8_t(x * 3 + y * 5)];
-                same = row[1 + 3 * x] == c.red && row[2 + 3 * x] == c.green && row[3 + 3 * x] == c.blue;
+                same = row[1 + 3 * x] == c.red && row[2 + 3 * x] == c.green &&
+                       row[3 + 3 * x] == c.blue;
             }
             EXPECT_TRUE(same) << "row " << y;
         }
@@ -115,7 +118,8 @@ TEST(PngEncode, FlatPicturesPackSmall) {
     for (int i = 0; i < 256; ++i) palette[i] = Colour{uint8_t(i), uint8_t(i / 2), uint8_t(255 - i)};
     std::vector<uint8_t> pixels(640 * 480);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) pixels[size_t(y) * 640 + x] = uint8_t((x / 40) + (y / 30) * 16);
+        for (int x = 0; x < 640; ++x)
+            pixels[size_t(y) * 640 + x] = uint8_t((x / 40) + (y / 30) * 16);
     std::string png = encodePng(pixels.data(), 640, 480, 640, palette);
     Decoded d;
     ASSERT_TRUE(decode(png, d));

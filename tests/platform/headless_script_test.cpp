@@ -54,7 +54,8 @@ TEST(ScriptKeys, NamesAndNumbers) {
         {"", -1},                  {"-1", -1},                    {"1000", -1},
     };
     // clang-format on
-    for (const auto& c : cases) EXPECT_EQ(scriptKeyCode(c.first), c.second) << "\"" << c.first << "\"";
+    for (const auto& c : cases)
+        EXPECT_EQ(scriptKeyCode(c.first), c.second) << "\"" << c.first << "\"";
 }
 
 TEST(ScriptParse, EveryEventKind) {
@@ -76,23 +77,31 @@ TEST(ScriptParse, EveryEventKind) {
 }
 
 TEST(ScriptParse, TapIsDownThenUpAtTheNextFrame) {
-    expectEvents(parse("10 tap RETURN\n"),
-                 {{10, ScriptAction::KeyDown, key::Return}, {11, ScriptAction::KeyUp, key::Return}});
+    expectEvents(parse("10 tap RETURN\n"), {{10, ScriptAction::KeyDown, key::Return},
+                                            {11, ScriptAction::KeyUp, key::Return}});
     // The highest frame that still has a next one.
-    expectEvents(parse("4294967294 tap A\n"),
-                 {{4294967294u, ScriptAction::KeyDown, key::A}, {4294967295u, ScriptAction::KeyUp, key::A}});
+    expectEvents(parse("4294967294 tap A\n"), {{4294967294u, ScriptAction::KeyDown, key::A},
+                                               {4294967295u, ScriptAction::KeyUp, key::A}});
 }
 
 TEST(ScriptParse, TypeSpreadsEachCharacterIntoDownAndUpInOneFrame) {
     expectEvents(parse("20 type aZ9-.{SPACE}{BACK}{RETURN}\n"),
-                 {{20, ScriptAction::KeyDown, key::A},         {20, ScriptAction::KeyUp, key::A},
-                  {20, ScriptAction::KeyDown, key::Z},         {20, ScriptAction::KeyUp, key::Z},
-                  {20, ScriptAction::KeyDown, key::Digit9},    {20, ScriptAction::KeyUp, key::Digit9},
-                  {20, ScriptAction::KeyDown, key::Minus},     {20, ScriptAction::KeyUp, key::Minus},
-                  {20, ScriptAction::KeyDown, key::Period},    {20, ScriptAction::KeyUp, key::Period},
-                  {20, ScriptAction::KeyDown, key::Space},     {20, ScriptAction::KeyUp, key::Space},
-                  {20, ScriptAction::KeyDown, key::Backspace}, {20, ScriptAction::KeyUp, key::Backspace},
-                  {20, ScriptAction::KeyDown, key::Return},    {20, ScriptAction::KeyUp, key::Return}});
+                 {{20, ScriptAction::KeyDown, key::A},
+                  {20, ScriptAction::KeyUp, key::A},
+                  {20, ScriptAction::KeyDown, key::Z},
+                  {20, ScriptAction::KeyUp, key::Z},
+                  {20, ScriptAction::KeyDown, key::Digit9},
+                  {20, ScriptAction::KeyUp, key::Digit9},
+                  {20, ScriptAction::KeyDown, key::Minus},
+                  {20, ScriptAction::KeyUp, key::Minus},
+                  {20, ScriptAction::KeyDown, key::Period},
+                  {20, ScriptAction::KeyUp, key::Period},
+                  {20, ScriptAction::KeyDown, key::Space},
+                  {20, ScriptAction::KeyUp, key::Space},
+                  {20, ScriptAction::KeyDown, key::Backspace},
+                  {20, ScriptAction::KeyUp, key::Backspace},
+                  {20, ScriptAction::KeyDown, key::Return},
+                  {20, ScriptAction::KeyUp, key::Return}});
 }
 
 TEST(ScriptParse, JoystickCarriesItsNumbers) {
@@ -117,19 +126,20 @@ TEST(ScriptParse, OrderIsByFrameThenByLine) {
 
 TEST(ScriptParse, BadLinesAreRefusedWithTheirLineNumber) {
     const std::pair<const char*, int> cases[] = {
-        {"key A down\n", 1},          {"x key A down\n", 1},   {"5\n", 1},
-        {"5 key A\n", 1},             {"5 key A press\n", 1},  {"5 key WHAT down\n", 1},
-        {"1 close\n5 tap\n", 2},      {"5 tap A B\n", 1},      {"5 type a{TAB}\n", 1},
-        {"5 type a{SPACE\n", 1},      {"5 type a!\n", 1},      {"5 joy 1 2\n", 1},
-        {"5 joy 1 2 x\n", 1},         {"5 focus away\n", 1},   {"5 close now\n", 1},
-        {"#\n\n5 jump\n", 3},         {"-1 close\n", 1},       {"99999999999 close\n", 1},
+        {"key A down\n", 1},       {"x key A down\n", 1},  {"5\n", 1},
+        {"5 key A\n", 1},          {"5 key A press\n", 1}, {"5 key WHAT down\n", 1},
+        {"1 close\n5 tap\n", 2},   {"5 tap A B\n", 1},     {"5 type a{TAB}\n", 1},
+        {"5 type a{SPACE\n", 1},   {"5 type a!\n", 1},     {"5 joy 1 2\n", 1},
+        {"5 joy 1 2 x\n", 1},      {"5 focus away\n", 1},  {"5 close now\n", 1},
+        {"#\n\n5 jump\n", 3},      {"-1 close\n", 1},      {"99999999999 close\n", 1},
         {"4294967295 tap A\n", 1},
     };
     for (const auto& c : cases) {
         InputScript s;
         std::string error;
         EXPECT_FALSE(s.parse(c.first, error)) << c.first;
-        EXPECT_NE(error.find("line " + std::to_string(c.second) + ":"), std::string::npos) << c.first << error;
+        EXPECT_NE(error.find("line " + std::to_string(c.second) + ":"), std::string::npos)
+            << c.first << error;
         EXPECT_TRUE(s.events().empty());
     }
 }

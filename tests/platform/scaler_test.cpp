@@ -57,7 +57,8 @@ TEST(ScaleLayout, PlacesTheFrameByMode) {
         {ScaleMode::Crisp, 0, 480, {0, 0, 0, 0}, 1, false},
     };
     for (const LayoutCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << ", " << c.outWidth << "x" << c.outHeight);
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << ", " << c.outWidth
+                                        << "x" << c.outHeight);
         const ScaleLayout layout = platform::scaleLayout(c.mode, 640, 480, c.outWidth, c.outHeight);
         EXPECT_EQ(layout.picture.left, c.picture.left);
         EXPECT_EQ(layout.picture.top, c.picture.top);
@@ -76,7 +77,8 @@ TEST(ScaleLayout, NeverCutOffAtAnyWindowSize) {
                 const ScaleLayout l = platform::scaleLayout(mode, 640, 480, w, h);
                 const Rect& p = l.picture;
                 ASSERT_FALSE(p.empty()) << w << "x" << h;
-                ASSERT_TRUE(p.left >= 0 && p.top >= 0 && p.right <= w && p.bottom <= h) << w << "x" << h;
+                ASSERT_TRUE(p.left >= 0 && p.top >= 0 && p.right <= w && p.bottom <= h)
+                    << w << "x" << h;
                 ASSERT_LE(std::abs((p.left) - (w - p.right)), 1) << w << "x" << h;
                 ASSERT_LE(std::abs((p.top) - (h - p.bottom)), 1) << w << "x" << h;
                 // Aspect kept to the rounding of one side (a 1x1 output cannot keep it).
@@ -85,9 +87,11 @@ TEST(ScaleLayout, NeverCutOffAtAnyWindowSize) {
                 }
                 if (mode == ScaleMode::Integer && w >= 640 && h >= 480) {
                     ASSERT_EQ(p.width(), l.factor * 640);
-                    ASSERT_TRUE((l.factor + 1) * 640 > w || (l.factor + 1) * 480 > h) << "a larger factor fits";
+                    ASSERT_TRUE((l.factor + 1) * 640 > w || (l.factor + 1) * 480 > h)
+                        << "a larger factor fits";
                 } else {
-                    ASSERT_TRUE(p.width() == w || p.height() == h) << "not as large as fits: " << w << "x" << h;
+                    ASSERT_TRUE(p.width() == w || p.height() == h)
+                        << "not as large as fits: " << w << "x" << h;
                 }
             }
 }
@@ -97,7 +101,8 @@ const int FrameW = 16, FrameH = 12;
 
 void fillRandom(Surface& s, std::mt19937& rng) {
     for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) s.pixels()[static_cast<size_t>(y) * s.pitch() + x] = static_cast<uint8_t>(rng());
+        for (int x = 0; x < s.width(); ++x)
+            s.pixels()[static_cast<size_t>(y) * s.pitch() + x] = static_cast<uint8_t>(rng());
 }
 
 void randomPalette(uint32_t (&palette)[256], std::mt19937& rng) {
@@ -108,12 +113,14 @@ struct Output {
     int width, height;
     std::vector<uint32_t> pixels;
     static const int Pad = 3;  // the pitch is wider than a row, as a window's can be
-    Output(int w, int h, uint32_t fill) : width(w), height(h), pixels(static_cast<size_t>(w + Pad) * h, fill) {}
+    Output(int w, int h, uint32_t fill)
+        : width(w), height(h), pixels(static_cast<size_t>(w + Pad) * h, fill) {}
     int pitch() const { return width + Pad; }
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * pitch() + x]; }
 };
 
-const int Sizes[][2] = {{16, 12}, {32, 24}, {48, 36}, {40, 30}, {50, 31}, {17, 40}, {70, 40}, {8, 6}, {11, 9}, {1, 1}};
+const int Sizes[][2] = {{16, 12}, {32, 24}, {48, 36}, {40, 30}, {50, 31},
+                        {17, 40}, {70, 40}, {8, 6},   {11, 9},  {1, 1}};
 
 // The sharp modes, and Crisp where a whole factor fits exactly: each pixel is the frame
 // pixel under its centre, and nothing outside the picture is written.
@@ -125,7 +132,8 @@ TEST(FrameScaler, SharpScalingPicksThePixelUnderEachCentre) {
         for (const auto& size : Sizes) {
             const ScaleLayout l = platform::scaleLayout(mode, FrameW, FrameH, size[0], size[1]);
             if (l.smooth) continue;
-            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", " << size[0] << "x" << size[1]);
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << static_cast<int>(mode) << ", " << size[0] << "x" << size[1]);
             fillRandom(frame, rng);
             randomPalette(palette, rng);
             FrameScaler scaler;
@@ -139,7 +147,8 @@ TEST(FrameScaler, SharpScalingPicksThePixelUnderEachCentre) {
                     if (x >= p.left && x < p.right && y >= p.top && y < p.bottom) {
                         const int sx = (2 * (x - p.left) + 1) * FrameW / (2 * p.width());
                         const int sy = (2 * (y - p.top) + 1) * FrameH / (2 * p.height());
-                        expected = palette[frame.pixels()[static_cast<size_t>(sy) * frame.pitch() + sx]];
+                        expected =
+                            palette[frame.pixels()[static_cast<size_t>(sy) * frame.pitch() + sx]];
                     }
                     ASSERT_EQ(out.at(x, y), expected) << "at " << x << "," << y;
                 }
@@ -148,7 +157,8 @@ TEST(FrameScaler, SharpScalingPicksThePixelUnderEachCentre) {
 
 // The smooth step against the same scale worked out in floating point: the frame blown up
 // by the whole factor, then sampled between its pixel centres.
-double referenceSmooth(const std::vector<double>& channel, int n, int m, int factor, double at, int stride, int offset) {
+double referenceSmooth(const std::vector<double>& channel, int n, int m, int factor, double at,
+                       int stride, int offset) {
     (void)m;
     const int larger = n * factor;
     double u = at;
@@ -160,7 +170,8 @@ double referenceSmooth(const std::vector<double>& channel, int n, int m, int fac
         f = 0;
     }
     const int a = i / factor, b = std::min(i + 1, larger - 1) / factor;
-    return channel[static_cast<size_t>(offset + a * stride)] * (1 - f) + channel[static_cast<size_t>(offset + b * stride)] * f;
+    return channel[static_cast<size_t>(offset + a * stride)] * (1 - f) +
+           channel[static_cast<size_t>(offset + b * stride)] * f;
 }
 
 TEST(FrameScaler, SmoothScalingMatchesAFloatingPointReference) {
@@ -172,7 +183,8 @@ TEST(FrameScaler, SmoothScalingMatchesAFloatingPointReference) {
         for (const auto& size : Sizes) {
             const ScaleLayout l = platform::scaleLayout(mode, FrameW, FrameH, size[0], size[1]);
             if (!l.smooth) continue;
-            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", " << size[0] << "x" << size[1]);
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << static_cast<int>(mode) << ", " << size[0] << "x" << size[1]);
             fillRandom(frame, rng);
             randomPalette(palette, rng);
             FrameScaler scaler;
@@ -186,7 +198,9 @@ TEST(FrameScaler, SmoothScalingMatchesAFloatingPointReference) {
                 for (int y = 0; y < FrameH; ++y)
                     for (int x = 0; x < FrameW; ++x)
                         channel[static_cast<size_t>(y) * FrameW + x] =
-                            (palette[frame.pixels()[static_cast<size_t>(y) * frame.pitch() + x]] >> shift) & 0xFF;
+                            (palette[frame.pixels()[static_cast<size_t>(y) * frame.pitch() + x]] >>
+                             shift) &
+                            0xFF;
                 for (int y = 0; y < out.height; ++y)
                     for (int x = 0; x < out.width; ++x) {
                         const uint32_t got = out.at(x, y);
@@ -205,8 +219,10 @@ TEST(FrameScaler, SmoothScalingMatchesAFloatingPointReference) {
                             g = 0;
                         }
                         const int r0 = j / k, r1 = std::min(j + 1, FrameH * k - 1) / k;
-                        const double top = referenceSmooth(channel, FrameW, p.width(), k, u, 1, r0 * FrameW);
-                        const double bottom = referenceSmooth(channel, FrameW, p.width(), k, u, 1, r1 * FrameW);
+                        const double top =
+                            referenceSmooth(channel, FrameW, p.width(), k, u, 1, r0 * FrameW);
+                        const double bottom =
+                            referenceSmooth(channel, FrameW, p.width(), k, u, 1, r1 * FrameW);
                         const double expected = top * (1 - g) + bottom * g;
                         ASSERT_NEAR(static_cast<double>((got >> shift) & 0xFF), expected, 3.0)
                             << "channel " << shift << " at " << x << "," << y;
@@ -224,10 +240,12 @@ TEST(FrameScaler, OneColourFillsExactlyThePicture) {
     std::memset(frame.pixels(), 7, static_cast<size_t>(frame.pitch()) * 480);
     uint32_t palette[256] = {};
     palette[7] = 0xFFC0FFEEu;
-    const int sizes[][2] = {{640, 480}, {1920, 1080}, {1366, 768}, {800, 600}, {321, 241}, {1024, 1280}};
+    const int sizes[][2] = {{640, 480}, {1920, 1080}, {1366, 768},
+                            {800, 600}, {321, 241},   {1024, 1280}};
     for (ScaleMode mode : AllModes)
         for (const auto& size : sizes) {
-            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", " << size[0] << "x" << size[1]);
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << static_cast<int>(mode) << ", " << size[0] << "x" << size[1]);
             FrameScaler scaler;
             scaler.configure(mode, 640, 480, size[0], size[1]);
             Output out(size[0], size[1], 0u);
@@ -255,7 +273,8 @@ TEST(FrameScaler, CrispGivesEveryColumnAboutTheSameWidth) {
     palette[1] = 0xFFFFFFFFu;
     auto widthOf = [&](ScaleMode mode, int column) {
         Surface frame(640, 480);
-        for (int y = 0; y < 480; ++y) frame.pixels()[static_cast<size_t>(y) * frame.pitch() + column] = 1;
+        for (int y = 0; y < 480; ++y)
+            frame.pixels()[static_cast<size_t>(y) * frame.pitch() + column] = 1;
         FrameScaler scaler;
         scaler.configure(mode, 640, 480, outW, outH);
         Output out(outW, outH, 0u);

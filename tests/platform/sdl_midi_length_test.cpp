@@ -30,9 +30,7 @@ Bytes delta(uint32_t ticks) {
     return out;
 }
 
-Bytes tempo(uint32_t micros) {
-    return Bytes{0xFF, 0x51, 3} + big(micros, 3);
-}
+Bytes tempo(uint32_t micros) { return Bytes{0xFF, 0x51, 3} + big(micros, 3); }
 const Bytes EndOfTrack = {0xFF, 0x2F, 0};
 const Bytes NoteOn = {0x90, 60, 100};
 const Bytes NoteOff = {0x80, 60, 0};

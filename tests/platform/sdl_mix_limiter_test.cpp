@@ -20,7 +20,8 @@ constexpr double kPi = 3.14159265358979323846;
 std::vector<int16_t> sine(double amplitude, double hz, int frames) {
     std::vector<int16_t> s(static_cast<size_t>(frames) * 2);
     for (int i = 0; i < frames; ++i) {
-        auto v = static_cast<int16_t>(std::lround(amplitude * 32767 * std::sin(2 * kPi * hz * i / kRate)));
+        auto v = static_cast<int16_t>(
+            std::lround(amplitude * 32767 * std::sin(2 * kPi * hz * i / kRate)));
         s[2 * i] = s[2 * i + 1] = v;
     }
     return s;
@@ -57,7 +58,8 @@ TEST(MixLimiter, NeverPassesTheCeiling) {
         std::string name;
         std::vector<int16_t> samples;
     };
-    std::vector<Case> cases = {{"tone 1.5x", sine(0.6, 440, kRate / 2)}, {"tone 4x", sine(1.0, 3000, kRate / 2)}};
+    std::vector<Case> cases = {{"tone 1.5x", sine(0.6, 440, kRate / 2)},
+                               {"tone 4x", sine(1.0, 3000, kRate / 2)}};
     std::vector<int16_t> click(2000, 0);
     click[1000] = click[1001] = 32767;
     cases.push_back({"click", click});

@@ -28,7 +28,7 @@ using platform::EventKind;
 
 // Virtual pads attached to SDL; the SDL events they cause go through SdlPads.
 class VirtualPads {
-  public:
+public:
     VirtualPads() {
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         opened_ = pads_.open();
@@ -66,8 +66,12 @@ class VirtualPads {
         SDL_JoystickClose(j);
         handles_[pad] = nullptr;
     }
-    void button(int pad, int button, bool down) { SDL_JoystickSetVirtualButton(handles_[pad], button, down ? 1 : 0); }
-    void axis(int pad, int axis, Sint16 value) { SDL_JoystickSetVirtualAxis(handles_[pad], axis, value); }
+    void button(int pad, int button, bool down) {
+        SDL_JoystickSetVirtualButton(handles_[pad], button, down ? 1 : 0);
+    }
+    void axis(int pad, int axis, Sint16 value) {
+        SDL_JoystickSetVirtualAxis(handles_[pad], axis, value);
+    }
     void hat(int pad, Uint8 value) { SDL_JoystickSetVirtualHat(handles_[pad], 0, value); }
 
     // What the game is told of everything SDL reported since the last call.
@@ -79,7 +83,7 @@ class VirtualPads {
         return out;
     }
 
-  private:
+private:
     platform::SdlPads pads_;
     bool opened_ = false;
     std::vector<SDL_Joystick*> handles_;
@@ -93,7 +97,7 @@ std::vector<Event> only(const std::deque<Event>& events, EventKind kind) {
 }
 
 class SdlPadsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         if (!pads.opened()) GTEST_SKIP() << "SDL has no joystick support here: " << SDL_GetError();
     }
@@ -121,9 +125,11 @@ TEST_F(SdlPadsTest, ControllersAndPlainJoysticksBecomePadEvents) {
         std::function<void()> act;
         std::vector<std::tuple<EventKind, int, int, int>> expected;  // kind, pad, control, value
     } cases[] = {
-        {"A", [&] { pads.button(controller, SDL_CONTROLLER_BUTTON_A, true); },
+        {"A",
+         [&] { pads.button(controller, SDL_CONTROLLER_BUTTON_A, true); },
          {{EventKind::PadButtonDown, controllerId, platform::PadA, 0}}},
-        {"A let go", [&] { pads.button(controller, SDL_CONTROLLER_BUTTON_A, false); },
+        {"A let go",
+         [&] { pads.button(controller, SDL_CONTROLLER_BUTTON_A, false); },
          {{EventKind::PadButtonUp, controllerId, platform::PadA, 0}}},
         {"Back, Start, d-pad left",
          [&] {
@@ -141,10 +147,12 @@ TEST_F(SdlPadsTest, ControllersAndPlainJoysticksBecomePadEvents) {
          },
          {{EventKind::PadAxis, controllerId, platform::PadAxisX, 0},
           {EventKind::PadAxis, controllerId, platform::PadAxisY, 65535}}},
-        {"what the game has no use for", [&] {
+        {"what the game has no use for",
+         [&] {
              pads.button(controller, SDL_CONTROLLER_BUTTON_GUIDE, true);
              pads.axis(controller, SDL_CONTROLLER_AXIS_RIGHTX, 20000);
-         }, {}},
+         },
+         {}},
         {"a plain joystick's third button and second axis",
          [&] {
              pads.button(stick, 2, true);
@@ -169,7 +177,8 @@ TEST_F(SdlPadsTest, ControllersAndPlainJoysticksBecomePadEvents) {
         std::vector<std::tuple<EventKind, int, int, int>> seen, expected = c.expected;
         for (const Event& e : got)
             if (!(e.kind == EventKind::PadAxis && e.value == 32768))
-                seen.emplace_back(e.kind, e.pad, e.control, e.kind == EventKind::PadAxis ? e.value : 0);
+                seen.emplace_back(e.kind, e.pad, e.control,
+                                  e.kind == EventKind::PadAxis ? e.value : 0);
         std::sort(seen.begin(), seen.end());
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(seen, expected);
@@ -194,7 +203,7 @@ TEST_F(SdlPadsTest, ControllersAndPlainJoysticksBecomePadEvents) {
 // The real pads in a whole game: the events SDL's pads give, handed to a headless game as
 // its window would hand them.
 class SdlPadsGameTest : public SdlPadsTest {
-  protected:
+protected:
     void deliver(TestGame& game) {
         for (const Event& e : pads.events()) game.platform().postEvent(e);
         game.deliverEvents();
@@ -229,7 +238,8 @@ TEST_F(SdlPadsGameTest, FourPadsSteerFourPaintersAndAnUnpluggedOneStops) {
     frames(game, 5);
     const int turned[4] = {20, -20, 20, -20};
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(scene.painter(i).getHeading(), wrapDirection(before[i] + turned[i])) << "painter " << i;
+        EXPECT_EQ(scene.painter(i).getHeading(), wrapDirection(before[i] + turned[i]))
+            << "painter " << i;
 
     // Pad 3 goes, its d-pad still held: PLAYER 3 is left to the keys, the others go on.
     for (int i = 0; i < 4; ++i) before[i] = scene.painter(i).getHeading();
@@ -239,7 +249,8 @@ TEST_F(SdlPadsGameTest, FourPadsSteerFourPaintersAndAnUnpluggedOneStops) {
     EXPECT_EQ(scene.painter(0).getHeading(), wrapDirection(before[0] + 20));
     game.press(platform::key::N);
     frames(game, 2);
-    EXPECT_EQ(scene.painter(2).getHeading(), wrapDirection(before[2] + 8)) << "its keys still steer";
+    EXPECT_EQ(scene.painter(2).getHeading(), wrapDirection(before[2] + 8))
+        << "its keys still steer";
     game.release(platform::key::N);
 
     // A new pad takes the free player.

@@ -33,30 +33,45 @@ TEST(PresentChoice, PlayerSettingsFirstThenTheMachine) {
         {"a GPU with direct rendering: try OpenGL", gpuOnX11(), PresentPath::Probe},
         {"no GPU device (a virtual machine, Xvfb)", noGpu, PresentPath::Surface},
         {"a GPU but an X server without direct rendering (Xvfb, remote X)",
-         with(gpuOnX11(), [](PresentFacts& f) { f.directRendering = false; }), PresentPath::Surface},
+         with(gpuOnX11(), [](PresentFacts& f) { f.directRendering = false; }),
+         PresentPath::Surface},
         {"the player named a render driver, even without a GPU",
          with(noGpu, [](PresentFacts& f) { f.renderDriver = "opengl"; }), PresentPath::Renderer},
         {"the player named SDL's software renderer",
-         with(gpuOnX11(), [](PresentFacts& f) { f.renderDriver = "software"; }), PresentPath::Renderer},
+         with(gpuOnX11(), [](PresentFacts& f) { f.renderDriver = "software"; }),
+         PresentPath::Renderer},
         {"a framebuffer setting means the window surface",
-         with(gpuOnX11(), [](PresentFacts& f) { f.framebufferAcceleration = "1"; }), PresentPath::Surface},
+         with(gpuOnX11(), [](PresentFacts& f) { f.framebufferAcceleration = "1"; }),
+         PresentPath::Surface},
         {"the render driver wins over the framebuffer setting",
-         with(noGpu, [](PresentFacts& f) { f.renderDriver = "opengl"; f.framebufferAcceleration = "0"; }),
+         with(noGpu,
+              [](PresentFacts& f) {
+                  f.renderDriver = "opengl";
+                  f.framebufferAcceleration = "0";
+              }),
          PresentPath::Renderer},
         {"an empty setting is no setting",
-         with(gpuOnX11(), [](PresentFacts& f) { f.renderDriver = ""; f.framebufferAcceleration = ""; }),
+         with(gpuOnX11(),
+              [](PresentFacts& f) {
+                  f.renderDriver = "";
+                  f.framebufferAcceleration = "";
+              }),
          PresentPath::Probe},
-        {"OpenGL forced to software", with(gpuOnX11(), [](PresentFacts& f) { f.glAlwaysSoftware = "1"; }),
+        {"OpenGL forced to software",
+         with(gpuOnX11(), [](PresentFacts& f) { f.glAlwaysSoftware = "1"; }), PresentPath::Surface},
+        {"LIBGL_ALWAYS_SOFTWARE=0 forces nothing",
+         with(gpuOnX11(), [](PresentFacts& f) { f.glAlwaysSoftware = "0"; }), PresentPath::Probe},
+        {"Gallium told to use llvmpipe",
+         with(gpuOnX11(), [](PresentFacts& f) { f.galliumDriver = "LLVMpipe"; }),
          PresentPath::Surface},
-        {"LIBGL_ALWAYS_SOFTWARE=0 forces nothing", with(gpuOnX11(), [](PresentFacts& f) { f.glAlwaysSoftware = "0"; }),
+        {"Gallium told to use a hardware driver",
+         with(gpuOnX11(), [](PresentFacts& f) { f.galliumDriver = "radeonsi"; }),
          PresentPath::Probe},
-        {"Gallium told to use llvmpipe", with(gpuOnX11(), [](PresentFacts& f) { f.galliumDriver = "LLVMpipe"; }),
-         PresentPath::Surface},
-        {"Gallium told to use a hardware driver", with(gpuOnX11(), [](PresentFacts& f) { f.galliumDriver = "radeonsi"; }),
+        {"not X11 (Wayland): nothing known before OpenGL, try it", PresentFacts(),
          PresentPath::Probe},
-        {"not X11 (Wayland): nothing known before OpenGL, try it", PresentFacts(), PresentPath::Probe},
     };
-    for (const Case& c : cases) EXPECT_EQ(platform::choosePresentPath(c.facts), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::choosePresentPath(c.facts), c.expected) << c.what;
 }
 
 TEST(PresentChoice, SoftwareRasterisersByTheirRendererString) {
@@ -78,7 +93,8 @@ TEST(PresentChoice, SoftwareRasterisersByTheirRendererString) {
         {"D3D12 (NVIDIA GeForce RTX 3070)", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::isSoftwareRasteriser(c.renderer), c.software) << (c.renderer ? c.renderer : "(null)");
+        EXPECT_EQ(platform::isSoftwareRasteriser(c.renderer), c.software)
+            << (c.renderer ? c.renderer : "(null)");
 }
 
 }  // namespace

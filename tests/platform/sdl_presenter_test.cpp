@@ -28,12 +28,13 @@ void moveSprites(Surface& frame, std::mt19937& random) {
         const int x = static_cast<int>(random() % 600), y = static_cast<int>(random() % 440);
         const int w = 1 + static_cast<int>(random() % 40), h = 1 + static_cast<int>(random() % 40);
         for (int yy = y; yy < y + h; ++yy)
-            for (int xx = x; xx < x + w; ++xx) frame.pixels()[yy * frame.pitch() + xx] = static_cast<uint8_t>(random());
+            for (int xx = x; xx < x + w; ++xx)
+                frame.pixels()[yy * frame.pitch() + xx] = static_cast<uint8_t>(random());
     }
 }
 
 class DummyVideo : public testing::Test {
-  protected:
+protected:
     void SetUp() override { open("SDL_FRAMEBUFFER_ACCELERATION", 1920, 1080); }
     // The window surface (a framebuffer setting) or a renderer (a named render driver).
     void open(const char* setting, int width, int height) {
@@ -61,16 +62,20 @@ class DummyVideo : public testing::Test {
         if (!surface) return ~size_t{0};
         uint32_t palette[256];
         for (int i = 0; i < 256; ++i)
-            palette[i] = SDL_MapRGBA(surface->format, colours[i].red, colours[i].green, colours[i].blue, 255);
+            palette[i] = SDL_MapRGBA(surface->format, colours[i].red, colours[i].green,
+                                     colours[i].blue, 255);
         const int w = surface->w, h = surface->h;
-        std::vector<uint32_t> whole(static_cast<size_t>(w) * h, SDL_MapRGB(surface->format, 0, 0, 0));
+        std::vector<uint32_t> whole(static_cast<size_t>(w) * h,
+                                    SDL_MapRGB(surface->format, 0, 0, 0));
         FrameScaler scaler;
         scaler.configure(mode, frame.width(), frame.height(), w, h);
         scaler.scale(frame, palette, whole.data(), w);
         size_t differing = 0;
         for (int y = 0; y < h; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
-            for (int x = 0; x < w; ++x) differing += row[x] != whole[static_cast<size_t>(y) * w + x];
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(
+                static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < w; ++x)
+                differing += row[x] != whole[static_cast<size_t>(y) * w + x];
         }
         return differing;
     }
@@ -85,11 +90,14 @@ TEST_F(DummyVideo, PresentingWhatChangedGivesTheWholePicture) {
     ASSERT_FALSE(presenter_.usesRenderer());
     ASSERT_TRUE(presenter_.openFrame(640, 480));
     Colour colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = Colour{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 3)};
+    for (int i = 0; i < 256; ++i)
+        colours[i] = Colour{static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                            static_cast<uint8_t>(i * 3)};
     presenter_.setPalette(colours);
     Surface frame(640, 480);
     std::mt19937 random(21);
-    for (int i = 0; i < 640 * 480; ++i) frame.pixels()[i / 640 * frame.pitch() + i % 640] = static_cast<uint8_t>(random());
+    for (int i = 0; i < 640 * 480; ++i)
+        frame.pixels()[i / 640 * frame.pitch() + i % 640] = static_cast<uint8_t>(random());
     ScaleMode mode = ScaleMode::Crisp;
 
     for (int n = 0; n < 24; ++n) {
@@ -130,7 +138,9 @@ TEST_F(DummyVideo, TheRendererTextureTakesWhatChanged) {
     SDL_Renderer* renderer = SDL_GetRenderer(window_);
     ASSERT_NE(renderer, nullptr);
     Colour colours[256];
-    for (int i = 0; i < 256; ++i) colours[i] = Colour{static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i)};
+    for (int i = 0; i < 256; ++i)
+        colours[i] = Colour{static_cast<uint8_t>(i * 5), static_cast<uint8_t>(i),
+                            static_cast<uint8_t>(255 - i)};
     presenter_.setPalette(colours);
     Surface frame(640, 480);
     std::mt19937 random(22);
@@ -143,12 +153,16 @@ TEST_F(DummyVideo, TheRendererTextureTakesWhatChanged) {
             presenter_.setPalette(colours);
         }
         ASSERT_TRUE(presenter_.present(frame));
-        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), 640 * 4), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                       640 * 4),
+                  0)
+            << SDL_GetError();
         size_t differing = 0;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
                 const Colour& c = colours[frame.pixels()[y * frame.pitch() + x]];
-                const uint32_t want = static_cast<uint32_t>(c.red) << 16 | static_cast<uint32_t>(c.green) << 8 | c.blue;
+                const uint32_t want = static_cast<uint32_t>(c.red) << 16 |
+                                      static_cast<uint32_t>(c.green) << 8 | c.blue;
                 differing += (shown[static_cast<size_t>(y) * 640 + x] & 0xFFFFFFu) != want;
             }
         ASSERT_EQ(differing, 0u);

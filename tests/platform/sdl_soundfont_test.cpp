@@ -15,7 +15,7 @@
 namespace {
 
 class SoundFontChoice : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         const char* was = getenv("SDL_SOUNDFONTS");
         hadOne = was != nullptr;
@@ -51,11 +51,13 @@ TEST_F(SoundFontChoice, NamedFontsThatAreMissingAreSaidAndTheRestUsed) {
     };
     for (const Case& c : cases) {
         std::string variable = c.variable;
-        if (variable.find("MINE") != std::string::npos) variable.replace(variable.find("MINE"), 4, font);
+        if (variable.find("MINE") != std::string::npos)
+            variable.replace(variable.find("MINE"), 4, font);
         setenv("SDL_SOUNDFONTS", variable.c_str(), 1);
         std::vector<std::string> missing;
         std::string chosen = platform::findSoundFont(&missing);
-        EXPECT_EQ(chosen, c.chosen == "installed" ? installed : font) << "SDL_SOUNDFONTS=" << variable;
+        EXPECT_EQ(chosen, c.chosen == "installed" ? installed : font)
+            << "SDL_SOUNDFONTS=" << variable;
         EXPECT_EQ(missing, c.missing) << "SDL_SOUNDFONTS=" << variable;
     }
 }

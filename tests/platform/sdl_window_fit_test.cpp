@@ -18,18 +18,35 @@ TEST(WindowFit, TheWholeWindowIsOnTheDesktop) {
         WindowFit expected;
     } cases[] = {
         {"asked for and room to spare", 1280, 960, 1920, 1080, openbox, {1280, 960, 320, 67}},
-        {"room for the size asked but not its frame: a whole multiple", 1280, 960, 1280, 980, openbox,
+        {"room for the size asked but not its frame: a whole multiple",
+         1280,
+         960,
+         1280,
+         980,
+         openbox,
          {640, 480, 320, 257}},
         {"the picture's own size exactly, no frame", 1280, 960, 640, 480, none, {640, 480, 0, 0}},
-        {"a 640x480 desktop with a frame: the picture's shape, smaller", 1280, 960, 640, 480, openbox,
+        {"a 640x480 desktop with a frame: the picture's shape, smaller",
+         1280,
+         960,
+         640,
+         480,
+         openbox,
          {606, 454, 17, 20}},
-        {"the asked size that fits with its frame", 800, 600, 1024, 768, openbox, {800, 600, 112, 91}},
+        {"the asked size that fits with its frame",
+         800,
+         600,
+         1024,
+         768,
+         openbox,
+         {800, 600, 112, 91}},
         {"never under the smallest window", 1280, 960, 330, 250, openbox, {320, 240, 5, 20}},
         {"the largest multiple that fits", 4000, 3000, 2560, 1600, openbox, {1920, 1440, 320, 87}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const WindowFit got = fitWindow(c.askedW, c.askedH, 0, 0, c.usableW, c.usableH, c.edges, 640, 480, 320, 240);
+        const WindowFit got =
+            fitWindow(c.askedW, c.askedH, 0, 0, c.usableW, c.usableH, c.edges, 640, 480, 320, 240);
         EXPECT_EQ(got.width, c.expected.width);
         EXPECT_EQ(got.height, c.expected.height);
         EXPECT_EQ(got.x, c.expected.x);
@@ -48,7 +65,8 @@ TEST(WindowFit, TheWholeWindowIsOnTheDesktop) {
 
 // The usable area need not start at the desktop's corner (a panel on the left or on top).
 TEST(WindowFit, PlacedInTheUsableArea) {
-    const WindowFit got = fitWindow(640, 480, 100, 30, 1180, 900, WindowFrameEdges{20, 1, 5, 1}, 640, 480, 320, 240);
+    const WindowFit got =
+        fitWindow(640, 480, 100, 30, 1180, 900, WindowFrameEdges{20, 1, 5, 1}, 640, 480, 320, 240);
     EXPECT_EQ(got.width, 640);
     EXPECT_EQ(got.height, 480);
     EXPECT_EQ(got.x, 100 + (1180 - 642) / 2 + 1);

@@ -16,7 +16,7 @@ namespace {
 
 // Sets an environment variable for one scope (unset when `value` is null).
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         const char* old = std::getenv(name);
         had_ = old != nullptr;
@@ -33,7 +33,7 @@ class ScopedEnv {
             unsetenv(name_.c_str());
     }
 
-  private:
+private:
     std::string name_, old_;
     bool had_ = false;
 };
@@ -52,10 +52,12 @@ TEST(SingleInstanceLock, LivesInAFolderOfTheUsersOwn) {
         std::string tmp;      // TMPDIR
         std::string lock;
     } cases[] = {
-        {"the runtime folder", "runtime", folder.file("tmp"), folder.file("runtime/daubrix-t.lock")},
+        {"the runtime folder", "runtime", folder.file("tmp"),
+         folder.file("runtime/daubrix-t.lock")},
         {"no runtime folder: the user's own in the temporary folder", nullptr, folder.file("tmp"),
          folder.file("tmp/daubrix-t-" + uid + "/daubrix-t.lock")},
-        {"an empty one", "", folder.file("tmp/"), folder.file("tmp/daubrix-t-" + uid + "/daubrix-t.lock")},
+        {"an empty one", "", folder.file("tmp/"),
+         folder.file("tmp/daubrix-t-" + uid + "/daubrix-t.lock")},
         {"a runtime folder anyone may write in is not the user's", "open", folder.file("tmp"),
          folder.file("tmp/daubrix-t-" + uid + "/daubrix-t.lock")},
         {"a relative one is ignored", "runtime-relative", folder.file("tmp"),
@@ -64,9 +66,10 @@ TEST(SingleInstanceLock, LivesInAFolderOfTheUsersOwn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::string runtime;
-        if (c.runtime) runtime = std::string(c.runtime) == "runtime" || std::string(c.runtime) == "open"
-                                     ? folder.file(c.runtime)
-                                     : c.runtime;
+        if (c.runtime)
+            runtime = std::string(c.runtime) == "runtime" || std::string(c.runtime) == "open"
+                          ? folder.file(c.runtime)
+                          : c.runtime;
         ScopedEnv xdg("XDG_RUNTIME_DIR", c.runtime ? runtime.c_str() : nullptr);
         ScopedEnv tmp("TMPDIR", c.tmp.c_str());
         EXPECT_EQ(platform::singleInstanceLockPath("daubrix-t"), c.lock);
@@ -80,11 +83,14 @@ TEST(SingleInstanceLock, LivesInAFolderOfTheUsersOwn) {
     ScopedEnv xdg("XDG_RUNTIME_DIR", nullptr);
     ScopedEnv tmp("TMPDIR", folder.file("tmp").c_str());
     ASSERT_EQ(chmod(folder.file("tmp/daubrix-t-" + uid).c_str(), 0777), 0);
-    EXPECT_EQ(platform::singleInstanceLockPath("daubrix-t"), folder.file("config/daubrix/daubrix-t.lock"));
+    EXPECT_EQ(platform::singleInstanceLockPath("daubrix-t"),
+              folder.file("config/daubrix/daubrix-t.lock"));
     ASSERT_EQ(chmod(folder.file("tmp/daubrix-t-" + uid).c_str(), 0700), 0);
     ASSERT_EQ(rmdir(folder.file("tmp/daubrix-t-" + uid).c_str()), 0);
-    ASSERT_EQ(symlink(folder.file("runtime").c_str(), folder.file("tmp/daubrix-t-" + uid).c_str()), 0);
-    EXPECT_EQ(platform::singleInstanceLockPath("daubrix-t"), folder.file("config/daubrix/daubrix-t.lock"))
+    ASSERT_EQ(symlink(folder.file("runtime").c_str(), folder.file("tmp/daubrix-t-" + uid).c_str()),
+              0);
+    EXPECT_EQ(platform::singleInstanceLockPath("daubrix-t"),
+              folder.file("config/daubrix/daubrix-t.lock"))
         << "a link of that name is someone else's doing";
 }
 
@@ -113,7 +119,9 @@ TEST(DataFolderLock, SaysWhyALockCannotBeTaken) {
          },
          platform::LockResult::Taken, ""},
         {"a symbolic link",
-         [](const TempFolder& f) { symlink(f.file("other").c_str(), f.file("registry.reg.lock").c_str()); },
+         [](const TempFolder& f) {
+             symlink(f.file("other").c_str(), f.file("registry.reg.lock").c_str());
+         },
          platform::LockResult::Failed, "is a symbolic link"},
         {"a pipe", [](const TempFolder& f) { mkfifo(f.file("registry.reg.lock").c_str(), 0600); },
          platform::LockResult::Failed, "is not a regular file"},

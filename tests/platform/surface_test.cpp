@@ -20,9 +20,11 @@ void referenceBlit(std::vector<uint8_t>& dst, int dw, int dh, const Rect& clip, 
     (void)dh;
     if (d.empty() || s.empty()) return;
     for (int y = std::max(d.top, clip.top); y < std::min(d.bottom, clip.bottom); ++y) {
-        const int sy = s.top + static_cast<int>((2LL * (y - d.top) + 1) * s.height() / (2LL * d.height()));
+        const int sy =
+            s.top + static_cast<int>((2LL * (y - d.top) + 1) * s.height() / (2LL * d.height()));
         for (int x = std::max(d.left, clip.left); x < std::min(d.right, clip.right); ++x) {
-            const int sx = s.left + static_cast<int>((2LL * (x - d.left) + 1) * s.width() / (2LL * d.width()));
+            const int sx =
+                s.left + static_cast<int>((2LL * (x - d.left) + 1) * s.width() / (2LL * d.width()));
             const uint8_t p = src[static_cast<size_t>(sy) * sw + sx];
             if (p != key) dst[static_cast<size_t>(y) * dw + x] = p;
         }
@@ -32,13 +34,15 @@ void referenceBlit(std::vector<uint8_t>& dst, int dw, int dh, const Rect& clip, 
 void load(Surface& s, const std::vector<uint8_t>& px) {
     uint8_t* p = s.pixels();
     for (int y = 0; y < s.height(); ++y)
-        std::memcpy(p + static_cast<size_t>(y) * s.pitch(), &px[static_cast<size_t>(y) * s.width()], s.width());
+        std::memcpy(p + static_cast<size_t>(y) * s.pitch(), &px[static_cast<size_t>(y) * s.width()],
+                    s.width());
 }
 
 std::vector<uint8_t> contents(const Surface& s) {
     std::vector<uint8_t> v(static_cast<size_t>(s.width()) * s.height());
     for (int y = 0; y < s.height(); ++y)
-        std::memcpy(&v[static_cast<size_t>(y) * s.width()], s.pixels() + static_cast<size_t>(y) * s.pitch(), s.width());
+        std::memcpy(&v[static_cast<size_t>(y) * s.width()],
+                    s.pixels() + static_cast<size_t>(y) * s.pitch(), s.width());
     return v;
 }
 
@@ -55,7 +59,8 @@ std::vector<uint8_t> makePicture(Picture kind, int w, int h, uint8_t key, std::m
             switch (kind) {
                 case Picture::Solid: transparent = false; break;
                 case Picture::Disc: {
-                    const double dx = x - w / 2.0 + 0.5, dy = y - h / 2.0 + 0.5, r = std::min(w, h) / 2.0;
+                    const double dx = x - w / 2.0 + 0.5, dy = y - h / 2.0 + 0.5,
+                                 r = std::min(w, h) / 2.0;
                     transparent = dx * dx + dy * dy > r * r;
                     break;
                 }
@@ -109,7 +114,7 @@ TEST(Surface, FillRespectsTheClip) {
         {Rect{5, 5, 10, 10}, false, Rect{0, 0, 20, 15}},
         {Rect{0, 0, 20, 15}, false, Rect{18, 13, 40, 40}},
         {Rect{0, 0, 20, 15}, false, Rect{8, 8, 4, 12}},  // inverted: nothing
-        {Rect{0, 0, 0, 0}, true, Rect{}},                 // clip empty: nothing
+        {Rect{0, 0, 0, 0}, true, Rect{}},                // clip empty: nothing
     };
     for (const FillCase& c : cases) {
         Surface s(20, 15);
@@ -118,8 +123,10 @@ TEST(Surface, FillRespectsTheClip) {
         const Rect area = c.whole ? Rect{0, 0, 20, 15} : c.r;
         for (int y = 0; y < 15; ++y)
             for (int x = 0; x < 20; ++x) {
-                const bool inside = x >= std::max(area.left, s.clip().left) && x < std::min(area.right, s.clip().right) &&
-                                    y >= std::max(area.top, s.clip().top) && y < std::min(area.bottom, s.clip().bottom);
+                const bool inside = x >= std::max(area.left, s.clip().left) &&
+                                    x < std::min(area.right, s.clip().right) &&
+                                    y >= std::max(area.top, s.clip().top) &&
+                                    y < std::min(area.bottom, s.clip().bottom);
                 ASSERT_EQ(s.pixels()[y * s.pitch() + x], inside ? 9 : 0) << x << "," << y;
             }
     }
@@ -127,7 +134,8 @@ TEST(Surface, FillRespectsTheClip) {
 
 TEST(Surface, BlitRefusesASourceRectangleOutsideTheSource) {
     Surface src(10, 10), dst(20, 20);
-    const Rect bad[] = {{-1, 0, 5, 5}, {0, -1, 5, 5}, {0, 0, 11, 5}, {0, 0, 5, 11}, {6, 0, 5, 5}, {0, 6, 5, 5}};
+    const Rect bad[] = {{-1, 0, 5, 5}, {0, -1, 5, 5}, {0, 0, 11, 5},
+                        {0, 0, 5, 11}, {6, 0, 5, 5},  {0, 6, 5, 5}};
     for (const Rect& r : bad) EXPECT_FALSE(dst.blit(Rect{0, 0, 5, 5}, src, r, false));
     EXPECT_TRUE(dst.blit(Rect{0, 0, 10, 10}, src, Rect{0, 0, 10, 10}, false));
     // Empty rectangles and blits clipped away entirely succeed and draw nothing.
@@ -206,11 +214,24 @@ TEST(Surface, ThePlanIsWorkedOutAgainOnlyAfterAChange) {
     } steps[] = {
         {"first keyed blit", [](Surface&, Surface&) {}, 1},
         {"nothing changed", [](Surface&, Surface&) {}, 0},
-        {"pixels read", [](Surface& s, Surface&) { (void)static_cast<const Surface&>(s).pixels()[0]; }, 0},
-        {"clipped", [](Surface& s, Surface&) { s.setClip(Rect{1, 1, 9, 3}); }, 0},
-        {"opaque blit from it", [](Surface& s, Surface& d) { d.blit(Rect{0, 0, 2, 1}, s, Rect{0, 0, 2, 1}, false); }, 0},
+        {"pixels read",
+         [](Surface& s, Surface&) { (void)static_cast<const Surface&>(s).pixels()[0]; }, 0},
+        {"clipped",
+         [](Surface& s, Surface&) {
+             s.setClip(Rect{1, 1, 9, 3});
+         },
+         0},
+        {"opaque blit from it",
+         [](Surface& s, Surface& d) {
+             d.blit(Rect{0, 0, 2, 1}, s, Rect{0, 0, 2, 1}, false);
+         },
+         0},
         {"written", [](Surface& s, Surface&) { s.pixels()[1] = 9; }, 1},
-        {"drawn on", [](Surface& s, Surface& d) { s.blit(Rect{4, 1, 6, 2}, d, Rect{0, 0, 2, 1}, false); }, 1},
+        {"drawn on",
+         [](Surface& s, Surface& d) {
+             s.blit(Rect{4, 1, 6, 2}, d, Rect{0, 0, 2, 1}, false);
+         },
+         1},
         {"filled", [](Surface& s, Surface&) { s.fill(nullptr, 5); }, 1},
         {"new key", [](Surface& s, Surface&) { s.setColourKey(6); }, 1},
     };
@@ -258,7 +279,9 @@ private:
 };
 
 INSTANTIATE_TEST_SUITE_P(Surface, SurfaceCopies, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& each) { return each.param ? "Avx2" : "Sse2"; });
+                         [](const ::testing::TestParamInfo<bool>& each) {
+                             return each.param ? "Avx2" : "Sse2";
+                         });
 
 // Keys at both ends of the byte and anywhere between.
 uint8_t pickKey(int round, std::mt19937& rng) {
@@ -270,7 +293,8 @@ uint8_t pickKey(int round, std::mt19937& rng) {
 // take both kinds of plan: opaque spans and the select), same and different sizes.
 TEST_P(SurfaceCopies, BlitMatchesTheReferenceLoop) {
     std::mt19937 rng(12345);
-    const Picture kinds[] = {Picture::Solid, Picture::Disc, Picture::Scattered, Picture::Stripes, Picture::Noise};
+    const Picture kinds[] = {Picture::Solid, Picture::Disc, Picture::Scattered, Picture::Stripes,
+                             Picture::Noise};
     int blits = 0;
     for (int round = 0; round < 1500; ++round) {
         const Picture kind = kinds[round % 5];
@@ -286,7 +310,8 @@ TEST_P(SurfaceCopies, BlitMatchesTheReferenceLoop) {
         src.setColourKey(key);
         // Several blits per source, so later ones run on the cached plan.
         for (int k = 0; k < 4; ++k) {
-            Rect clip{static_cast<int>(rng() % (dw + 1)) - 2, static_cast<int>(rng() % (dh + 1)) - 2, 0, 0};
+            Rect clip{static_cast<int>(rng() % (dw + 1)) - 2,
+                      static_cast<int>(rng() % (dh + 1)) - 2, 0, 0};
             clip.right = clip.left + static_cast<int>(rng() % (dw + 4));
             clip.bottom = clip.top + static_cast<int>(rng() % (dh + 4));
             if (rng() % 3 == 0) clip = Rect{0, 0, dw, dh};
@@ -310,10 +335,11 @@ TEST_P(SurfaceCopies, BlitMatchesTheReferenceLoop) {
             referenceBlit(dpx, dw, dh, dst.clip(), d, spx, sw, s, keyed ? key : -1);
             ASSERT_TRUE(dst.blit(d, src, s, keyed));
             ++blits;
-            ASSERT_EQ(contents(dst), dpx) << "round " << round << " blit " << k << " src " << sw << "x" << sh
-                                          << " rect " << s.left << "," << s.top << "," << s.right << "," << s.bottom
-                                          << " dst " << d.left << "," << d.top << "," << d.right << "," << d.bottom
-                                          << (keyed ? " keyed" : " opaque");
+            ASSERT_EQ(contents(dst), dpx)
+                << "round " << round << " blit " << k << " src " << sw << "x" << sh << " rect "
+                << s.left << "," << s.top << "," << s.right << "," << s.bottom << " dst " << d.left
+                << "," << d.top << "," << d.right << "," << d.bottom
+                << (keyed ? " keyed" : " opaque");
         }
     }
     EXPECT_EQ(blits, 6000);
@@ -322,7 +348,8 @@ TEST_P(SurfaceCopies, BlitMatchesTheReferenceLoop) {
 // Wide pictures, where the vector paths run many chunks a row.
 TEST_P(SurfaceCopies, WideBlitsMatchTheReferenceLoop) {
     std::mt19937 rng(777);
-    const Picture kinds[] = {Picture::Solid, Picture::Disc, Picture::Scattered, Picture::Stripes, Picture::Noise};
+    const Picture kinds[] = {Picture::Solid, Picture::Disc, Picture::Scattered, Picture::Stripes,
+                             Picture::Noise};
     for (int round = 0; round < 60; ++round) {
         const Picture kind = kinds[round % 5];
         const int sw = 100 + static_cast<int>(rng() % 600), sh = 20 + static_cast<int>(rng() % 80);
@@ -355,14 +382,17 @@ TEST(Convert, EveryPixelThroughThePalette) {
         Surface frame(size[0], size[1]);
         uint8_t* p = frame.pixels();
         for (int y = 0; y < size[1]; ++y)
-            for (int x = 0; x < size[0]; ++x) p[y * frame.pitch() + x] = static_cast<uint8_t>(x * 31 + y * 7);
+            for (int x = 0; x < size[0]; ++x)
+                p[y * frame.pitch() + x] = static_cast<uint8_t>(x * 31 + y * 7);
         const int outPitch = size[0] + 3;
         std::vector<uint32_t> out(static_cast<size_t>(outPitch) * size[1] + 1, 0xDEADBEEF);
         platform::convertFrame(frame, palette, out.data(), outPitch);
         for (int y = 0; y < size[1]; ++y) {
             for (int x = 0; x < size[0]; ++x)
-                ASSERT_EQ(out[y * outPitch + x], palette[static_cast<uint8_t>(x * 31 + y * 7)]) << x << "," << y;
-            for (int x = size[0]; x < outPitch; ++x) ASSERT_EQ(out[y * outPitch + x], 0xDEADBEEF);  // pitch gap untouched
+                ASSERT_EQ(out[y * outPitch + x], palette[static_cast<uint8_t>(x * 31 + y * 7)])
+                    << x << "," << y;
+            for (int x = size[0]; x < outPitch; ++x)
+                ASSERT_EQ(out[y * outPitch + x], 0xDEADBEEF);  // pitch gap untouched
         }
     }
 }

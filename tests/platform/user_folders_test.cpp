@@ -14,7 +14,7 @@ namespace {
 
 // Sets environment variables for one test and puts the old values back.
 class ScopedEnv {
-  public:
+public:
     void set(const char* name, const char* value) {
         if (saved_.find(name) == saved_.end()) {
             const char* old = getenv(name);
@@ -34,7 +34,7 @@ class ScopedEnv {
                 unsetenv(s.first.c_str());
     }
 
-  private:
+private:
     std::map<std::string, std::pair<bool, std::string>> saved_;
 };
 

@@ -42,60 +42,36 @@ std::map<std::string, int> objectLiteral(const std::string& script, const std::s
 const char* eventKindName(platform::EventKind kind) {
     using K = platform::EventKind;
     switch (kind) {
-        case K::Close:
-            return "Close";
-        case K::FocusLost:
-            return "FocusLost";
-        case K::FocusGained:
-            return "FocusGained";
-        case K::KeyDown:
-            return "KeyDown";
-        case K::KeyUp:
-            return "KeyUp";
-        case K::PadAdded:
-            return "PadAdded";
-        case K::PadRemoved:
-            return "PadRemoved";
-        case K::PadButtonDown:
-            return "PadButtonDown";
-        case K::PadButtonUp:
-            return "PadButtonUp";
-        case K::PadAxis:
-            return "PadAxis";
-        case K::Expose:
-            return "Expose";
-        case K::TuneEnded:
-            return "TuneEnded";
-        case K::Resized:
-            return "Resized";
+        case K::Close: return "Close";
+        case K::FocusLost: return "FocusLost";
+        case K::FocusGained: return "FocusGained";
+        case K::KeyDown: return "KeyDown";
+        case K::KeyUp: return "KeyUp";
+        case K::PadAdded: return "PadAdded";
+        case K::PadRemoved: return "PadRemoved";
+        case K::PadButtonDown: return "PadButtonDown";
+        case K::PadButtonUp: return "PadButtonUp";
+        case K::PadAxis: return "PadAxis";
+        case K::Expose: return "Expose";
+        case K::TuneEnded: return "TuneEnded";
+        case K::Resized: return "Resized";
     }
     return nullptr;
 }
 
 const char* padControlName(platform::PadControl control) {
     switch (control) {
-        case platform::PadA:
-            return "A";
-        case platform::PadB:
-            return "B";
-        case platform::PadX:
-            return "X";
-        case platform::PadY:
-            return "Y";
-        case platform::PadBack:
-            return "Back";
-        case platform::PadStart:
-            return "Start";
-        case platform::PadUp:
-            return "Up";
-        case platform::PadDown:
-            return "Down";
-        case platform::PadLeft:
-            return "Left";
-        case platform::PadRight:
-            return "Right";
-        case platform::PadControlCount:
-            break;
+        case platform::PadA: return "A";
+        case platform::PadB: return "B";
+        case platform::PadX: return "X";
+        case platform::PadY: return "Y";
+        case platform::PadBack: return "Back";
+        case platform::PadStart: return "Start";
+        case platform::PadUp: return "Up";
+        case platform::PadDown: return "Down";
+        case platform::PadLeft: return "Left";
+        case platform::PadRight: return "Right";
+        case platform::PadControlCount: break;
     }
     return nullptr;
 }

@@ -75,9 +75,9 @@ TEST(ScenarioFacts, HoldAndFail) {
 }
 
 TEST(ScenarioFacts, BadFactsAreRefused) {
-    for (const char* fact : {"frame", "frame x scene 1", "frame 0 scene 1", "frame 2 scene", "frame 2 scene >",
-                             "frame 2 scene > \"a\"", "frame 2 scene [1,", "exit", "sounds-at 2 x", "stderr",
-                             "whatever 1"}) {
+    for (const char* fact : {"frame", "frame x scene 1", "frame 0 scene 1", "frame 2 scene",
+                             "frame 2 scene >", "frame 2 scene > \"a\"", "frame 2 scene [1,",
+                             "exit", "sounds-at 2 x", "stderr", "whatever 1"}) {
         Scenario s;
         std::string error;
         EXPECT_FALSE(parseScenario(std::string("#expect ") + fact + "\n", s, error)) << fact;
@@ -87,9 +87,10 @@ TEST(ScenarioFacts, BadFactsAreRefused) {
 TEST(ScenarioFacts, RunOptionsAndRegistryLinesAreCollected) {
     Scenario s;
     std::string error;
-    ASSERT_TRUE(parseScenario("#run --frames 10 --seed 4\n# a comment\n5 tap RETURN\n#registry [HKEY]\n"
-                              "#run --joystick\n#expect exit 0\n",
-                              s, error))
+    ASSERT_TRUE(
+        parseScenario("#run --frames 10 --seed 4\n# a comment\n5 tap RETURN\n#registry [HKEY]\n"
+                      "#run --joystick\n#expect exit 0\n",
+                      s, error))
         << error;
     EXPECT_EQ(s.options, (std::vector<std::string>{"--frames", "10", "--seed", "4", "--joystick"}));
     EXPECT_EQ(s.registry, std::vector<std::string>{"[HKEY]"});

@@ -24,7 +24,9 @@ public:
 
 private:
     void skip() {
-        while (p_ < t_.size() && (t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == '\n' || t_[p_] == '\r')) ++p_;
+        while (p_ < t_.size() &&
+               (t_[p_] == ' ' || t_[p_] == '\t' || t_[p_] == '\n' || t_[p_] == '\r'))
+            ++p_;
     }
     bool fail(const char* why) {
         why_ = why;
@@ -47,7 +49,9 @@ private:
             if (p_ >= t_.size()) return fail("unfinished escape");
             char e = t_[p_++];
             switch (e) {
-                case '"': case '\\': case '/': out += e; break;
+                case '"':
+                case '\\':
+                case '/': out += e; break;
                 case 'n': out += '\n'; break;
                 case 't': out += '\t'; break;
                 case 'r': out += '\r'; break;
@@ -157,7 +161,8 @@ const JsonValue* JsonValue::child(const std::string& step) const {
             if (m.first == step) return &m.second;
         return nullptr;
     }
-    if (kind == Array && !step.empty() && step.find_first_not_of("0123456789") == std::string::npos) {
+    if (kind == Array && !step.empty() &&
+        step.find_first_not_of("0123456789") == std::string::npos) {
         size_t i = std::strtoul(step.c_str(), nullptr, 10);
         return i < items.size() ? &items[i] : nullptr;
     }

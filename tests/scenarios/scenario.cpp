@@ -101,14 +101,16 @@ bool parseScenario(const std::string& text, Scenario& out, std::string& error) {
             if (w.size() != 2 || !readInt(w[1], f.number)) return fail(kind + " N");
             f.kind = kind == "exit" ? Fact::Exit : Fact::Lines;
         } else if (kind == "frame" || kind == "first") {
-            if (w.size() < 2 || !readInt(w[1], f.number) || f.number < 1) return fail(kind + " F PATH [OP] VALUE");
+            if (w.size() < 2 || !readInt(w[1], f.number) || f.number < 1)
+                return fail(kind + " F PATH [OP] VALUE");
             f.kind = kind == "frame" ? Fact::Frame : Fact::First;
             if (!readCondition(w, 2, rest, f, why)) return fail(why);
         } else if (kind == "last" || kind == "always" || kind == "never") {
             f.kind = kind == "last" ? Fact::Last : kind == "always" ? Fact::Always : Fact::Never;
             if (!readCondition(w, 1, rest, f, why)) return fail(why);
         } else if (kind == "sounds-at") {
-            if (w.size() < 2 || !readInt(w[1], f.number) || f.number < 1) return fail("sounds-at F ID...");
+            if (w.size() < 2 || !readInt(w[1], f.number) || f.number < 1)
+                return fail("sounds-at F ID...");
             f.kind = Fact::SoundsAt;
             for (size_t i = 2; i < w.size(); ++i) {
                 long long id = 0;
@@ -138,10 +140,12 @@ bool readTrace(const std::string& stdoutText, RunOutput& out, std::string& error
     while (std::getline(lines, line)) {
         ++number;
         if (line.empty()) continue;
-        if (out.hasLast) return error = "output after the last line, line " + std::to_string(number), false;
+        if (out.hasLast)
+            return error = "output after the last line, line " + std::to_string(number), false;
         JsonValue v;
         std::string why;
-        if (!parseJson(line, v, why)) return error = "trace line " + std::to_string(number) + ": " + why, false;
+        if (!parseJson(line, v, why))
+            return error = "trace line " + std::to_string(number) + ": " + why, false;
         if (v.child("exit")) {
             out.last = std::move(v);
             out.hasLast = true;
@@ -162,7 +166,8 @@ std::vector<std::string> checkFacts(const Scenario& scenario, const RunOutput& r
         };
         switch (f.kind) {
             case Fact::Exit:
-                if (run.exitCode != f.number) failures.push_back(where + "exit code " + std::to_string(run.exitCode));
+                if (run.exitCode != f.number)
+                    failures.push_back(where + "exit code " + std::to_string(run.exitCode));
                 break;
             case Fact::Lines:
                 if (run.frames.size() != static_cast<size_t>(f.number))
@@ -171,7 +176,8 @@ std::vector<std::string> checkFacts(const Scenario& scenario, const RunOutput& r
             case Fact::Frame: {
                 const JsonValue* l = frameLine(f.number);
                 if (!l)
-                    failures.push_back(where + "no such frame (" + std::to_string(run.frames.size()) + " ran)");
+                    failures.push_back(where + "no such frame (" +
+                                       std::to_string(run.frames.size()) + " ran)");
                 else if (!holds(*l, f))
                     failures.push_back(where + f.path + " is " + shown(*l, f.path));
                 break;
@@ -195,8 +201,8 @@ std::vector<std::string> checkFacts(const Scenario& scenario, const RunOutput& r
             case Fact::Never:
                 for (size_t i = 0; i < run.frames.size(); ++i) {
                     if (holds(run.frames[i], f) != (f.kind == Fact::Always)) {
-                        failures.push_back(where + "not so at frame " + std::to_string(i + 1) + ", " + f.path +
-                                           " is " + shown(run.frames[i], f.path));
+                        failures.push_back(where + "not so at frame " + std::to_string(i + 1) +
+                                           ", " + f.path + " is " + shown(run.frames[i], f.path));
                         break;
                     }
                 }
@@ -221,7 +227,8 @@ std::vector<std::string> checkFacts(const Scenario& scenario, const RunOutput& r
                     failures.push_back(where + "standard error was: " + run.stderrText);
                 break;
             case Fact::NoStderr:
-                if (!run.stderrText.empty()) failures.push_back(where + "standard error was: " + run.stderrText);
+                if (!run.stderrText.empty())
+                    failures.push_back(where + "standard error was: " + run.stderrText);
                 break;
         }
     }

@@ -9,11 +9,22 @@
 struct Fact {
     int line = 0;      // in the scenario file, for the failure message
     std::string text;  // as written, for the failure message
-    enum Kind { Exit, Lines, Frame, Last, First, Always, Never, SoundsAt, Stderr, NoStderr } kind = Exit;
+    enum Kind {
+        Exit,
+        Lines,
+        Frame,
+        Last,
+        First,
+        Always,
+        Never,
+        SoundsAt,
+        Stderr,
+        NoStderr
+    } kind = Exit;
     long long number = 0;  // exit code, line count, frame
     std::string path;
     std::string op = "=";
-    bool absent = false;   // the value is the word "absent": the field must not be there
+    bool absent = false;  // the value is the word "absent": the field must not be there
     JsonValue value;
     std::vector<int> sounds;
 };
@@ -30,7 +41,7 @@ struct RunOutput {
     int exitCode = -1;
     std::vector<JsonValue> frames;  // the frame lines, in order
     bool hasLast = false;
-    JsonValue last;                 // the line with "exit"
+    JsonValue last;  // the line with "exit"
     std::string stderrText;
 };
 

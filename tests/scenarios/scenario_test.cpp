@@ -55,14 +55,16 @@ TEST_P(ScenarioTest, FactsHold) {
         for (const std::string& line : scenario.registry) reg << line << "\n";
     }
 
-    std::vector<std::string> args = {headlessBinary(), "--trace", "--input", file, "--data-dir", data};
+    std::vector<std::string> args = {headlessBinary(), "--trace", "--input", file,
+                                     "--data-dir",     data};
     args.insert(args.end(), scenario.options.begin(), scenario.options.end());
     RunOutput output;
     output.exitCode = runProcess(args, work.path() + "/out", work.path() + "/err");
     output.stderrText = readFile(work.path() + "/err");
     ASSERT_TRUE(readTrace(readFile(work.path() + "/out"), output, error)) << error;
 
-    for (const std::string& failure : checkFacts(scenario, output)) ADD_FAILURE() << GetParam() << " " << failure;
+    for (const std::string& failure : checkFacts(scenario, output))
+        ADD_FAILURE() << GetParam() << " " << failure;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScenarioTest, testing::ValuesIn(scenarioFiles()), testName);
@@ -78,9 +80,9 @@ TEST(HeadlessRun, SameSeedAndInputGiveTheSameTrace) {
         std::string data = work.path() + "/data" + std::to_string(i);
         ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
         std::string out = work.path() + "/out" + std::to_string(i);
-        ASSERT_EQ(runProcess({headlessBinary(), "--trace", "--seed", "12", "--frames", "600", "--input", script,
-                       "--data-dir", data},
-                      out, work.path() + "/err"),
+        ASSERT_EQ(runProcess({headlessBinary(), "--trace", "--seed", "12", "--frames", "600",
+                              "--input", script, "--data-dir", data},
+                             out, work.path() + "/err"),
                   0);
         traces[i] = readFile(out);
     }
@@ -93,16 +95,16 @@ TEST(HeadlessRun, ShotsAreWrittenAfterTheirFrame) {
     TempFolder work;
     std::string shot = work.path() + "/f20.png";
     std::string never = work.path() + "/f99.png";
-    ASSERT_EQ(runProcess({headlessBinary(), "--frames", "30", "--seed", "1", "--data-dir", work.path(), "--shot",
-                   "20:" + shot, "--shot", "99:" + never},
-                  work.path() + "/out", work.path() + "/err"),
+    ASSERT_EQ(runProcess({headlessBinary(), "--frames", "30", "--seed", "1", "--data-dir",
+                          work.path(), "--shot", "20:" + shot, "--shot", "99:" + never},
+                         work.path() + "/out", work.path() + "/err"),
               0);
     std::string png = readFile(shot);
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\xe0", 8));  // 640 by 480
-    EXPECT_TRUE(readFile(never).empty());  // frame 99 never ran
+    EXPECT_TRUE(readFile(never).empty());                                      // frame 99 never ran
     EXPECT_TRUE(readFile(work.path() + "/out").empty());  // no --trace, no trace
 }
 
@@ -111,8 +113,8 @@ TEST(HeadlessRun, TheScriptCanComeFromStandardInput) {
     std::string script = work.path() + "/script";
     std::ofstream(script) << "5 close\n";
     std::string out = work.path() + "/out";
-    EXPECT_EQ(runProcess({headlessBinary(), "--trace", "--input", "-", "--data-dir", work.path()}, out,
-                  work.path() + "/err", script),
+    EXPECT_EQ(runProcess({headlessBinary(), "--trace", "--input", "-", "--data-dir", work.path()},
+                         out, work.path() + "/err", script),
               0);
     RunOutput trace;
     std::string error;
@@ -123,19 +125,28 @@ TEST(HeadlessRun, TheScriptCanComeFromStandardInput) {
 
 TEST(HeadlessRun, BadArgumentsEndWithTwoAndSayWhy) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--input", "/nonexistent/script"}, {"--frames"},           {"--frames", "-3"},
-        {"--seed", "x"},                    {"--clock-start", "4294967296"},
-        {"--fail", "sound"},                {"--shot", "12"},      {"--shot", "x:a.png"},
-        {"--shot", "5:"},                   {"--data-dir"},        {"--fullscreen"},
+        {"--input", "/nonexistent/script"},
+        {"--frames"},
+        {"--frames", "-3"},
+        {"--seed", "x"},
+        {"--clock-start", "4294967296"},
+        {"--fail", "sound"},
+        {"--shot", "12"},
+        {"--shot", "x:a.png"},
+        {"--shot", "5:"},
+        {"--data-dir"},
+        {"--fullscreen"},
     };
     for (const auto& c : cases) {
         TempFolder work;
-        std::vector<std::string> args = {headlessBinary(), "--data-dir", work.path(), "--frames", "5"};
+        std::vector<std::string> args = {headlessBinary(), "--data-dir", work.path(), "--frames",
+                                         "5"};
         args.insert(args.end(), c.begin(), c.end());
         std::string joined;
         for (const std::string& a : c) joined += a + " ";
         EXPECT_EQ(runProcess(args, work.path() + "/out", work.path() + "/err"), 2) << joined;
-        EXPECT_NE(readFile(work.path() + "/err").find("daubrix-headless: "), std::string::npos) << joined;
+        EXPECT_NE(readFile(work.path() + "/err").find("daubrix-headless: "), std::string::npos)
+            << joined;
         EXPECT_TRUE(readFile(work.path() + "/out").empty()) << joined;
     }
 }

@@ -66,7 +66,7 @@ inline std::string recordedName(const std::string& typed) {
 }
 
 class Player {
-  public:
+public:
     explicit Player(TestGame& game) : game_(game) {}
 
     // Called after every frame; returns false to stop the drive (an invariant broke).
@@ -104,29 +104,20 @@ class Player {
     int menuPhase() const {
         GameApp& app = game_.app();
         switch (app.sceneId) {
-            case SceneTitle:
-                return app.titleScene->phase();
-            case SceneSetup:
-                return app.setupScene->phase();
-            case SceneRanking:
-                return app.rankingScene->phase();
-            case SceneResults:
-                return app.resultsScene->phase();
-            default:
-                return -1;
+            case SceneTitle: return app.titleScene->phase();
+            case SceneSetup: return app.setupScene->phase();
+            case SceneRanking: return app.rankingScene->phase();
+            case SceneResults: return app.resultsScene->phase();
+            default: return -1;
         }
     }
     int menuCursor() const {
         GameApp& app = game_.app();
         switch (app.sceneId) {
-            case SceneTitle:
-                return app.titleScene->cursor();
-            case SceneSetup:
-                return app.setupScene->cursor();
-            case SceneRanking:
-                return app.rankingScene->cursor();
-            default:
-                return -1;
+            case SceneTitle: return app.titleScene->cursor();
+            case SceneSetup: return app.setupScene->cursor();
+            case SceneRanking: return app.rankingScene->cursor();
+            default: return -1;
         }
     }
 
@@ -225,7 +216,7 @@ class Player {
         return false;
     }
 
-  private:
+private:
     TestGame& game_;
     std::function<bool()> watcher_;
     bool ok_ = true;

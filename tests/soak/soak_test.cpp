@@ -45,7 +45,7 @@ Battle battleFor(int i) {
 constexpr int MinX = 1, MaxX = 601, MinY = -13, MaxY = 393;
 
 class Invariants {
-  public:
+public:
     explicit Invariants(TestGame& game) : game_(game) {}
 
     // The first broken invariant, or empty.
@@ -83,13 +83,13 @@ class Invariants {
         return s;
     }
 
-  private:
+private:
     TestGame& game_;
     long frame_ = 0;
 };
 
 class Soak : public ::testing::Test {
-  protected:
+protected:
     Soak() : game(20261218u), player(game), invariants(game) {
         player.watch([this] {
             std::string broken = invariants.check();

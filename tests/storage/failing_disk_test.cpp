@@ -32,9 +32,7 @@ struct DiskCase {
                             // before the game starts; none: no namespace
 };
 
-void PrintTo(const DiskCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const DiskCase& c, std::ostream* out) { *out << c.name; }
 
 class FailingDisk : public ::testing::TestWithParam<DiskCase> {};
 
@@ -47,8 +45,9 @@ TEST_P(FailingDisk, TheOldFileStaysWholeAndTheFailureIsSaid) {
     const std::string original = gameFile(playedRows());
     writeFile(work.file("original.reg"), original);
     writeFile(work.file("round.txt"), rankingRound(true) + "2400 close\n");
-    std::vector<std::string> game = {headlessBinary(),   "--trace", "--seed",  "4",
-                                     "--data-dir", data,      "--input", work.file("round.txt")};
+    std::vector<std::string> game = {
+        headlessBinary(), "--trace", "--seed",  "4",
+        "--data-dir",     data,      "--input", work.file("round.txt")};
     ChildProcess run;
     ChildProcess::Options options;
     options.fileSizeLimit = c.sizeLimit;
@@ -82,7 +81,8 @@ TEST_P(FailingDisk, TheOldFileStaysWholeAndTheFailureIsSaid) {
     const std::string folder = c.onTheDisk ? after : data;
 
     ASSERT_EQ(exit, 0) << "not killed, ended as the window closed\n" << run.err();
-    EXPECT_EQ(rowsAtExit(run.out()), withEntry(playedRows(), Kim)) << "the game kept the row itself";
+    EXPECT_EQ(rowsAtExit(run.out()), withEntry(playedRows(), Kim))
+        << "the game kept the row itself";
     EXPECT_EQ(readFile(folder + "/registry.reg"), original);
     for (const std::string& name : namesIn(folder))
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;

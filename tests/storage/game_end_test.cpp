@@ -27,9 +27,7 @@ struct SignalCase {
     int sig;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
 class EndSignal : public ::testing::TestWithParam<SignalCase> {};
 

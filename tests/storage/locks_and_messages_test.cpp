@@ -49,9 +49,15 @@ TEST(DataFolderLock, ALockThatCannotBeTakenIsSaidAndTheGameDoesNotStart) {
              ASSERT_EQ(symlink("/nonexistent/lock", lock.c_str()), 0);
          },
          "is a symbolic link"},
-        {"a folder", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkdir(lock.c_str(), 0700), 0); },
+        {"a folder",
+         [](const std::string& lock, const std::string&) {
+             ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+         },
          "Is a directory"},
-        {"a pipe", [](const std::string& lock, const std::string&) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); },
+        {"a pipe",
+         [](const std::string& lock, const std::string&) {
+             ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+         },
          "is not a regular file"},
     };
     for (const auto& c : cases) {
@@ -64,7 +70,8 @@ TEST(DataFolderLock, ALockThatCannotBeTakenIsSaidAndTheGameDoesNotStart) {
         c.make(lock, work.path());
         Finished run = runHeadless({"--frames", "5", "--data-dir", data});
         EXPECT_EQ(run.exit, 1) << run.err;
-        EXPECT_NE(run.err.find("daubrix-headless: cannot lock the data folder: " + lock), std::string::npos)
+        EXPECT_NE(run.err.find("daubrix-headless: cannot lock the data folder: " + lock),
+                  std::string::npos)
             << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("the game does not start"), std::string::npos) << run.err;
@@ -83,8 +90,8 @@ TEST(DataFolderLock, AReadOnlyLockFileStillLocks) {
     ChildProcess first;
     // With no frame limit the game waits, typing, until it is ended.
     writeFile(work.file("round.txt"), rankingRound(false));
-    ASSERT_TRUE(first.start({headlessBinary(), "--trace", "--seed", "4", "--data-dir", data, "--input",
-                             work.file("round.txt"), "--frames", "100000000"}));
+    ASSERT_TRUE(first.start({headlessBinary(), "--trace", "--seed", "4", "--data-dir", data,
+                             "--input", work.file("round.txt"), "--frames", "100000000"}));
     ASSERT_TRUE(first.waitForOutput("\"name\":\"KIM\"}}", 60000)) << first.err();
     Finished second = runHeadless({"--frames", "5", "--trace", "--data-dir", data});
     EXPECT_EQ(second.exit, 0) << second.err;
@@ -101,12 +108,14 @@ TEST(SaveFailures, TheMessageNamesTheRealCauseAndFile) {
     ASSERT_EQ(mkdir(data.c_str(), 0700), 0);
     ASSERT_EQ(symlink("/dev/null", (data + "/registry.reg").c_str()), 0);
     writeFile(work.file("round.txt"), rankingRound(true) + "2400 close\n");
-    Finished run = runHeadless({"--trace", "--seed", "4", "--data-dir", data, "--input", work.file("round.txt")});
+    Finished run = runHeadless(
+        {"--trace", "--seed", "4", "--data-dir", data, "--input", work.file("round.txt")});
     EXPECT_EQ(run.exit, 0) << run.err;
-    EXPECT_NE(run.err.find("The ranking table could not be saved: /dev/null is not a regular file, so no "
-                           "table can be saved there (" +
-                           data + "/registry.reg, which leads to /dev/null)"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("The ranking table could not be saved: /dev/null is not a regular file, so no "
+                     "table can be saved there (" +
+                     data + "/registry.reg, which leads to /dev/null)"),
+        std::string::npos)
         << run.err;
     EXPECT_EQ(run.err.find("Invalid argument"), std::string::npos) << run.err;
     struct stat st;
@@ -124,16 +133,17 @@ TEST(ChangedOnDisk, ATableWrittenWhileTheGameRunsIsMergedAndKept) {
     const std::vector<Row> theirs = withEntry(defaultRows(), {"ELSE", 640});
     writeFile(work.file("round.txt"), rankingRound(false));
     ChildProcess game;
-    ASSERT_TRUE(game.start({headlessBinary(), "--trace", "--seed", "4", "--data-dir", data, "--input",
-                            work.file("round.txt"), "--frames", "100000000"}));
+    ASSERT_TRUE(game.start({headlessBinary(), "--trace", "--seed", "4", "--data-dir", data,
+                            "--input", work.file("round.txt"), "--frames", "100000000"}));
     ASSERT_TRUE(game.waitForOutput("\"name\":\"KIM\"}}", 60000)) << game.err();
     writeFile(data + "/registry.reg", gameFile(theirs));
     game.signal(SIGTERM);
     ASSERT_EQ(game.wait(60000), 0) << game.err();
     EXPECT_EQ(tableIn(data), withEntry(theirs, Kim));
     EXPECT_EQ(readFile(data + "/registry.reg.bak"), gameFile(theirs));
-    EXPECT_NE(game.err().find(data + "/registry.reg was changed by another program since the game read "
-                                     "it; the game kept it as " +
+    EXPECT_NE(game.err().find(data +
+                              "/registry.reg was changed by another program since the game read "
+                              "it; the game kept it as " +
                               data + "/registry.reg.bak and took its one new row into its own"),
               std::string::npos)
         << game.err();

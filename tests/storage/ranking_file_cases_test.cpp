@@ -21,7 +21,8 @@ struct GameRun {
 };
 
 GameRun runGame(const std::string& work, const std::string& dataDir, bool enterAName) {
-    std::vector<std::string> args = {headlessBinary(), "--trace", "--seed", "4", "--data-dir", dataDir};
+    std::vector<std::string> args = {headlessBinary(), "--trace", "--seed", "4",
+                                     "--data-dir",     dataDir};
     if (enterAName) {
         writeFile(work + "/round.txt", rankingRound(true) + "2400 close\n");
         args.insert(args.end(), {"--input", work + "/round.txt"});
@@ -54,7 +55,8 @@ void expectFolder(const RankingFileCase& c, const std::string& data, const std::
     if (!aside) {
         // Not pinned: kept aside whole, or the new file starts with all of it.
         const std::string now = readFile(data + "/registry.reg");
-        EXPECT_TRUE(readFile(data + "/" + c.asideName) == original || now.compare(0, original.size(), original) == 0)
+        EXPECT_TRUE(readFile(data + "/" + c.asideName) == original ||
+                    now.compare(0, original.size(), original) == 0)
             << "the player's file is lost";
         EXPECT_LE(count(run.err, "the game kept it"), 1u) << run.err;
     } else if (*aside) {
@@ -103,8 +105,7 @@ TEST_P(PlayersFile, ANameEntered) {
     const std::vector<Row> entered = withEntry(c.shown, Kim);
     EXPECT_EQ(rowsAtExit(run.out), entered);
     expectFolder(c, data, original, run, c.asideWhenEntered, true);
-    EXPECT_EQ(tableIn(data), entered)
-        << "the file holds the table with the new row";
+    EXPECT_EQ(tableIn(data), entered) << "the file holds the table with the new row";
     EXPECT_EQ(readFile(data + "/registry.reg").rfind("Windows Registry Editor Version 5.00\n\n", 0),
               0u)
         << "written in the game's own form";

@@ -7,7 +7,7 @@
 #include <vector>
 
 class ChildProcess {
-  public:
+public:
     struct Options {
         std::vector<std::string> env;  // NAME=VALUE set for the program
         long long fileSizeLimit = -1;  // the largest file it may write, in bytes; -1 none
@@ -33,7 +33,7 @@ class ChildProcess {
     const std::string& out() const { return out_; }
     const std::string& err() const { return err_; }
 
-  private:
+private:
     // Reads what the pipes hold, waiting at most timeoutMs for something to come.
     void pump(int timeoutMs);
     bool reap(bool block);

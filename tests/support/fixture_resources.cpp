@@ -49,8 +49,10 @@ FixtureResources::FixtureResources() { platform::setResourceTable(this); }
 
 FixtureResources::~FixtureResources() { platform::setResourceTable(nullptr); }
 
-void FixtureResources::addBitmap(int id, int width, int height, const std::vector<uint8_t>& pixels) {
-    entries_[{static_cast<int>(platform::ResourceType::Bitmap), id}] = makeBitmapResource(width, height, pixels);
+void FixtureResources::addBitmap(int id, int width, int height,
+                                 const std::vector<uint8_t>& pixels) {
+    entries_[{static_cast<int>(platform::ResourceType::Bitmap), id}] =
+        makeBitmapResource(width, height, pixels);
 }
 
 void FixtureResources::addSolidBitmap(int id, int width, int height, uint8_t index) {
@@ -79,7 +81,8 @@ void FixtureResources::addWave(int id, const std::vector<uint8_t>& samples, uint
     addRaw(platform::ResourceType::Wave, id, std::move(b));
 }
 
-bool FixtureResources::find(platform::ResourceType type, int id, platform::ResourceData& out) const {
+bool FixtureResources::find(platform::ResourceType type, int id,
+                            platform::ResourceData& out) const {
     auto it = entries_.find({static_cast<int>(type), id});
     if (it == entries_.end()) {
         // Fall through to the game's own resources.

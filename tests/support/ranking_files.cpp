@@ -226,6 +226,4 @@ std::vector<RankingFileCase> rankingFileCases() {
     return cases;
 }
 
-void PrintTo(const RankingFileCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const RankingFileCase& c, std::ostream* out) { *out << c.name; }

@@ -12,9 +12,7 @@ inline std::ostream& operator<<(std::ostream& out, const Row& r) {
     return out << r.name << " " << r.score;
 }
 
-inline std::vector<Row> rowsOf(const HighScoreTable& table) {
-    return table.rows();
-}
+inline std::vector<Row> rowsOf(const HighScoreTable& table) { return table.rows(); }
 
 // The scores alone, or the names alone, best first.
 inline std::vector<unsigned> scoresOf(const HighScoreTable& table) {

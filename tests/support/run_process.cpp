@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-int runProcess(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile,
-               const std::string& inFile) {
+int runProcess(const std::vector<std::string>& args, const std::string& outFile,
+               const std::string& errFile, const std::string& inFile) {
     if (args.empty()) return -1;
     pid_t pid = fork();
     if (pid == 0) {

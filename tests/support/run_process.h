@@ -5,5 +5,5 @@
 #include <vector>
 
 // The exit code, or -1 when the program could not start or did not exit by itself.
-int runProcess(const std::vector<std::string>& args, const std::string& outFile, const std::string& errFile,
-               const std::string& inFile = "/dev/null");
+int runProcess(const std::vector<std::string>& args, const std::string& outFile,
+               const std::string& errFile, const std::string& inFile = "/dev/null");

@@ -13,7 +13,7 @@
 #include <vector>
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         const char* base = getenv("TMPDIR");
         std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/daubrix-base-XXXXXX";
@@ -33,7 +33,7 @@ class TempFolder {
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-  private:
+private:
     std::string path_;
 };
 

@@ -26,7 +26,8 @@ private:
 
 class TestGame {
 public:
-    explicit TestGame(unsigned seed = 1, const platform::HeadlessOptions& options = platform::HeadlessOptions());
+    explicit TestGame(unsigned seed = 1,
+                      const platform::HeadlessOptions& options = platform::HeadlessOptions());
     ~TestGame();
     TestGame(const TestGame&) = delete;
     TestGame& operator=(const TestGame&) = delete;

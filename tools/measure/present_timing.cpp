@@ -26,9 +26,10 @@ struct Timing {
     double start = 0;
     double firstPresent = -1, lastPresent = -1;
     bool audioOpened = false;
-    double firstFrame = -1;  // the first present after the sound device opened: the game's first frame
-    double longestGap = 0;   // between two presents, after the first second
-    double loadStall = 0;    // the longest gap between presents that held a tune load
+    double firstFrame =
+        -1;  // the first present after the sound device opened: the game's first frame
+    double longestGap = 0;  // between two presents, after the first second
+    double loadStall = 0;   // the longest gap between presents that held a tune load
     bool loadInGap = false;
     long presents = 0;
     std::vector<double> loads;
@@ -50,7 +51,8 @@ struct Timing {
         FILE* f = std::fopen(path, "w");
         if (!f) return;
         std::fprintf(f, "first_frame_ms %.1f\n", firstFrame < 0 ? -1.0 : firstFrame - start);
-        std::fprintf(f, "first_present_ms %.1f\npresents %ld\nlongest_gap_ms %.1f\nload_gap_ms %.1f\n",
+        std::fprintf(f,
+                     "first_present_ms %.1f\npresents %ld\nlongest_gap_ms %.1f\nload_gap_ms %.1f\n",
                      firstPresent - start, presents, longestGap, loadStall);
         std::fprintf(f, "tune_loads_ms");
         for (double l : loads) std::fprintf(f, " %.1f", l);

@@ -76,12 +76,14 @@ bool parse(const std::string& rcPath, std::vector<Entry>& entries) {
         const std::string where = rcPath + ":" + std::to_string(lineNo) + ": ";
         std::istringstream tail(quoted.substr(close + 1));
         std::string frames, extra;
-        if (!(tail >> e.name) || !isIdentifier(e.name)) return fail(where + "no name (a C++ name) after the file");
+        if (!(tail >> e.name) || !isIdentifier(e.name))
+            return fail(where + "no name (a C++ name) after the file");
         e.frames = 0;
         if (tail >> frames) {
             char* end = nullptr;
             long n = std::strtol(frames.c_str(), &end, 10);
-            if (*end || n < 1 || n > 4096) return fail(where + "frames must be a whole number from 1");
+            if (*end || n < 1 || n > 4096)
+                return fail(where + "frames must be a whole number from 1");
             e.frames = static_cast<int>(n);
         }
         if (tail >> extra) return fail(where + "unexpected " + extra);
@@ -117,7 +119,8 @@ bool writeAssembler(const std::string& path, const std::vector<Entry>& entries) 
             << "\t.balign 16\n\t.global " << name << "\n\t.global " << name << "_end\n"
             << name << ":\n\t.incbin \"" << entries[i].path << "\", " << entries[i].offset << "\n"
             << name << "_end:\n"
-            << "#if defined(__wasm__)\n\t.size " << name << ", " << name << "_end - " << name << "\n"
+            << "#if defined(__wasm__)\n\t.size " << name << ", " << name << "_end - " << name
+            << "\n"
             << "\t.size " << name << "_end, 0\n#endif\n";
     }
     out << "#if !defined(__wasm__)\n\t.section .note.GNU-stack,\"\",@progbits\n#endif\n";
@@ -133,10 +136,15 @@ bool writeTable(const std::string& path, const std::vector<Entry>& entries) {
             << "_end[];\n";
     out << "\nnamespace platform {\nconst EmbeddedResource kEmbeddedResources[] = {\n";
     for (size_t i = 0; i < entries.size(); ++i)
-        out << "    {ResourceType::" << (entries[i].type == "BITMAP" ? "Bitmap" : entries[i].type == "WAVE" ? "Wave" : "Icon")
-            << ", " << entries[i].id << ", daubrix_res_" << i << ", daubrix_res_" << i << "_end},\n";
+        out << "    {ResourceType::"
+            << (entries[i].type == "BITMAP" ? "Bitmap"
+                : entries[i].type == "WAVE" ? "Wave"
+                                            : "Icon")
+            << ", " << entries[i].id << ", daubrix_res_" << i << ", daubrix_res_" << i
+            << "_end},\n";
     if (entries.empty()) out << "    {ResourceType::Bitmap, -1, nullptr, nullptr},\n";
-    out << "};\nconst unsigned kEmbeddedResourceCount = " << entries.size() << ";\n}  // namespace platform\n";
+    out << "};\nconst unsigned kEmbeddedResourceCount = " << entries.size()
+        << ";\n}  // namespace platform\n";
     return static_cast<bool>(out);
 }
 
@@ -158,7 +166,8 @@ bool writeNames(const std::string& path, const std::vector<Entry>& entries) {
         for (const Entry& e : entries) {
             if (e.type != g.type) continue;
             if (bitmap)
-                out << "constexpr BitmapResource " << e.name << "{" << e.id << ", " << e.frames << "};\n";
+                out << "constexpr BitmapResource " << e.name << "{" << e.id << ", " << e.frames
+                    << "};\n";
             else
                 out << "constexpr int " << e.name << " = " << e.id << ";\n";
         }
@@ -176,7 +185,8 @@ int main(int argc, char** argv) {
     }
     std::vector<Entry> entries;
     if (!parse(argv[1], entries)) return 1;
-    if (!writeAssembler(argv[2], entries) || !writeTable(argv[3], entries) || !writeNames(argv[4], entries))
+    if (!writeAssembler(argv[2], entries) || !writeTable(argv[3], entries) ||
+        !writeNames(argv[4], entries))
         return 1;
     return 0;
 }
