@@ -16,37 +16,39 @@
 #include "platform/registry_file.h"
 #include "platform/sdl/midi_length.h"
 
+// clang-format off
 // The page's half. Each call is a thin step into web_backend.js (Module.web).
-EM_JS(int, web_draws_indexed, (int pitch, int width),
-      { return Module.web.drawsIndexed(pitch, width) ? 1 : 0; });
-EM_JS(void, web_present_indexed,
-      (const uint8_t* pixels, int pitch, int width, int height, const uint32_t* palette),
-      { Module.web.presentIndexed(HEAPU8, pixels, pitch, width, height, palette); });
+EM_JS(int, web_draws_indexed, (int pitch, int width), { return Module.web.drawsIndexed(pitch, width) ? 1 : 0; });
+EM_JS(void, web_present_indexed, (const uint8_t* pixels, int pitch, int width, int height, const uint32_t* palette), {
+    Module.web.presentIndexed(HEAPU8, pixels, pitch, width, height, palette);
+});
 // parts: count rectangles of the frame that changed, four numbers each (left, top, width,
 // height); null for the whole frame.
-EM_JS(void, web_present,
-      (const uint32_t* pixels, int width, int height, const int32_t* parts, int count), {
-          Module.web.present(HEAPU8, pixels, width, height,
-                             parts ? HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count) : null);
-      });
-EM_JS(void, web_message, (const char* caption, const char* text),
-      { Module.web.message(UTF8ToString(caption), UTF8ToString(text)); });
+EM_JS(void, web_present, (const uint32_t* pixels, int width, int height, const int32_t* parts, int count), {
+    Module.web.present(HEAPU8, pixels, width, height, parts ? HEAP32.subarray(parts >> 2, (parts >> 2) + 4 * count) : null);
+});
+EM_JS(void, web_message, (const char* caption, const char* text), {
+    Module.web.message(UTF8ToString(caption), UTF8ToString(text));
+});
 EM_JS(void, web_show_cursor, (int show), { Module.web.showCursor(!!show); });
 EM_JS(void, web_hide, (void), { Module.web.hide(); });
 EM_JS(void, web_set_title, (const char* title), { Module.web.setTitle(UTF8ToString(title)); });
-EM_JS(void, web_offer_file, (const char* name, const uint8_t* bytes, int size),
-      { Module.web.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size)); });
+EM_JS(void, web_offer_file, (const char* name, const uint8_t* bytes, int size), {
+    Module.web.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + size));
+});
 EM_JS(void, web_effects_volume, (int percent), { Module.web.setEffectsVolume(percent); });
 EM_JS(void, web_music_volume, (int percent), { Module.web.setMusicVolume(percent); });
 EM_JS(int, web_sound_open, (void), { return Module.web.soundOpen() ? 1 : 0; });
 EM_JS(void, web_sound_close, (void), { Module.web.soundClose(); });
-EM_JS(void, web_create_voice, (int voice, const uint8_t* samples, int count),
-      { Module.web.createVoice(voice, HEAPU8.subarray(samples, samples + count)); });
+EM_JS(void, web_create_voice, (int voice, const uint8_t* samples, int count), {
+    Module.web.createVoice(voice, HEAPU8.subarray(samples, samples + count));
+});
 EM_JS(void, web_destroy_voice, (int voice), { Module.web.destroyVoice(voice); });
 EM_JS(void, web_play_voice, (int voice), { Module.web.playVoice(voice); });
 EM_JS(void, web_stop_voice, (int voice), { Module.web.stopVoice(voice); });
-EM_JS(int, web_tune_open, (const char* name, int lengthMs),
-      { return Module.web.tuneOpen(UTF8ToString(name), lengthMs) ? 1 : 0; });
+EM_JS(int, web_tune_open, (const char* name, int lengthMs), {
+    return Module.web.tuneOpen(UTF8ToString(name), lengthMs) ? 1 : 0;
+});
 EM_JS(void, web_tune_play, (int fromStart), { Module.web.tunePlay(!!fromStart); });
 EM_JS(void, web_tune_stop, (void), { Module.web.tuneStop(); });
 EM_JS(void, web_tune_close, (void), { Module.web.tuneClose(); });
@@ -56,14 +58,15 @@ EM_JS(void, web_poll_pads, (void), { Module.web.pollPads(); });
 EM_JS(void, web_input_open, (int open), { Module.web.inputOpen(!!open); });
 EM_JS(char*, web_load_file, (const char* name), {
     var text = Module.web.loadFile(UTF8ToString(name));
-    if (text == = null) return 0;
+    if (text === null) return 0;
     var size = lengthBytesUTF8(text) + 1;
     var out = _malloc(size);
     stringToUTF8(text, out, size);
     return out;
 });
-EM_JS(void, web_store_file, (const char* name, const char* text),
-      { Module.web.storeFile(UTF8ToString(name), UTF8ToString(text)); });
+EM_JS(void, web_store_file, (const char* name, const char* text), {
+    Module.web.storeFile(UTF8ToString(name), UTF8ToString(text));
+});
 EM_JS(char*, web_storage_key, (const char* name), {
     var key = Module.web.storageKey(UTF8ToString(name));
     var size = lengthBytesUTF8(key) + 1;
@@ -71,6 +74,7 @@ EM_JS(char*, web_storage_key, (const char* name), {
     stringToUTF8(key, out, size);
     return out;
 });
+// clang-format on
 
 namespace platform {
 
