@@ -32,6 +32,8 @@ GameString::GameString(const char* text)
 
 GameString::GameString(char ch) : text_(copyOf(&ch, ch ? 1 : 0)) {}
 
+GameString::GameString(const char* text, unsigned length) : text_(copyOf(text, length)) {}
+
 GameString::GameString(const GameString& other) : text_(copyOf(other.text_, other.length())) {}
 
 GameString& GameString::operator=(const GameString& other) { return assign(other); }
@@ -56,7 +58,14 @@ unsigned GameString::length() const { return unsigned(std::strlen(text_)); }
 
 GameString& GameString::append(char ch) {
     if (ch == '\0') return *this;
-    return append(GameString(ch));
+    unsigned a = length();
+    char* block = new char[a + 2];
+    std::memcpy(block, text_, a);
+    block[a] = ch;
+    block[a + 1] = '\0';
+    delete[] text_;
+    text_ = block;
+    return *this;
 }
 
 GameString& GameString::append(const GameString& other) {
@@ -81,11 +90,9 @@ int GameString::find(char ch, unsigned from) const {
 
 GameString GameString::substring(unsigned from, unsigned to) const {
     unsigned n = length();
-    GameString result;
-    if (from >= n || from > to) return result;
+    if (from >= n || from > to) return GameString();
     unsigned last = to < n - 1 ? to : n - 1;
-    result.replaceWith(text_ + from, last - from + 1);
-    return result;
+    return GameString(text_ + from, last - from + 1);
 }
 
 void GameString::trim(int mode, char ch) {
@@ -98,7 +105,7 @@ void GameString::trim(int mode, char ch) {
         if (i == n) {
             replaceWith("", 0);
         } else if (i > 0) {
-            assign(substring(i, n - 1));
+            replaceWith(text_ + i, n - i);
         }
     }
     n = length();
@@ -108,7 +115,7 @@ void GameString::trim(int mode, char ch) {
         if (j < 0) {
             replaceWith("", 0);
         } else if (unsigned(j) < n - 1) {
-            assign(substring(0, unsigned(j)));
+            replaceWith(text_, unsigned(j) + 1);
         }
     }
 }

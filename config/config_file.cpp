@@ -55,8 +55,14 @@ void ConfigFile::parse(const std::string& text) {
 }
 
 std::string ConfigFile::toText() const {
+    size_t size = 0;
+    for (const Line& line : lines_) size += line.raw.size() + 1;
     std::string out;
-    for (const Line& line : lines_) out += line.raw + "\n";
+    out.reserve(size);
+    for (const Line& line : lines_) {
+        out += line.raw;
+        out += '\n';
+    }
     return out;
 }
 

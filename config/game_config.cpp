@@ -25,12 +25,16 @@ std::string lower(std::string s) {
 }
 
 bool readWhole(const std::string& value, int low, int high, int& out, std::string& why) {
-    why = "not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
-    if (value.empty() || value.size() > 9) return false;
+    // The message is put together only for a value it turns down.
+    auto refuse = [&] {
+        why = "not a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+        return false;
+    };
+    if (value.empty() || value.size() > 9) return refuse();
     for (char c : value)
-        if (c < '0' || c > '9') return false;
+        if (c < '0' || c > '9') return refuse();
     int n = std::atoi(value.c_str());
-    if (n < low || n > high) return false;
+    if (n < low || n > high) return refuse();
     out = n;
     return true;
 }
@@ -217,9 +221,11 @@ std::vector<int>& turnList(GameConfig& c, int i) {
     return i % 2 == 0 ? c.keys[i / 2].left : c.keys[i / 2].right;
 }
 int turnListOf(const std::string& name) {
-    for (int i = 0; i < TurnLists; ++i)
-        if (name == "player" + std::to_string(i / 2 + 1) + (i % 2 == 0 ? "_left" : "_right"))
-            return i;
+    // "player" N "_left" or "_right", N from 1 to 4, matched in place.
+    if (name.size() < 12 || name.compare(0, 6, "player") != 0 || name[6] < '1' || name[6] > '4') return -1;
+    const int player = name[6] - '1';
+    if (name.compare(7, std::string::npos, "_left") == 0) return player * 2;
+    if (name.compare(7, std::string::npos, "_right") == 0) return player * 2 + 1;
     return -1;
 }
 std::string turnListName(int i) {

@@ -1,5 +1,8 @@
 #include "config/key_names.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "platform/key_codes.h"
 
 namespace {
@@ -18,28 +21,44 @@ const KeyName Names[] = {
 #undef DAUBRIX_KEY_NAME
 };
 
-bool sameName(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y) return false;
+std::string upper(const std::string& s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+// The table indexed both ways, built once: by the name in capitals (names match whatever
+// their case) and by the code. Where two entries share a name or a code, the first counts.
+struct KeyIndex {
+    std::unordered_map<std::string, int> byName;
+    std::unordered_map<int, const char*> byCode;
+    KeyIndex() {
+        for (const KeyName& key : Names) {
+            byName.emplace(upper(key.name), key.code);
+            byCode.emplace(key.code, key.name);
+        }
     }
-    return i == a.size() && !b[i];
+};
+
+const KeyIndex& keyIndex() {
+    static const KeyIndex index;
+    return index;
 }
 
 }  // namespace
 
 int keyCodeOfName(const std::string& name) {
     if (name == ",") return platform::key::Comma;  // SDL's own name for it
-    for (const KeyName& key : Names)
-        if (sameName(name, key.name)) return key.code;
-    return 0;
+    // No key name is long: a longer text is no name, and is not copied.
+    if (name.size() > 64) return 0;
+    const KeyIndex& index = keyIndex();
+    auto it = index.byName.find(upper(name));
+    return it == index.byName.end() ? 0 : it->second;
 }
 
 const char* nameOfKeyCode(int code) {
-    for (const KeyName& key : Names)
-        if (key.code == code) return key.name;
-    return nullptr;
+    const KeyIndex& index = keyIndex();
+    auto it = index.byCode.find(code);
+    return it == index.byCode.end() ? nullptr : it->second;
 }

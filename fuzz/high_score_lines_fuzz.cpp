@@ -12,12 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unsigned rows = data[0] % 12;
     std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
+    // The table takes only a list of its own length, so lines past one more than the most
+    // rows (11) change nothing: the list is cut there.
     StringList lines;
+    std::string line;
     size_t pos = 0;
-    while (pos <= bytes.size() && lines.count() < 64) {
+    while (pos <= bytes.size() && lines.count() < 12) {
         size_t end = bytes.find('\n', pos);
         if (end == std::string::npos) end = bytes.size();
-        lines.add(GameString(bytes.substr(pos, end - pos).c_str()));
+        line.assign(bytes, pos, end - pos);
+        lines.add(GameString(line.c_str()));
         pos = end + 1;
     }
 

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,7 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 256 && size_t(i) * 3 + 2 < size; ++i)
         palette[i] = {data[i * 3], data[i * 3 + 1], data[i * 3 + 2]};
     std::vector<uint8_t> pixels(size_t(pitch) * size_t(height) + 1);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = size ? data[i % size] : uint8_t(i);
+    // The rest repeated to fill, a copy at a time rather than a byte at a time.
+    if (size) {
+        for (size_t at = 0; at < pixels.size(); at += size)
+            std::memcpy(pixels.data() + at, data, std::min(size, pixels.size() - at));
+    } else {
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i);
+    }
 
     const std::string png = platform::encodePng(pixels.data(), width, height, pitch, palette);
     if (width == 0 || height == 0) {
@@ -63,10 +70,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!header || !end) abort();
     const size_t row = 1 + size_t(width) * 3;
     std::vector<uint8_t> raw(row * size_t(height) + 1);
-    uLongf rawSize = raw.size();
-    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()),
-                   idat.size()) != Z_OK ||
-        rawSize != row * size_t(height))
+    // One inflate state for every run, reset each time (its window is set up once).
+    static z_stream inflater = [] {
+        z_stream s{};
+        if (inflateInit(&s) != Z_OK) abort();
+        return s;
+    }();
+    if (inflateReset(&inflater) != Z_OK) abort();
+    inflater.next_in = reinterpret_cast<Bytef*>(&idat[0]);
+    inflater.avail_in = uInt(idat.size());
+    inflater.next_out = raw.data();
+    inflater.avail_out = uInt(raw.size());
+    // The whole stream, ending where the data does, holding exactly the rows.
+    if (inflate(&inflater, Z_FINISH) != Z_STREAM_END || inflater.avail_in != 0 ||
+        inflater.total_out != row * size_t(height))
         abort();
     for (int y = 0; y < height; ++y) {
         const uint8_t* line = raw.data() + row * size_t(y);

@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     ConfigFile written;
-    written.parse(file.toText());
-    if (written.toText() != file.toText()) abort();
+    const std::string fileText = file.toText();
+    written.parse(fileText);
+    if (written.toText() != fileText) abort();
     storeWindowSize(written, 1024, 700);
     ConfigFile again;
     again.parse(written.toText());

@@ -26,14 +26,39 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 }
 
 #if DAUBRIX_HAVE_ZLIB
+// One deflate state per thread, reset between pictures: setting one up allocates and clears
+// a quarter of a megabyte, far more than packing a small picture costs. The bytes written
+// are those of compress2 at level 6.
+class Deflater {
+public:
+    Deflater() { ready_ = deflateInit(&stream_, 6) == Z_OK; }
+    ~Deflater() {
+        if (ready_) deflateEnd(&stream_);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    bool pack(const std::vector<uint8_t>& raw, std::string& z) {
+        if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
+        uLong packedSize = deflateBound(&stream_, static_cast<uLong>(raw.size()));
+        z.assign(packedSize, '\0');
+        stream_.next_in = const_cast<Bytef*>(raw.data());
+        stream_.avail_in = static_cast<uInt>(raw.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(&z[0]);
+        stream_.avail_out = static_cast<uInt>(packedSize);
+        if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
+        z.resize(stream_.total_out);
+        return true;
+    }
+
+private:
+    z_stream stream_{};
+    bool ready_ = false;
+};
+
 bool deflateRows(const std::vector<uint8_t>& raw, std::string& z) {
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    z.assign(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(&z[0]), &packedSize, raw.data(),
-                  static_cast<uLong>(raw.size()), 6) != Z_OK)
-        return false;
-    z.resize(packedSize);
-    return true;
+    thread_local Deflater deflater;
+    return deflater.pack(raw, z);
 }
 #else
 // Without zlib (the browser's build): the rows as they are, in stored deflate blocks.
@@ -86,27 +111,27 @@ uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler) {
 std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
                       const Colour* palette) {
     if (width <= 0 || height <= 0) return std::string();
-    // Filter byte 0 before each row, then the row as RGB.
-    std::vector<uint8_t> raw;
-    raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
+    // Each row as RGB after its filter byte, filtered by its left neighbour ("Sub": each
+    // byte less the one three before it): the flat colours of the game's pictures become
+    // runs of zeros, which deflate packs to a few per cent. Written in one pass into a
+    // buffer sized once.
+    const size_t stride = 1 + 3 * static_cast<size_t>(width);
+    std::vector<uint8_t> raw(static_cast<size_t>(height) * stride);
+    uint8_t* put = raw.data();
     for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
         const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
+        *put++ = 1;
+        uint8_t red = 0, green = 0, blue = 0;
         for (int x = 0; x < width; ++x) {
             const Colour& c = palette[row[x]];
-            raw.push_back(c.red);
-            raw.push_back(c.green);
-            raw.push_back(c.blue);
+            put[0] = static_cast<uint8_t>(c.red - red);
+            put[1] = static_cast<uint8_t>(c.green - green);
+            put[2] = static_cast<uint8_t>(c.blue - blue);
+            put += 3;
+            red = c.red;
+            green = c.green;
+            blue = c.blue;
         }
-    }
-
-    // Each row filtered by its left neighbour ("Sub"): the flat colours of the game's
-    // pictures become runs of zeros, which deflate packs to a few per cent.
-    const size_t stride = 1 + 3 * static_cast<size_t>(width);
-    for (size_t row = 0; row < raw.size(); row += stride) {
-        raw[row] = 1;
-        for (size_t i = stride - 1; i >= 4; --i)
-            raw[row + i] = static_cast<uint8_t>(raw[row + i] - raw[row + i - 3]);
     }
     std::string z;
     if (!deflateRows(raw, z)) return std::string();

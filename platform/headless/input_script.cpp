@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <iterator>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/key_codes.h"
 
@@ -26,10 +29,40 @@ const NamedKey NamedKeys[] = {
 };
 
 // The key whose one-character name is c (an upper-case letter, a digit, "-" or "."), or -1.
+// Both lookups are tables built once: by character, and by the script's names (where two
+// keys share a name or a character, the first counts).
+struct KeyIndex {
+    int byCharacter[256];
+    std::unordered_map<std::string, int> byName;
+    KeyIndex() {
+        std::fill(std::begin(byCharacter), std::end(byCharacter), -1);
+        for (const NamedKey& k : NamedKeys) {
+            const unsigned char c = static_cast<unsigned char>(k.settings[0]);
+            if (c && !k.settings[1] && byCharacter[c] < 0) byCharacter[c] = k.code;
+            if (k.name[0]) byName.emplace(k.name, k.code);
+        }
+    }
+};
+
+const KeyIndex& keyIndex() {
+    static const KeyIndex index;
+    return index;
+}
+
 int characterKey(char c) {
-    for (const NamedKey& k : NamedKeys)
-        if (k.settings[0] == c && !k.settings[1]) return k.code;
-    return -1;
+    return c ? keyIndex().byCharacter[static_cast<unsigned char>(c)] : -1;
+}
+
+// The words of a line, split at white space as a stream would split them.
+void splitWords(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i > start) words.emplace_back(line, start, i - start);
+    }
 }
 
 // The key a typed character comes from.
@@ -59,8 +92,9 @@ int scriptKeyCode(const std::string& name) {
         const unsigned char c = static_cast<unsigned char>(name[0]);
         return std::isdigit(c) || std::isupper(c) ? characterKey(name[0]) : -1;
     }
-    for (const NamedKey& k : NamedKeys)
-        if (k.name[0] && name == k.name) return k.code;
+    const KeyIndex& index = keyIndex();
+    auto it = index.byName.find(name);
+    if (it != index.byName.end()) return it->second;
     uint32_t code = 0;
     if (name.size() <= 3 && readNumber(name, code) && code <= 255) return static_cast<int>(code);
     return -1;
@@ -68,21 +102,24 @@ int scriptKeyCode(const std::string& name) {
 
 bool InputScript::parse(const std::string& text, std::string& error) {
     events_.clear();
-    std::istringstream lines(text);
     std::string line;
+    std::vector<std::string> words;
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
         error = "input script line " + std::to_string(lineNumber) + ": " + why;
         events_.clear();
         return false;
     };
-    while (std::getline(lines, line)) {
+    // Lines end at '\n'; a last line without one counts, the empty text after a final one
+    // does not.
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
         ++lineNumber;
-        size_t hash = line.find('#');
-        if (hash != std::string::npos) line.erase(hash);
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string w; in >> w;) words.push_back(w);
+        const size_t stop = static_cast<size_t>(std::find(text.begin() + pos, text.begin() + end, '#') - text.begin());
+        line.assign(text, pos, stop - pos);
+        pos = end + 1;
+        splitWords(line, words);
         if (words.empty()) continue;
 
         ScriptEvent e;
