@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "base/registry_key.h"
 
@@ -22,8 +23,8 @@ bool decodeLine(const GameString& line, const GameString& key, HighScoreEntry& e
     name.trim(TrimBoth, ',');
     entry.setName(name);
     // strtoul: leading blanks, a sign, digits up to the first non-digit; none give 0.
-    GameString digits = s.substring(unsigned(k) + 1, s.length() - 1);
-    entry.setScore(unsigned(std::strtoul(digits.text(), nullptr, 10)));
+    // The digits are the rest of the text after the comma, read where they stand.
+    entry.setScore(unsigned(std::strtoul(s.text() + k + 1, nullptr, 10)));
     return true;
 }
 
@@ -79,11 +80,13 @@ void HighScoreTable::insert(const HighScoreEntry& entry) {
 void HighScoreTable::writeLines(StringList& lines) const {
     lines.clear();
     for (unsigned i = 0; i < count(); ++i) {
+        // "name,score" put together in one buffer, then made a GameString once.
+        const HighScoreEntry& row = at(i);
         char score[16];
-        std::snprintf(score, sizeof score, "%u", at(i).score());
-        GameString line(at(i).name());
-        line.append(',').append(GameString(score));
-        lines.add(scramble(line, scrambleKey_));
+        std::snprintf(score, sizeof score, ",%u", row.score());
+        std::string line(row.name().text());
+        line += score;
+        lines.add(scramble(GameString(line.c_str()), scrambleKey_));
     }
 }
 
@@ -196,8 +199,9 @@ void HighScoreTable::loadFrom(RegistryKey& key) {
     bool any = false, whole = true;
     for (unsigned long n = 1; n <= count(); ++n) {
         GameString text;
-        if (key.hasValue(rankValueName(n))) any = true;
-        if (whole && key.readString(rankValueName(n), text))
+        const GameString name = rankValueName(n);
+        if (key.hasValue(name)) any = true;
+        if (whole && key.readString(name, text))
             lines.add(text);
         else
             whole = false;
