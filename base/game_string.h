@@ -26,7 +26,7 @@ public:
     // Removes every ch from the start, the end or both (TrimMode); other modes change nothing.
     void trim(int mode, char ch);
 
-  private:
+private:
     GameString(const char* text, unsigned length);  // exactly `length` bytes, holding no NUL
     void replaceWith(const char* text, unsigned length);
 

@@ -222,7 +222,8 @@ std::vector<int>& turnList(GameConfig& c, int i) {
 }
 int turnListOf(const std::string& name) {
     // "player" N "_left" or "_right", N from 1 to 4, matched in place.
-    if (name.size() < 12 || name.compare(0, 6, "player") != 0 || name[6] < '1' || name[6] > '4') return -1;
+    if (name.size() < 12 || name.compare(0, 6, "player") != 0 || name[6] < '1' || name[6] > '4')
+        return -1;
     const int player = name[6] - '1';
     if (name.compare(7, std::string::npos, "_left") == 0) return player * 2;
     if (name.compare(7, std::string::npos, "_right") == 0) return player * 2 + 1;

@@ -49,9 +49,7 @@ const KeyIndex& keyIndex() {
     return index;
 }
 
-int characterKey(char c) {
-    return c ? keyIndex().byCharacter[static_cast<unsigned char>(c)] : -1;
-}
+int characterKey(char c) { return c ? keyIndex().byCharacter[static_cast<unsigned char>(c)] : -1; }
 
 // The words of a line, split at white space as a stream would split them.
 void splitWords(const std::string& line, std::vector<std::string>& words) {
@@ -116,7 +114,8 @@ bool InputScript::parse(const std::string& text, std::string& error) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         ++lineNumber;
-        const size_t stop = static_cast<size_t>(std::find(text.begin() + pos, text.begin() + end, '#') - text.begin());
+        const size_t stop = static_cast<size_t>(
+            std::find(text.begin() + pos, text.begin() + end, '#') - text.begin());
         line.assign(text, pos, stop - pos);
         pos = end + 1;
         splitWords(line, words);
