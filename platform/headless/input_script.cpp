@@ -158,12 +158,13 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             for (size_t i = 0; i < t.size();) {
                 int code = -1;
                 if (t[i] == '{') {
-                    size_t end = t.find('}', i);
-                    std::string name = end == std::string::npos ? "" : t.substr(i + 1, end - i - 1);
+                    size_t close = t.find('}', i);
+                    std::string name =
+                        close == std::string::npos ? "" : t.substr(i + 1, close - i - 1);
                     if (name == "SPACE" || name == "BACK" || name == "RETURN")
                         code = scriptKeyCode(name);
                     if (code < 0) return fail("{SPACE}, {BACK} or {RETURN} in typed text");
-                    i = end + 1;
+                    i = close + 1;
                 } else {
                     code = charCode(t[i]);
                     if (code < 0) return fail(std::string("cannot type \"") + t[i] + "\"");
