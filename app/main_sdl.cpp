@@ -11,6 +11,7 @@
 #include "config/settings_store.h"
 #include "platform/line_log.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_sequencer.h"
 #include "base/printable_text.h"
 #include "platform/single_instance.h"
 
@@ -48,6 +49,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Started by the game itself to render a tune: that, and nothing else.
+    const int rendered = platform::SdlSequencer::renderProcessMain(argc, argv);
+    if (rendered >= 0) return rendered;
     // --help, --version and mistakes answer at once, even while another copy runs.
     CommandLine commandLine;
     std::string error;

@@ -2,14 +2,24 @@
 
 #include <SDL_mixer.h>
 #include <fluidsynth.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sdl/midi_length.h"
 #include "platform/sdl/sdl_mixer_session.h"
@@ -157,10 +167,8 @@ void SdlSequencer::mix(int16_t* out, int bytes) {
     }
 }
 
-void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::vector<uint8_t> midi,
-                          int rate) {
-    pthread_setname_np(pthread_self(), "daubrix-tune");  // told apart in measurements
-    SdlMixerSession::keepOpenMpToOneThread();            // this thread is new to OpenMP too
+bool renderTunePcm(int16_t* pcm, int channels, int64_t passFrames, int64_t capacity, const std::string& fonts,
+                   const std::vector<uint8_t>& midi, int rate, const std::function<bool(int64_t)>& progress) {
     quietFluidSynth();
     fluid_settings_t* settings = new_fluid_settings();
     fluid_synth_t* synth = nullptr;
@@ -196,41 +204,39 @@ void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::ve
              fluid_player_play(player) == FLUID_OK;
     }
     std::vector<float> left(RenderBlock), right(RenderBlock);
-    const int channels = tune->channels;
     int64_t at = 0;
     bool ringing = false;
     int quietBlocks = 0;
-    while (ok && at < tune->capacity && !tune->cancel.load()) {
-        if (!ringing && at >= tune->passFrames) {
+    while (ok && at < capacity) {
+        if (!ringing && at >= passFrames) {
             // The pass is over: what still sounds rings out, as when the tune restarts.
             fluid_player_stop(player);
             ringing = true;
         }
-        int frames = static_cast<int>(std::min<int64_t>(RenderBlock, tune->capacity - at));
-        if (!ringing) frames = static_cast<int>(std::min<int64_t>(frames, tune->passFrames - at));
-        if (fluid_synth_write_float(synth, frames, left.data(), 0, 1, right.data(), 0, 1) !=
-            FLUID_OK) {
+        int frames = static_cast<int>(std::min<int64_t>(RenderBlock, capacity - at));
+        if (!ringing) frames = static_cast<int>(std::min<int64_t>(frames, passFrames - at));
+        if (fluid_synth_write_float(synth, frames, left.data(), 0, 1, right.data(), 0, 1) != FLUID_OK) {
             ok = false;
             break;
         }
         float peak = 0.0f;
-        int16_t* out = tune->pcm.get() + at * channels;
+        int16_t* out = pcm + at * channels;
         for (int i = 0; i < frames; ++i) {
             float l = left[static_cast<size_t>(i)], r = right[static_cast<size_t>(i)];
             peak = std::max(peak, std::max(std::fabs(l), std::fabs(r)));
-            auto pcm = [](float x) {
+            auto sample = [](float x) {
                 return static_cast<int16_t>(std::clamp(std::lround(x * 32767.0f), -32768L, 32767L));
             };
             if (channels == 1) {
-                out[i] = pcm(0.5f * (l + r));
+                out[i] = sample(0.5f * (l + r));
             } else {
-                out[i * channels] = pcm(l);
-                out[i * channels + 1] = pcm(r);
+                out[i * channels] = sample(l);
+                out[i * channels + 1] = sample(r);
                 for (int c = 2; c < channels; ++c) out[i * channels + c] = 0;
             }
         }
         at += frames;
-        tune->rendered.store(at, std::memory_order_release);
+        if (!progress(at)) break;
         // The ring-out ends when it has fallen below the last bit for a tenth of a second.
         if (ringing && peak < 0.5f / 32768.0f) {
             if (++quietBlocks * RenderBlock >= rate / 10) break;
@@ -244,6 +250,27 @@ void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::ve
     // What FluidSynth held (the instruments' samples) goes back to the system, not only
     // to the heap: the game's resident memory is what it was before the tune.
     malloc_trim(0);
+    return ok;
+}
+
+void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::vector<uint8_t> midi,
+                          int rate) {
+    pthread_setname_np(pthread_self(), "daubrix-tune");  // told apart in measurements
+    bool started = false;
+    bool ok = renderProcesses_ && renderInProcess(*tune, fonts, rate, started);
+    if (!started) {
+        // No render process: the tune is rendered here, to the same samples.
+        SdlMixerSession::keepOpenMpToOneThread();  // this thread is new to OpenMP too
+        ok = renderTunePcm(tune->pcm, tune->channels, tune->passFrames, tune->capacity, fonts, midi, rate,
+                           [&tune](int64_t at) {
+                               tune->rendered.store(at, std::memory_order_release);
+                               return !tune->cancel.load();
+                           });
+    }
+    if (tune->pcmFd >= 0) {
+        ::close(tune->pcmFd);  // the mapping keeps the buffer
+        tune->pcmFd = -1;
+    }
     if (!ok) tune->failed.store(true);
     tune->finished.store(true);
     if (loadEventType_ != 0) {
@@ -254,11 +281,157 @@ void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::ve
     }
 }
 
+namespace {
+
+// Where a render process finds its buffer and tells its progress.
+const int ChildPcmFd = 3;
+const int ChildProgressFd = 4;
+const char* const RenderArgument = "--daubrix-render-tune";
+
+bool writeAll(int fd, const void* data, size_t size) {
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+// Starts the render process and follows it to its end. `started` says whether it could be
+// started at all; the result whether it rendered the whole tune.
+bool SdlSequencer::renderInProcess(Tune& tune, const std::string& fonts, int rate, bool& started) {
+    started = false;
+    int progress[2];
+    if (tune.pcmFd < 0 || ::pipe2(progress, O_CLOEXEC) != 0) return false;
+    // Kept off the numbers the child's ends take, so that dup2 always makes a copy.
+    int pcmFd = ::fcntl(tune.pcmFd, F_DUPFD_CLOEXEC, 10);
+    int writeFd = ::fcntl(progress[1], F_DUPFD_CLOEXEC, 10);
+    ::close(progress[1]);
+    const int readFd = progress[0];
+    std::vector<std::string> args = {RenderArgument, fonts, tune.path, std::to_string(rate),
+                                     std::to_string(tune.channels), std::to_string(tune.passFrames),
+                                     std::to_string(tune.capacity)};
+    std::vector<char*> argv;
+    static char self[] = "/proc/self/exe";
+    argv.push_back(self);
+    for (std::string& arg : args) argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    bool ready = pcmFd >= 0 && writeFd >= 0 &&
+                 posix_spawn_file_actions_adddup2(&actions, pcmFd, ChildPcmFd) == 0 &&
+                 posix_spawn_file_actions_adddup2(&actions, writeFd, ChildProgressFd) == 0;
+    // The child starts with no signal blocked and every signal at its default, whatever
+    // the game does with them.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ready = ready && posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+            posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    pid_t child = 0;
+    {
+        std::lock_guard<std::mutex> lock(tune.childLock);
+        if (ready && !tune.cancel.load())
+            started = posix_spawn(&child, self, &actions, &attributes, argv.data(), environ) == 0;
+        if (started) tune.child = child;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (pcmFd >= 0) ::close(pcmFd);
+    if (writeFd >= 0) ::close(writeFd);  // the child's end only: its death is the end of file
+    if (!started) {
+        ::close(readFd);
+        // Cancelled before it began: nothing to render here either.
+        if (tune.cancel.load()) started = true;
+        return false;
+    }
+    // The child writes the frames done after each block, 8 bytes at a time.
+    int64_t last = 0;
+    unsigned char buffer[8 * 64];
+    size_t held = 0;
+    for (;;) {
+        ssize_t n = ::read(readFd, buffer + held, sizeof buffer - held);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        held += static_cast<size_t>(n);
+        size_t whole = held / 8 * 8;
+        if (whole > 0) {
+            int64_t value;
+            std::memcpy(&value, buffer + whole - 8, 8);
+            if (value > last && value <= tune.capacity) {
+                last = value;
+                tune.rendered.store(last, std::memory_order_release);
+            }
+            std::memmove(buffer, buffer + whole, held - whole);
+            held -= whole;
+        }
+    }
+    ::close(readFd);
+    {
+        std::lock_guard<std::mutex> lock(tune.childLock);
+        tune.child = 0;  // not reaped yet, so its number cannot be another's until then
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !tune.cancel.load();
+}
+
+bool SdlSequencer::renderProcesses_ = false;
+
+int SdlSequencer::renderProcessMain(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], RenderArgument) != 0) {
+        renderProcesses_ = true;
+        return -1;
+    }
+    if (argc != 8) return 2;
+    // Nothing of the game's is held here: only the buffer and the progress pipe.
+    ::close_range(ChildProgressFd + 1, ~0u, 0);
+    // A game that is gone wants no more of its tune.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::signal(SIGPIPE, SIG_DFL);
+    const std::string fonts = argv[2];
+    const std::vector<uint8_t> midi = readFile(argv[3]);
+    const int rate = std::atoi(argv[4]);
+    const int channels = std::atoi(argv[5]);
+    const int64_t passFrames = std::atoll(argv[6]);
+    const int64_t capacity = std::atoll(argv[7]);
+    if (rate <= 0 || channels <= 0 || passFrames <= 0 || capacity < passFrames) return 2;
+    const size_t bytes = static_cast<size_t>(capacity) * static_cast<size_t>(channels) * sizeof(int16_t);
+    struct stat info;
+    if (::fstat(ChildPcmFd, &info) != 0 || static_cast<size_t>(info.st_size) < bytes) return 2;
+    void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, ChildPcmFd, 0);
+    if (mapped == MAP_FAILED) return 2;
+    SdlMixerSession::keepOpenMpToOneThread();
+    bool told = true;
+    bool ok = renderTunePcm(static_cast<int16_t*>(mapped), channels, passFrames, capacity, fonts, midi, rate,
+                            [&told](int64_t at) { return told = writeAll(ChildProgressFd, &at, sizeof at); });
+    ::munmap(mapped, bytes);
+    return ok && told ? 0 : 1;
+}
+
+SdlSequencer::Tune::~Tune() {
+    if (pcm) ::munmap(pcm, pcmBytes);
+    if (pcmFd >= 0) ::close(pcmFd);
+}
+
 void SdlSequencer::stopRenderer() {
     if (!renderer_.joinable()) return;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (tune_) tune_->cancel.store(true);
+    }
+    if (tune_) {
+        std::lock_guard<std::mutex> lock(tune_->childLock);
+        if (tune_->child > 0) ::kill(tune_->child, SIGKILL);
     }
     renderer_.join();
 }
@@ -298,8 +471,15 @@ bool SdlSequencer::open(const std::string& path) {
         tune->channels = channels;
         tune->passFrames = static_cast<int64_t>(lengthMs) * frequency / 1000;
         tune->capacity = tune->passFrames + static_cast<int64_t>(RingOutSeconds) * frequency;
-        // Not zeroed: the pages a short ring-out never reaches are never made resident.
-        tune->pcm.reset(new (std::nothrow) int16_t[static_cast<size_t>(tune->capacity * channels)]);
+        // The exact size, allocated once and shared with the render process. A memfd's pages
+        // are made resident only as they are written: those a short ring-out never reaches
+        // cost nothing.
+        tune->pcmBytes = static_cast<size_t>(tune->capacity) * static_cast<size_t>(channels) * sizeof(int16_t);
+        tune->pcmFd = ::memfd_create("daubrix-tune", MFD_CLOEXEC);
+        if (tune->pcmFd >= 0 && ::ftruncate(tune->pcmFd, static_cast<off_t>(tune->pcmBytes)) == 0) {
+            void* mapped = ::mmap(nullptr, tune->pcmBytes, PROT_READ | PROT_WRITE, MAP_SHARED, tune->pcmFd, 0);
+            if (mapped != MAP_FAILED) tune->pcm = static_cast<int16_t*>(mapped);
+        }
         if (!tune->pcm) {
             closeAll();
             return false;
