@@ -380,9 +380,10 @@ bool SdlSequencer::renderInProcess(Tune& tune, const std::string& fonts, int rat
         tune.child = 0;  // not reaped yet, so its number cannot be another's until then
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t reaped;
+    while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && !tune.cancel.load();
+    return reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !tune.cancel.load();
 }
 
 bool SdlSequencer::renderProcesses_ = false;
