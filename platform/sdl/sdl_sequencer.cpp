@@ -167,8 +167,9 @@ void SdlSequencer::mix(int16_t* out, int bytes) {
     }
 }
 
-bool renderTunePcm(int16_t* pcm, int channels, int64_t passFrames, int64_t capacity, const std::string& fonts,
-                   const std::vector<uint8_t>& midi, int rate, const std::function<bool(int64_t)>& progress) {
+bool renderTunePcm(int16_t* pcm, int channels, int64_t passFrames, int64_t capacity,
+                   const std::string& fonts, const std::vector<uint8_t>& midi, int rate,
+                   const std::function<bool(int64_t)>& progress) {
     quietFluidSynth();
     fluid_settings_t* settings = new_fluid_settings();
     fluid_synth_t* synth = nullptr;
@@ -215,7 +216,8 @@ bool renderTunePcm(int16_t* pcm, int channels, int64_t passFrames, int64_t capac
         }
         int frames = static_cast<int>(std::min<int64_t>(RenderBlock, capacity - at));
         if (!ringing) frames = static_cast<int>(std::min<int64_t>(frames, passFrames - at));
-        if (fluid_synth_write_float(synth, frames, left.data(), 0, 1, right.data(), 0, 1) != FLUID_OK) {
+        if (fluid_synth_write_float(synth, frames, left.data(), 0, 1, right.data(), 0, 1) !=
+            FLUID_OK) {
             ok = false;
             break;
         }
@@ -261,8 +263,8 @@ void SdlSequencer::render(std::shared_ptr<Tune> tune, std::string fonts, std::ve
     if (!started) {
         // No render process: the tune is rendered here, to the same samples.
         SdlMixerSession::keepOpenMpToOneThread();  // this thread is new to OpenMP too
-        ok = renderTunePcm(tune->pcm, tune->channels, tune->passFrames, tune->capacity, fonts, midi, rate,
-                           [&tune](int64_t at) {
+        ok = renderTunePcm(tune->pcm, tune->channels, tune->passFrames, tune->capacity, fonts, midi,
+                           rate, [&tune](int64_t at) {
                                tune->rendered.store(at, std::memory_order_release);
                                return !tune->cancel.load();
                            });
@@ -313,8 +315,12 @@ bool SdlSequencer::renderInProcess(Tune& tune, const std::string& fonts, int rat
     int writeFd = ::fcntl(progress[1], F_DUPFD_CLOEXEC, 10);
     ::close(progress[1]);
     const int readFd = progress[0];
-    std::vector<std::string> args = {RenderArgument, fonts, tune.path, std::to_string(rate),
-                                     std::to_string(tune.channels), std::to_string(tune.passFrames),
+    std::vector<std::string> args = {RenderArgument,
+                                     fonts,
+                                     tune.path,
+                                     std::to_string(rate),
+                                     std::to_string(tune.channels),
+                                     std::to_string(tune.passFrames),
                                      std::to_string(tune.capacity)};
     std::vector<char*> argv;
     static char self[] = "/proc/self/exe";
@@ -333,9 +339,10 @@ bool SdlSequencer::renderInProcess(Tune& tune, const std::string& fonts, int rat
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
-    ready = ready && posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-            posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
-            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    ready =
+        ready && posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
+        posix_spawnattr_setsigdefault(&attributes, &all) == 0 &&
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
     pid_t child = 0;
     {
         std::lock_guard<std::mutex> lock(tune.childLock);
@@ -406,15 +413,17 @@ int SdlSequencer::renderProcessMain(int argc, char** argv) {
     const int64_t passFrames = std::atoll(argv[6]);
     const int64_t capacity = std::atoll(argv[7]);
     if (rate <= 0 || channels <= 0 || passFrames <= 0 || capacity < passFrames) return 2;
-    const size_t bytes = static_cast<size_t>(capacity) * static_cast<size_t>(channels) * sizeof(int16_t);
+    const size_t bytes =
+        static_cast<size_t>(capacity) * static_cast<size_t>(channels) * sizeof(int16_t);
     struct stat info;
     if (::fstat(ChildPcmFd, &info) != 0 || static_cast<size_t>(info.st_size) < bytes) return 2;
     void* mapped = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, ChildPcmFd, 0);
     if (mapped == MAP_FAILED) return 2;
     SdlMixerSession::keepOpenMpToOneThread();
     bool told = true;
-    bool ok = renderTunePcm(static_cast<int16_t*>(mapped), channels, passFrames, capacity, fonts, midi, rate,
-                            [&told](int64_t at) { return told = writeAll(ChildProgressFd, &at, sizeof at); });
+    bool ok = renderTunePcm(
+        static_cast<int16_t*>(mapped), channels, passFrames, capacity, fonts, midi, rate,
+        [&told](int64_t at) { return told = writeAll(ChildProgressFd, &at, sizeof at); });
     ::munmap(mapped, bytes);
     return ok && told ? 0 : 1;
 }
@@ -475,10 +484,12 @@ bool SdlSequencer::open(const std::string& path) {
         // The exact size, allocated once and shared with the render process. A memfd's pages
         // are made resident only as they are written: those a short ring-out never reaches
         // cost nothing.
-        tune->pcmBytes = static_cast<size_t>(tune->capacity) * static_cast<size_t>(channels) * sizeof(int16_t);
+        tune->pcmBytes =
+            static_cast<size_t>(tune->capacity) * static_cast<size_t>(channels) * sizeof(int16_t);
         tune->pcmFd = ::memfd_create("daubrix-tune", MFD_CLOEXEC);
         if (tune->pcmFd >= 0 && ::ftruncate(tune->pcmFd, static_cast<off_t>(tune->pcmBytes)) == 0) {
-            void* mapped = ::mmap(nullptr, tune->pcmBytes, PROT_READ | PROT_WRITE, MAP_SHARED, tune->pcmFd, 0);
+            void* mapped =
+                ::mmap(nullptr, tune->pcmBytes, PROT_READ | PROT_WRITE, MAP_SHARED, tune->pcmFd, 0);
             if (mapped != MAP_FAILED) tune->pcm = static_cast<int16_t*>(mapped);
         }
         if (!tune->pcm) {

@@ -60,17 +60,17 @@ public:
     struct Tune {
         std::string path;
         int channels = 2;
-        int64_t passFrames = 0;     // one pass: the tune's own length
-        int64_t capacity = 0;       // frames the buffer holds: the pass and the longest ring-out
+        int64_t passFrames = 0;  // one pass: the tune's own length
+        int64_t capacity = 0;    // frames the buffer holds: the pass and the longest ring-out
         int16_t* pcm = nullptr;
         size_t pcmBytes = 0;
-        int pcmFd = -1;             // the buffer's memfd, until the rendering is over
+        int pcmFd = -1;                    // the buffer's memfd, until the rendering is over
         std::atomic<int64_t> rendered{0};  // frames written so far (only grows)
         std::atomic<bool> finished{false};
         std::atomic<bool> failed{false};
         std::atomic<bool> cancel{false};
-        std::mutex childLock;       // guards child
-        pid_t child = 0;            // the render process while it runs
+        std::mutex childLock;  // guards child
+        pid_t child = 0;       // the render process while it runs
         ~Tune();
     };
 
@@ -80,7 +80,7 @@ public:
     // its tunes in processes of its own.
     static int renderProcessMain(int argc, char** argv);
 
-  private:
+private:
     static void mixMusic(void* self, Uint8* stream, int length);
     void mix(int16_t* out, int bytes);
     void render(std::shared_ptr<Tune> tune, std::string font, std::vector<uint8_t> midi, int rate);
@@ -120,7 +120,8 @@ bool soundFontAvailable();
 // sounds rings out until silent or the buffer is full. `progress` is told the frames written
 // after each block and stops the rendering by returning false. Returns false if FluidSynth
 // could not render the tune.
-bool renderTunePcm(int16_t* pcm, int channels, int64_t passFrames, int64_t capacity, const std::string& fonts,
-                   const std::vector<uint8_t>& midi, int rate, const std::function<bool(int64_t)>& progress);
+bool renderTunePcm(int16_t* pcm, int channels, int64_t passFrames, int64_t capacity,
+                   const std::string& fonts, const std::vector<uint8_t>& midi, int rate,
+                   const std::function<bool(int64_t)>& progress);
 
 }  // namespace platform

@@ -21,9 +21,9 @@
 namespace {
 
 struct ProcessRender {
-    int status = -1;          // exit status, or -1 if it did not exit
-    int64_t frames = 0;       // the last progress it told
-    std::vector<int16_t> pcm; // the whole buffer afterwards
+    int status = -1;           // exit status, or -1 if it did not exit
+    int64_t frames = 0;        // the last progress it told
+    std::vector<int16_t> pcm;  // the whole buffer afterwards
 };
 
 // Runs the game's render entry with `args` after the argument, on a buffer of `bytes`.
@@ -65,7 +65,8 @@ ProcessRender runRenderProcess(const std::vector<std::string>& args, size_t byte
 
 std::vector<uint8_t> readTune(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
 }
 
 TEST(RenderProcess, WritesTheSamePcmAsTheThreadAndTellsItsProgress) {
@@ -83,13 +84,15 @@ TEST(RenderProcess, WritesTheSamePcmAsTheThreadAndTellsItsProgress) {
                                         [&done](int64_t at) { return done = at, true; }));
     ASSERT_GT(done, pass);  // the pass and some ring-out
 
-    ProcessRender got = runRenderProcess({font, tune, std::to_string(rate), std::to_string(channels),
-                                          std::to_string(pass), std::to_string(capacity)},
-                                         expected.size() * 2);
+    ProcessRender got =
+        runRenderProcess({font, tune, std::to_string(rate), std::to_string(channels),
+                          std::to_string(pass), std::to_string(capacity)},
+                         expected.size() * 2);
     EXPECT_EQ(got.status, 0);
     EXPECT_EQ(got.frames, done);
     ASSERT_EQ(got.pcm.size(), expected.size());
-    EXPECT_TRUE(std::memcmp(got.pcm.data(), expected.data(), static_cast<size_t>(done * channels * 2)) == 0)
+    EXPECT_TRUE(
+        std::memcmp(got.pcm.data(), expected.data(), static_cast<size_t>(done * channels * 2)) == 0)
         << "the process's samples differ from the thread's";
 }
 
@@ -106,7 +109,10 @@ TEST(RenderProcess, FailsByItsExitStatus) {
         {"too few arguments", {font, tune}, 4096, 2},
         {"a buffer smaller than the tune", {font, tune, "22050", "2", "22050", "44100"}, 4096, 2},
         {"no pass", {font, tune, "22050", "2", "0", "100"}, 4096, 2},
-        {"a soundfont that is not one", {"/nonexistent.sf2", tune, "22050", "2", "100", "200"}, 800, 1},
+        {"a soundfont that is not one",
+         {"/nonexistent.sf2", tune, "22050", "2", "100", "200"},
+         800,
+         1},
     };
     for (const Case& c : cases) {
         ProcessRender got = runRenderProcess(c.args, c.bytes);
