@@ -17,16 +17,6 @@
 
 namespace {
 
-const int Pictures[4][5] = {
-    {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id,
-     bitmaps::PinkTumble.id},
-    {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id,
-     bitmaps::BlueTumble.id},
-    {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id,
-     bitmaps::OrangeSplash.id, bitmaps::OrangeTumble.id},
-    {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id,
-     bitmaps::GreenTumble.id}};
-
 struct BenchWorld {
     BenchDataDir dataDir;
     platform::HeadlessPlatform platform;
@@ -44,8 +34,9 @@ struct BenchWorld {
         item = std::make_unique<MagicItem>(app.get());
         effects = std::make_unique<EffectList>(app.get());
         for (int i = 0; i < 4; ++i) {
-            const int* b = Pictures[i];
-            owned[i] = std::make_unique<Painter>(app.get(), b[0], b[1], b[2], b[3], b[4]);
+            const PainterLook& l = PainterLooks[i];
+            owned[i] =
+                std::make_unique<Painter>(app.get(), l.body, l.dot, l.bigDot, l.splash, l.tumble);
             painters[i] = owned[i].get();
         }
         for (int i = 0; i < 4; ++i) {

@@ -30,19 +30,6 @@ const int ItemGotSound = sounds::ItemPickedUp;
 const int CountdownSounds[4] = {sounds::CountdownThree, sounds::CountdownTwo, sounds::CountdownOne,
                                 sounds::CountdownGo};
 
-struct PainterLook {
-    int body, dot, bigDot, splash, tumble;
-};
-const PainterLook Looks[4] = {
-    {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id,
-     bitmaps::PinkTumble.id},
-    {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id,
-     bitmaps::BlueTumble.id},
-    {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id,
-     bitmaps::OrangeSplash.id, bitmaps::OrangeTumble.id},
-    {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id,
-     bitmaps::GreenTumble.id},
-};
 // Up-left, up-right, down-left, down-right from the centre.
 const int StartHeadings[4] = {96, 32, 160, 224};
 // What the item becomes, by the random draw; the last two are battle-only, the clock
@@ -158,7 +145,7 @@ MatchScene::MatchScene(GameApp* owner) : app(owner) {
     item->setBounds(*canvas_);
 
     for (int i = 0; i < 4; ++i) {
-        const PainterLook& l = Looks[i];
+        const PainterLook& l = PainterLooks[i];
         painters[i] = std::make_unique<Painter>(app, l.body, l.dot, l.bigDot, l.splash, l.tumble);
     }
     for (int i = 0; i < 4; ++i) {

@@ -9,6 +9,17 @@
 #include "match/magic_item.h"
 #include "menus/match_settings.h"
 
+const PainterLook PainterLooks[4] = {
+    {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id,
+     bitmaps::PinkTumble.id},
+    {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id,
+     bitmaps::BlueTumble.id},
+    {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id,
+     bitmaps::OrangeSplash.id, bitmaps::OrangeTumble.id},
+    {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id,
+     bitmaps::GreenTumble.id},
+};
+
 namespace {
 // How far a bumped painter rises in each of the first 17 frames of its jump; the next 17
 // come down the same steps in reverse.

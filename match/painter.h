@@ -22,6 +22,12 @@ enum PainterCondition {
     ConditionBumped = 6,  // a 34-frame jump
 };
 
+// The pictures of painter 0 to 3: body, paint dot, big dot, splash, tumble.
+struct PainterLook {
+    int body, dot, bigDot, splash, tumble;
+};
+extern const PainterLook PainterLooks[4];
+
 struct PainterBounds {
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
 };

@@ -3,25 +3,12 @@
 #include "assets/resource_names.h"
 #include "gfx/direction.h"
 
-namespace {
-// Body, dot, big dot, splash, tumble of painters 0 to 3.
-const int PainterPictures[4][5] = {
-    {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id, bitmaps::PinkSplash.id,
-     bitmaps::PinkTumble.id},
-    {bitmaps::BlueBrush.id, bitmaps::BlueDot.id, bitmaps::BlueBigDot.id, bitmaps::BlueSplash.id,
-     bitmaps::BlueTumble.id},
-    {bitmaps::OrangeBrush.id, bitmaps::OrangeDot.id, bitmaps::OrangeBigDot.id,
-     bitmaps::OrangeSplash.id, bitmaps::OrangeTumble.id},
-    {bitmaps::GreenBrush.id, bitmaps::GreenDot.id, bitmaps::GreenBigDot.id, bitmaps::GreenSplash.id,
-     bitmaps::GreenTumble.id},
-};
-}  // namespace
-
 World::World(unsigned seed, int kind)
     : game(seed), canvas(&game.app()), item(&game.app()), effects(&game.app()) {
     for (int i = 0; i < 4; ++i) {
-        const int* b = PainterPictures[i];
-        owned[i] = std::make_unique<Painter>(&game.app(), b[0], b[1], b[2], b[3], b[4]);
+        const PainterLook& l = PainterLooks[i];
+        owned[i] =
+            std::make_unique<Painter>(&game.app(), l.body, l.dot, l.bigDot, l.splash, l.tumble);
         painters[i] = owned[i].get();
     }
     for (int i = 0; i < 4; ++i) {
