@@ -144,7 +144,7 @@ in_xvfb() {
     for _ in 1 2; do
         rm -rf "$folder"
         mkdir -p "$folder"
-        env E2E_INNER=1 xvfb-run -a -s "-screen 0 $screen" "$0" "$@"
+        env E2E_INNER=1 "$(dirname "${BASH_SOURCE[0]}")/../../tools/in_xvfb.sh" "$screen" "$0" "$@"
         code=$?
         [ "$code" -ne 111 ] && exit "$code"
     done

@@ -12,7 +12,7 @@ if [ -z "${DEB_INNER:-}" ]; then
     [ "$(id -u)" -eq 0 ] || { echo "package: needs root to install the package" >&2; exit 1; }
     rm -rf "$out"
     mkdir -p "$out"
-    exec env DEB_INNER=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$@"
+    exec env DEB_INNER=1 "$(dirname "$0")/../../tools/in_xvfb.sh" 640x480x24 "$0" "$@"
 fi
 export DEBIAN_FRONTEND=noninteractive
 . "$(dirname "$0")/../e2e/e2e_lib.sh"

@@ -7,7 +7,7 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 frames=${2:-500}
 if [ -z "${PACING_INNER:-}" ]; then
-    exec env PACING_INNER=1 xvfb-run -a -s "-screen 0 640x480x24" "$0" "$build" "$frames"
+    exec env PACING_INNER=1 "$(dirname "$0")/../in_xvfb.sh" 640x480x24 "$0" "$build" "$frames"
 fi
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)

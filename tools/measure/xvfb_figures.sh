@@ -59,7 +59,7 @@ if [ -z "${FIGURES_INNER:-}" ]; then
         for wm in none openbox; do
             [ "$wm" = openbox ] && ! command -v openbox >/dev/null && continue
             FIGURES_INNER=1 FIGURES_SCREEN=$screen FIGURES_WM=$wm \
-                xvfb-run -a -s "-screen 0 ${screen}x24" "$0" "$build" "$seconds"
+                "$(dirname "$0")/../in_xvfb.sh" "${screen}x24" "$0" "$build" "$seconds"
         done
     done
     exit 0
