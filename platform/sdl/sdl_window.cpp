@@ -215,13 +215,15 @@ void SdlWindow::closeFrame() {
 
 void SdlWindow::closeDevice() { presenter_.close(); }
 
+// With the display gone these ask nothing of the dead connection: hiding waits for the
+// server's word that the window is unmapped, which never comes, and would spin for ever.
 void SdlWindow::hide() {
-    if (window_) SDL_HideWindow(window_);
+    if (window_ && !x11DisplayLost()) SDL_HideWindow(window_);
 }
 
 void SdlWindow::showCursor(bool show) {
     cursorShown_ = show;
-    if (video_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    if (video_ && !x11DisplayLost()) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlWindow::showWindowed() {
@@ -399,7 +401,7 @@ void SdlWindow::waitEvent(int64_t timeoutUs) {
 void SdlWindow::showMessage(const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     std::fflush(stderr);
-    if (video_)
+    if (video_ && !x11DisplayLost())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "",
                                  text ? text : "", nullptr);
 }

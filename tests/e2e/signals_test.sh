@@ -137,20 +137,25 @@ echo "signals: the failed save at exit was said in the message box ($lit lit)"
 # The display goes away (the session ends): the game ends through its own shut-down, as
 # when its window is closed, with result 0 and a word on standard error, not by the X
 # library's exit nor an abort on the way out.
-exec 3>"$out/display-number"
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-for _ in $(seq 1 50); do [ -s "$out/display-number" ] && break; sleep 0.1; done
-exec 3>&-
-[ -s "$out/display-number" ] || fail "no second X server"
-DISPLAY=:$(cat "$out/display-number") start gone "$out/gone/data" "$out/gone/runtime"
-kill "$xvfb"
-ends_within "$pid" 5 || fail "gone: still running after the display went"
-wait "$pid"
-code=$?
-[ "$code" -eq 0 ] || fail "gone: result $code (1 is the X library's exit, 134 an abort): $(cat "$out/gone.err")"
-grep -q 'daubrix: the connection to the display was lost; ending the game' "$out/gone.err" ||
-    fail "gone: not said: $(cat "$out/gone.err")"
-echo "signals: the display went away and the game ended through its shut-down"
+# Three times: whether the window still looks mapped to a dead connection is chance, and
+# a shut-down that asked the server anything more could hang one time in three.
+for round in 1 2 3; do
+    rm -f "$out/display-number"
+    exec 3>"$out/display-number"
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    pids+=("$xvfb")
+    for _ in $(seq 1 50); do [ -s "$out/display-number" ] && break; sleep 0.1; done
+    exec 3>&-
+    [ -s "$out/display-number" ] || fail "no second X server"
+    DISPLAY=:$(cat "$out/display-number") start gone "$out/gone$round/data" "$out/gone$round/runtime"
+    kill "$xvfb"
+    ends_within "$pid" 5 || fail "gone: still running after the display went (round $round)"
+    wait "$pid"
+    code=$?
+    [ "$code" -eq 0 ] || fail "gone: result $code (1 is the X library's exit, 134 an abort): $(cat "$out/gone.err")"
+    grep -q 'daubrix: the connection to the display was lost; ending the game' "$out/gone.err" ||
+        fail "gone: not said: $(cat "$out/gone.err")"
+done
+echo "signals: the display went away and the game ended through its shut-down, three times"
 echo "signals: passed"
