@@ -9,7 +9,6 @@
 #include "audio/sound_bank.h"
 #include "base/high_score_table.h"
 #include "base/registry_key.h"
-#include "gfx/display.h"
 #include "gfx/wipes.h"
 #include "match/match_scene.h"
 #include "match/ranking_scene.h"
@@ -56,15 +55,31 @@ const int GameSounds[] = {
     sounds::CoverageReveal,
     sounds::ItemPickedUp,
 };
+
+// Every scene, by the number that starts it: the one place that knows them all.
+using SceneMaker = std::unique_ptr<Scene> (*)(SceneContext* context);
+template <typename T>
+std::unique_ptr<Scene> make(SceneContext* context) {
+    return std::make_unique<T>(context);
+}
+const struct {
+    int startId;
+    SceneMaker make;
+} Scenes[] = {
+    {SceneLogoStart, make<LogoScene>},       {SceneTitleStart, make<TitleScene>},
+    {SceneOptionsStart, make<OptionsScene>}, {SceneSetupStart, make<SetupScene>},
+    {SceneMatchStart, make<MatchScene>},     {SceneResultsStart, make<ResultsScene>},
+    {SceneRankingStart, make<RankingScene>},
+};
 }  // namespace
 
 GameApp::GameApp(platform::Platform& platform) : platform_(platform) {
-    settings = std::make_unique<MatchSettings>();
-    winner = -1;
-    highScores = std::make_unique<HighScoreTable>(10);
-    highScores->fillDefaults(GameString("KOVRIN"), 500, 50);
-    highScores->setKey(GameString(DAUBRIX_SCRAMBLE_KEY));
-    highScores->load(GameString(RankingKeyPath));
+    settings_ = std::make_unique<MatchSettings>();
+    winner_ = -1;
+    highScores_ = std::make_unique<HighScoreTable>(10);
+    highScores_->fillDefaults(GameString("KOVRIN"), 500, 50);
+    highScores_->setKey(GameString(DAUBRIX_SCRAMBLE_KEY));
+    highScores_->load(GameString(RankingKeyPath));
 }
 
 GameApp::~GameApp() {
@@ -73,47 +88,27 @@ GameApp::~GameApp() {
         platform_.window().showMessage(MessageCaption, text.c_str());
     }
     destroyScenes();
-    settings.reset();
-    soundBank.reset();
-    highScores.reset();
+    settings_.reset();
+    soundBank_.reset();
+    highScores_.reset();
 }
 
 void GameApp::step() {
-    switch (sceneId) {
-        case SceneLogoStart:
-        case SceneTitleStart:
-        case SceneOptionsStart:
-        case SceneSetupStart:
-        case SceneMatchStart:
-        case SceneResultsStart:
-        case SceneRankingStart: {
-            bandWipe(getBackBuffer(), 100);
-            destroyScenes();
-            switch (sceneId) {
-                case SceneLogoStart: logoScene = std::make_unique<LogoScene>(this); break;
-                case SceneTitleStart: titleScene = std::make_unique<TitleScene>(this); break;
-                case SceneOptionsStart: optionsScene = std::make_unique<OptionsScene>(this); break;
-                case SceneSetupStart: setupScene = std::make_unique<SetupScene>(this); break;
-                case SceneMatchStart: matchScene = std::make_unique<MatchScene>(this); break;
-                case SceneResultsStart: resultsScene = std::make_unique<ResultsScene>(this); break;
-                default: rankingScene = std::make_unique<RankingScene>(this); break;
-            }
-            sceneId += 1;
-            break;
-        }
-        case SceneLogo: logoScene->step(); break;
-        case SceneTitle: titleScene->step(); break;
-        case SceneOptions: optionsScene->step(); break;
-        case SceneSetup: setupScene->step(); break;
-        case SceneMatch: matchScene->step(); break;
-        case SceneResults: resultsScene->step(); break;
-        case SceneRanking: rankingScene->step(); break;
-        default: break;
+    for (const auto& entry : Scenes) {
+        if (entry.startId != sceneId_) continue;
+        bandWipe(display_.getBackBuffer(), 100);
+        destroyScenes();
+        scene_ = entry.make(this);
+        sceneId_ += 1;
+        return;
     }
+    // A running scene's number is one past its start's; quitting runs none.
+    if (scene_ && sceneId_ >= SceneLogo && sceneId_ <= SceneRanking && sceneId_ % 2 == 0)
+        scene_->step();
 }
 
 bool GameApp::saveRanking() {
-    const HighScoreTable::SaveResult result = highScores->save(GameString(RankingKeyPath));
+    const HighScoreTable::SaveResult result = highScores_->save(GameString(RankingKeyPath));
     const std::string file = platform::registryFilePath();
     if (result.changedOnDisk && !result.keptAside.empty()) {
         std::fprintf(stderr,
@@ -150,31 +145,17 @@ bool GameApp::saveRanking() {
 }
 
 void GameApp::keepRankingEntry() {
-    if (matchScene) matchScene->recordTypedEntry();
+    if (scene_) scene_->gameEnding();
 }
 
-void GameApp::destroyScenes() {
-    logoScene.reset();
-    matchScene.reset();
-    titleScene.reset();
-    setupScene.reset();
-    resultsScene.reset();
-    rankingScene.reset();
-    optionsScene.reset();
-}
-
-int GameApp::liveScenes() const {
-    return (logoScene != nullptr) + (matchScene != nullptr) + (titleScene != nullptr) +
-           (setupScene != nullptr) + (resultsScene != nullptr) + (rankingScene != nullptr) +
-           (optionsScene != nullptr);
-}
+void GameApp::destroyScenes() { scene_.reset(); }
 
 void GameApp::initSound() {
     // Without sound the device is never opened: the bank plays nothing.
     platform::SoundDevice& device = platform_.sound();
-    soundBank = std::make_unique<SoundBank>(soundEnabled ? &device : nullptr);
-    if (!soundEnabled) return;
-    if (!soundBank->hasDevice()) {
+    soundBank_ = std::make_unique<SoundBank>(soundEnabled_ ? &device : nullptr);
+    if (!soundEnabled_) return;
+    if (!soundBank_->hasDevice()) {
         // Said once; the game goes on as with sound, silently (the tunes are not at fault).
         std::string why = device.failure();
         tellOnce("no sound device could be opened" +
@@ -182,26 +163,26 @@ void GameApp::initSound() {
         return;
     }
     applyVolumes();
-    for (int id : GameSounds) soundBank->load(id, 1);
+    for (int id : GameSounds) soundBank_->load(id, 1);
 }
 
 void GameApp::applyVolumes() {
-    if (!soundEnabled) return;
-    platform_.sound().setVolume(config.effectsVolume);
-    platform_.sequencer().setVolume(config.musicVolume);
+    if (!soundEnabled_) return;
+    platform_.sound().setVolume(config_.effectsVolume);
+    platform_.sequencer().setVolume(config_.musicVolume);
 }
 
 void GameApp::applyScreen() {
-    platform_.window().setScaleMode(config.scale);
-    platform_.window().setFullScreen(config.fullscreen);
+    platform_.window().setScaleMode(config_.scale);
+    platform_.window().setFullScreen(config_.fullscreen);
 }
 
 void GameApp::playSound(int soundId) {
-    if (soundBank) soundBank->play(soundId);
+    if (soundBank_) soundBank_->play(soundId);
 }
 
 void GameApp::stopSounds() {
-    if (soundBank) soundBank->stopAll();
+    if (soundBank_) soundBank_->stopAll();
 }
 
 void GameApp::tellOnce(const std::string& what) {
@@ -211,9 +192,9 @@ void GameApp::tellOnce(const std::string& what) {
 }
 
 void GameApp::selectMusic(int tune) {
-    if (tune == currentTune) return;
+    if (tune == currentTune_) return;
     stopMusic();
-    if (!soundEnabled || !musicEnabled) return;
+    if (!soundEnabled_ || !musicEnabled_) return;
     const char* name = tuneFileName(tune);
     if (!name) return;
     GameString path = tunePath(name);
@@ -234,27 +215,27 @@ void GameApp::selectMusic(int tune) {
         return;
     }
     if (MusicPlayer::openAndPlay(sequencer, path))
-        currentTune = tune;
+        currentTune_ = tune;
     else
         tellOnce(std::string("cannot play the tune ") + path.text() + "; playing on without it");
 }
 
 void GameApp::stopMusic() {
-    currentTune = 0;
+    currentTune_ = 0;
     MusicPlayer::closeAll(platform_.sequencer());
 }
 
 void GameApp::pauseMusic() {
-    if (currentTune != 0) MusicPlayer::pause(platform_.sequencer());
+    if (currentTune_ != 0) MusicPlayer::pause(platform_.sequencer());
     // Paused, the game mixes nothing at all.
-    if (soundBank) soundBank->setPaused(true);
+    if (soundBank_) soundBank_->setPaused(true);
 }
 
 void GameApp::resumeMusic() {
-    if (soundBank) soundBank->setPaused(false);
-    if (currentTune != 0) MusicPlayer::resume(platform_.sequencer());
+    if (soundBank_) soundBank_->setPaused(false);
+    if (currentTune_ != 0) MusicPlayer::resume(platform_.sequencer());
 }
 
 void GameApp::replayMusic() {
-    if (currentTune != 0) MusicPlayer::restart(platform_.sequencer());
+    if (currentTune_ != 0) MusicPlayer::restart(platform_.sequencer());
 }

@@ -1,69 +1,72 @@
 #pragma once
 // GameApp: the application object. Owns the match settings, the ranking table, the sound
-// bank and the one scene that exists at a time, keeps the frame loop's state, and runs the
-// scene machine: once per frame it starts the scene that was asked for or runs one frame
-// of the current one.
+// bank, the display and the one scene that exists at a time, keeps the frame loop's state,
+// and runs the scene machine: once per frame it starts the scene that was asked for or runs
+// one frame of the current one. Scenes see it only as their SceneContext.
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "app/window_title.h"
 #include "config/game_config.h"
+#include "gfx/display.h"
 #include "platform/platform.h"
+#include "scene/scene.h"
+#include "scene/scene_context.h"
 
 class MatchSettings;
 class HighScoreTable;
 class SoundBank;
-class LogoScene;
-class MatchScene;
-class TitleScene;
-class SetupScene;
-class ResultsScene;
-class RankingScene;
-class OptionsScene;
 class SettingsStore;
-struct DisplayContext;
-
-enum SceneId {
-    SceneNone = 0,
-    SceneQuit = 1,
-    SceneQuitAlso = 2,
-    SceneLogoStart = 3,
-    SceneLogo = 4,
-    SceneTitleStart = 5,
-    SceneTitle = 6,
-    SceneOptionsStart = 7,
-    SceneOptions = 8,
-    SceneSetupStart = 9,
-    SceneSetup = 10,
-    SceneMatchStart = 11,
-    SceneMatch = 12,
-    SceneResultsStart = 13,
-    SceneResults = 14,
-    SceneRankingStart = 15,
-    SceneRanking = 16,
-};
+class FrameObserver;
 
 // The ranking table's place in the registry.
 extern const char* const RankingKeyPath;
 // The caption of the game's message boxes.
 extern const char* const MessageCaption;
 
-class GameApp {
+// What the frame loop keeps between its turns (app/main_loop.cpp runs it).
+struct LoopState {
+    platform::Window* window = nullptr;  // the game's window once it is made
+    uint32_t lastFrameTime = 0;
+    int32_t frameInterval = 40;
+    uint32_t frameCount = 0;
+    int paused = 0;
+    int pausedByPlayer = 0;   // P (or a pad's Start) paused: coming back to the window keeps it
+    int away = 0;             // the window lost the focus: paused until it comes back
+    bool quitPosted = false;  // the shut-down ran: the loop ends at its next turn
+    FrameObserver* observer = nullptr;  // told about every frame, not owned
+    WindowTitle title;
+};
+
+class GameApp : public SceneContext {
 public:
     // Loads the ranking table.
     explicit GameApp(platform::Platform& platform);
     // Saves the ranking table; when that fails, says so in a message box.
-    virtual ~GameApp();
+    ~GameApp() override;
     GameApp(const GameApp&) = delete;
     GameApp& operator=(const GameApp&) = delete;
 
     void step();
     void destroyScenes();
 
+    // The scene machine: the number of the scene asked for or running, and the scene.
+    int sceneId() const { return sceneId_; }
+    void setSceneId(int sceneId) override { sceneId_ = sceneId; }
+    const Scene* scene() const { return scene_.get(); }
+    // The running scene when it is a T, else null.
+    template <typename T>
+    T* sceneAs() const {
+        return dynamic_cast<T*>(scene_.get());
+    }
+    // How many scene objects exist now (at most one).
+    int liveScenes() const { return scene_ ? 1 : 0; }
+
     // Saves the ranking table now (after each entry and at exit). A failure is said on
     // standard error; the next save tries again.
-    bool saveRanking();
+    bool saveRanking() override;
     // Why the last save failed, in the system's words ("No space left on device"); empty
     // when it worked.
     const std::string& rankingSaveFailure() const { return rankingSaveFailure_; }
@@ -71,62 +74,69 @@ public:
     void keepRankingEntry();
 
     void initSound();
-    void playSound(int soundId);
-    void stopSounds();
+    void playSound(int soundId) override;
+    void stopSounds() override;
 
-    void selectMusic(int tune);
-    void stopMusic();
+    void selectMusic(int tune) override;
+    void stopMusic() override;
     void pauseMusic();
     void resumeMusic();
     void replayMusic();
+    // The tune playing (1 to 3), 0 none.
+    int currentTune() const { return currentTune_; }
+    // Tests: the game as if the tune were playing, without the tune files at hand.
+    void markTunePlaying(int tune) { currentTune_ = tune; }
 
     platform::Platform& platform() { return platform_; }
+    LoopState& loop() { return loop_; }
+    const LoopState& loop() const { return loop_; }
+    Display& display() override { return display_; }
 
-    // The frame loop's state.
-    platform::Window* window = nullptr;
-    uint32_t lastFrameTime = 0;
-    int32_t frameInterval = 40;
-    uint32_t frameCount = 0;
-    int paused = 0;
-    int pausedByPlayer = 0;  // P (or a pad's Start) paused: coming back to the window keeps it
-    int away = 0;            // the window lost the focus: paused until it comes back
-    int hotkeysEnabled = 1;
-    DisplayContext* directDraw = nullptr;  // the display, not owned
-
-    int sceneId = SceneNone;
-    std::unique_ptr<MatchSettings> settings;
-    int winner = -1;
-    std::unique_ptr<HighScoreTable> highScores;
-    std::unique_ptr<LogoScene> logoScene;
-    std::unique_ptr<MatchScene> matchScene;
-    std::unique_ptr<TitleScene> titleScene;
-    std::unique_ptr<SetupScene> setupScene;
-    std::unique_ptr<ResultsScene> resultsScene;
-    std::unique_ptr<RankingScene> rankingScene;
-    std::unique_ptr<OptionsScene> optionsScene;
-    std::unique_ptr<SoundBank> soundBank;
-    int currentTune = 0;
+    MatchSettings& settings() override { return *settings_; }
+    const MatchSettings& settings() const { return *settings_; }
+    int winner() const override { return winner_; }
+    void setWinner(int painter) override { winner_ = painter; }
+    HighScoreTable& highScores() override { return *highScores_; }
+    const HighScoreTable& highScores() const { return *highScores_; }
+    int hotkeysEnabled() const { return hotkeysEnabled_ ? 1 : 0; }
+    void setHotkeysEnabled(bool on) override { hotkeysEnabled_ = on; }
 
     // What the player set: the settings file with this run's options over it. The loop
     // keeps the window's size up to date when the player resizes it.
-    GameConfig config;
-    bool soundEnabled = true;  // false: no sound effects and no music (--nosound)
-    bool musicEnabled = true;  // false: no music (--nomusic)
-    // Where the options screen writes what it changes; null: nowhere (changes last the run).
-    SettingsStore* settingsStore = nullptr;
+    GameConfig& config() override { return config_; }
+    const GameConfig& config() const { return config_; }
+    // false: no sound effects and no music (--nosound); no music (--nomusic). Set before
+    // initSound.
+    void setAudio(bool sound, bool music) {
+        soundEnabled_ = sound;
+        musicEnabled_ = music;
+    }
+    SettingsStore* settingsStore() override { return settingsStore_; }
+    void setSettingsStore(SettingsStore* store) { settingsStore_ = store; }
 
     // The volumes, the screen mode and the scaling of `config`, put in force at once.
-    void applyVolumes();
-    void applyScreen();
-
-    // How many scene objects exist now (at most one).
-    int liveScenes() const;
+    void applyVolumes() override;
+    void applyScreen() override;
 
 private:
     // Says once on standard error why there is no music.
     void tellOnce(const std::string& what);
 
     platform::Platform& platform_;
+    LoopState loop_;
+    Display display_;
+    int sceneId_ = SceneNone;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<MatchSettings> settings_;
+    int winner_ = -1;
+    std::unique_ptr<HighScoreTable> highScores_;
+    std::unique_ptr<SoundBank> soundBank_;
+    int currentTune_ = 0;
+    bool hotkeysEnabled_ = true;
+    GameConfig config_;
+    bool soundEnabled_ = true;
+    bool musicEnabled_ = true;
+    SettingsStore* settingsStore_ = nullptr;
     std::string rankingSaveFailure_;
     std::set<std::string> told_;
 };

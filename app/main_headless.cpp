@@ -303,10 +303,10 @@ int main(int argc, char** argv) {
     std::string last;
     {
         GameApp app(platform);
-        app.settingsStore = settings.get();
+        app.setSettingsStore(settings.get());
         result = runGame(app, run, &driver);
         // The destructor saves the table as it is now.
-        last = traceLastLine(result, driver.framesRun(), *app.highScores);
+        last = traceLastLine(result, driver.framesRun(), app.highScores());
     }
     if (options.trace) std::printf("%s\n", last.c_str());
     std::fflush(stdout);

@@ -14,28 +14,26 @@
 
 namespace {
 
-bool quitMessage = false;
-FrameObserver* frameObserver = nullptr;
-WindowTitle windowTitle;
-
 void refreshTitle(GameApp& app) {
-    if (app.window)
-        windowTitle.refresh(*app.window, app.paused != 0, app.platform().clock().milliseconds());
+    LoopState& loop = app.loop();
+    if (loop.window)
+        loop.title.refresh(*loop.window, loop.paused != 0, app.platform().clock().milliseconds());
 }
 
 // F12: the title says where the screenshot went, or that it failed.
 void takeScreenshot(GameApp& app) {
-    if (!app.window) return;
-    ScreenshotResult shot = saveShownFrame();
+    LoopState& loop = app.loop();
+    if (!loop.window) return;
+    ScreenshotResult shot = saveShownFrame(app.display());
     uint32_t ms = app.platform().clock().milliseconds();
     if (shot.saved) {
         std::printf("daubrix: screenshot saved to %s\n", shot.path.c_str());
         std::fflush(stdout);
-        windowTitle.notice("screenshot saved: " + shot.path.substr(shot.path.rfind('/') + 1), ms);
-        app.window->offerFile(shot.path);
+        loop.title.notice("screenshot saved: " + shot.path.substr(shot.path.rfind('/') + 1), ms);
+        loop.window->offerFile(shot.path);
     } else {
         std::fprintf(stderr, "daubrix: cannot save a screenshot: %s\n", shot.error.c_str());
-        windowTitle.notice("screenshot not saved", ms);
+        loop.title.notice("screenshot not saved", ms);
     }
     refreshTitle(app);
 }
@@ -50,22 +48,22 @@ bool createAppWindow(GameApp& app) {
         shutDown(app, "Failed to create application window.");
         return false;
     }
-    app.window = &window;
+    app.loop().window = &window;
     return true;
 }
 
 bool initDisplay(GameApp& app) {
-    app.directDraw = createDisplay(app.window);
-    if (!app.directDraw) {
+    Display& display = app.display();
+    if (!display.create(app.loop().window)) {
         shutDown(app, "Failed to create DirectDraw object.");
         return false;
     }
-    if (!createSurfaces()) {
+    if (!display.createSurfaces()) {
         shutDown(app, "Failed to create DirectDraw surfaces.");
         return false;
     }
-    setColourBlindPalette(app.config.colourBlindPalette);
-    if (!loadPalette(bitmaps::Palette.id)) {
+    display.setColourBlindPalette(app.config().colourBlindPalette);
+    if (!display.loadPalette(bitmaps::Palette.id)) {
         shutDown(app, "Failed to initialise palette.");
         return false;
     }
@@ -74,8 +72,9 @@ bool initDisplay(GameApp& app) {
 
 // P: a running game pauses and a paused one runs again, but never while the window is away.
 void togglePlayerPause(GameApp& app) {
-    app.pausedByPlayer = !app.paused;
-    app.paused = app.pausedByPlayer || app.away;
+    LoopState& loop = app.loop();
+    loop.pausedByPlayer = !loop.paused;
+    loop.paused = loop.pausedByPlayer || loop.away;
     onActivate(app);
 }
 
@@ -84,38 +83,39 @@ void togglePlayerPause(GameApp& app) {
 // The window procedure's share of the work. Keys, pads and the focus reach the input
 // models first, so a P that pauses is already in the keyboard's record when it is released.
 void handleWindowEvent(GameApp& app, const platform::Event& event) {
+    LoopState& loop = app.loop();
     switch (event.kind) {
         case platform::EventKind::Close: shutDown(app, nullptr); break;
-        case platform::EventKind::Expose: present(); break;
+        case platform::EventKind::Expose: app.display().present(); break;
         case platform::EventKind::FocusLost:
         case platform::EventKind::FocusGained:
             feedInput(event);
             // Coming back ends only the pause that going away began: a pause the player
             // asked for stays until the player ends it.
-            app.away = event.kind == platform::EventKind::FocusLost;
-            app.paused = app.away || app.pausedByPlayer;
+            loop.away = event.kind == platform::EventKind::FocusLost;
+            loop.paused = loop.away || loop.pausedByPlayer;
             onActivate(app);
             break;
         case platform::EventKind::KeyDown:
             feedInput(event);
             // Every key-down toggles, the keyboard's auto-repeat included; a key pressed
             // with Alt is a system key, which the hot keys never see.
-            if (event.key == platform::key::P && !event.system && app.hotkeysEnabled) {
+            if (event.key == platform::key::P && !event.system && app.hotkeysEnabled()) {
                 togglePlayerPause(app);
             } else if (event.key == platform::key::F12 && !event.repeat && !event.system &&
-                       !quitMessage) {
+                       !loop.quitPosted) {
                 takeScreenshot(app);
             }
             break;
         case platform::EventKind::TuneEnded: app.replayMusic(); break;
         case platform::EventKind::Resized:
-            app.config.windowWidth = event.width;
-            app.config.windowHeight = event.height;
+            app.config().windowWidth = event.width;
+            app.config().windowHeight = event.height;
             break;
         case platform::EventKind::PadButtonDown:
             feedInput(event);
             // A pad's Start does what P does.
-            if (event.control == platform::PadStart && app.hotkeysEnabled) togglePlayerPause(app);
+            if (event.control == platform::PadStart && app.hotkeysEnabled()) togglePlayerPause(app);
             break;
         case platform::EventKind::KeyUp:
         case platform::EventKind::PadAdded:
@@ -125,10 +125,10 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
     }
 }
 
-bool quitPosted() { return quitMessage; }
+bool quitPosted(const GameApp& app) { return app.loop().quitPosted; }
 
 void onActivate(GameApp& app) {
-    if (app.paused) {
+    if (app.loop().paused) {
         app.pauseMusic();
         unacquireKeyboard();
     } else {
@@ -139,55 +139,58 @@ void onActivate(GameApp& app) {
 }
 
 void shutDown(GameApp& app, const char* message) {
-    app.paused = 1;
+    LoopState& loop = app.loop();
+    loop.paused = 1;
     app.stopSounds();
     app.stopMusic();
     app.keepRankingEntry();
     app.destroyScenes();
     shutdownInput();
-    releaseSurfaces();
-    releaseDisplay();
-    app.directDraw = nullptr;
+    app.display().releaseSurfaces();
+    app.display().releaseDisplay();
     platform::Window& window = app.platform().window();
     window.hide();
     window.showCursor(true);
     if (message) window.showMessage(MessageCaption, message);
-    quitMessage = true;
+    loop.quitPosted = true;
 }
 
 void frameTick(GameApp& app) {
+    LoopState& loop = app.loop();
+    Display& display = app.display();
     refreshTitle(app);
     uint32_t now = app.platform().clock().milliseconds();
-    if (now < app.lastFrameTime) app.lastFrameTime = 0;  // the counter wrapped
-    uint32_t elapsed = now - app.lastFrameTime;
-    if (elapsed < static_cast<uint32_t>(app.frameInterval)) return;
-    app.lastFrameTime = now;
-    if (surfacesLost() && !restoreSurfaces()) {
+    if (now < loop.lastFrameTime) loop.lastFrameTime = 0;  // the counter wrapped
+    uint32_t elapsed = now - loop.lastFrameTime;
+    if (elapsed < static_cast<uint32_t>(loop.frameInterval)) return;
+    loop.lastFrameTime = now;
+    if (display.surfacesLost() && !display.restoreSurfaces()) {
         shutDown(app, "Failed to restore surfaces.");
         return;
     }
     app.step();
     // What was latched for this frame is gone now, whether the scene read it or not.
     endInputFrame();
-    if (app.sceneId == SceneQuit || app.sceneId == SceneQuitAlso) {
-        if (frameObserver) frameObserver->frameDone(app);
+    if (app.sceneId() == SceneQuit || app.sceneId() == SceneQuitAlso) {
+        if (loop.observer) loop.observer->frameDone(app);
         shutDown(app, nullptr);
         return;
     }
-    present();
-    app.frameCount += 1;
-    if (frameObserver) frameObserver->frameDone(app);
+    display.present();
+    loop.frameCount += 1;
+    if (loop.observer) loop.observer->frameDone(app);
 }
 
 // Sleeps until the next frame is due instead of polling the clock. The frame rule counts
 // whole milliseconds, so the wait ends at the start of the millisecond in which the frame
 // is due: every frame then comes exactly 40 counted milliseconds after the last.
-static void waitForNextFrame(GameApp& app, platform::Clock& clock, platform::Window& window) {
+static void waitForNextFrame(const LoopState& loop, platform::Clock& clock,
+                             platform::Window& window) {
     const uint64_t nowUs = clock.microseconds();
     const uint32_t now = static_cast<uint32_t>(nowUs / 1000);
-    if (now < app.lastFrameTime) return;  // the counter wrapped: the next tick runs at once
-    const uint32_t elapsed = now - app.lastFrameTime;
-    const uint32_t interval = static_cast<uint32_t>(app.frameInterval);
+    if (now < loop.lastFrameTime) return;  // the counter wrapped: the next tick runs at once
+    const uint32_t elapsed = now - loop.lastFrameTime;
+    const uint32_t interval = static_cast<uint32_t>(loop.frameInterval);
     if (elapsed >= interval) return;
     const int64_t dueInUs =
         static_cast<int64_t>(interval - elapsed) * 1000 - static_cast<int64_t>(nowUs % 1000);
@@ -195,17 +198,16 @@ static void waitForNextFrame(GameApp& app, platform::Clock& clock, platform::Win
 }
 
 bool startUp(GameApp& app, const RunOptions& options) {
-    quitMessage = false;
-    windowTitle.reset();
+    app.loop().quitPosted = false;
+    app.loop().title.reset();
     platform::Platform& platform = app.platform();
-    app.config = options.config;
-    app.soundEnabled = options.sound;
-    app.musicEnabled = options.music;
+    app.config() = options.config;
+    app.setAudio(options.sound, options.music);
     platform.window().setScaleMode(options.config.scale);
     platform.window().setWindowMode(options.config.fullscreen, options.config.windowWidth,
                                     options.config.windowHeight);
     // The player may go straight to the title.
-    app.sceneId = options.config.showLogo ? SceneLogoStart : SceneTitleStart;
+    app.setSceneId(options.config.showLogo ? SceneLogoStart : SceneTitleStart);
     if (options.seeded)
         seedRandomWith(options.seed);
     else
@@ -220,9 +222,10 @@ bool startUp(GameApp& app, const RunOptions& options) {
 }
 
 int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
-    frameObserver = observer;
+    LoopState& loop = app.loop();
+    loop.observer = observer;
     if (!startUp(app, options)) {
-        frameObserver = nullptr;
+        loop.observer = nullptr;
         return 0;
     }
     platform::Platform& platform = app.platform();
@@ -236,18 +239,18 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
             handleWindowEvent(app, event);
             continue;
         }
-        if (quitMessage) break;
-        if (app.paused) {
+        if (loop.quitPosted) break;
+        if (loop.paused) {
             // Paused, the loop only wakes early to take a notice out of the title.
-            const int untilMs = windowTitle.untilChange(clock.milliseconds());
+            const int untilMs = loop.title.untilChange(clock.milliseconds());
             window.waitEvent(untilMs < 0 ? -1 : static_cast<int64_t>(untilMs) * 1000);
             refreshTitle(app);
             continue;
         }
         frameTick(app);
-        if (quitMessage || app.paused) continue;
-        waitForNextFrame(app, clock, window);
+        if (loop.quitPosted || loop.paused) continue;
+        waitForNextFrame(loop, clock, window);
     }
-    frameObserver = nullptr;
+    loop.observer = nullptr;
     return 0;
 }

@@ -40,4 +40,4 @@ void handleWindowEvent(GameApp& app, const platform::Event& event);
 void frameTick(GameApp& app);
 void onActivate(GameApp& app);
 void shutDown(GameApp& app, const char* message);
-bool quitPosted();
+bool quitPosted(const GameApp& app);

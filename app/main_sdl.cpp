@@ -38,7 +38,7 @@ public:
         log_.add(traceFrameLine(app, frames_, {}, {}));
     }
     void end(int result, const GameApp& app) {
-        if (app.highScores) log_.add(traceLastLine(result, frames_, *app.highScores));
+        log_.add(traceLastLine(result, frames_, app.highScores()));
     }
 
 private:
@@ -105,11 +105,11 @@ int main(int argc, char** argv) {
     signals.setWake([&platform] { platform.wake(); });
     {
         GameApp app(platform);
-        app.settingsStore = &settings;
+        app.setSettingsStore(&settings);
         result = runGame(app, options, tracing ? &trace : nullptr);
         if (tracing) trace.end(result, app);
         messages.clear();
-        settings.saveWindowSize(app.config.windowWidth, app.config.windowHeight, messages);
+        settings.saveWindowSize(app.config().windowWidth, app.config().windowHeight, messages);
         tell(messages);
     }
     signals.setWake(nullptr);

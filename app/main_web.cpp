@@ -63,13 +63,16 @@ struct WebGame {
 
 WebGame* game = nullptr;
 
+// The game has shut down (or was never started): its loop ends.
+bool quitAsked() { return !game->app || quitPosted(*game->app); }
+
 // The table is saved whenever a round changed it, so closing the tab loses nothing.
 void saveRankingIfChanged() {
     if (!game->app) return;
-    std::vector<ScoreRow> now = game->app->highScores->rows();
+    std::vector<ScoreRow> now = game->app->highScores().rows();
     if (now == game->ranking) return;
     game->ranking = now;
-    game->app->highScores->save(GameString(RankingKeyPath));
+    game->app->highScores().save(GameString(RankingKeyPath));
     game->platform.storeChangedFiles();
 }
 
@@ -91,10 +94,10 @@ void handleEvents() {
 // True when a frame ran (the one that quits included).
 bool runFrame() {
     GameApp& app = *game->app;
-    const uint32_t before = app.frameCount;
-    game->platform.advanceClock(static_cast<uint64_t>(app.frameInterval) * 1000);
+    const uint32_t before = app.loop().frameCount;
+    game->platform.advanceClock(static_cast<uint64_t>(app.loop().frameInterval) * 1000);
     frameTick(app);
-    const bool ran = app.frameCount != before || quitPosted();
+    const bool ran = app.loop().frameCount != before || quitAsked();
     if (ran) game->framesRun += 1;
     return ran;
 }
@@ -106,9 +109,9 @@ void realTimeFrame() {
     if (game->accountMs > MaxCatchUpMs) game->accountMs = MaxCatchUpMs;
     game->platform.pollPads();
     handleEvents();
-    const double interval = game->app->frameInterval;
-    while (!quitPosted() && game->accountMs >= interval) {
-        if (game->app->paused) {
+    const double interval = game->app->loop().frameInterval;
+    while (!quitAsked() && game->accountMs >= interval) {
+        if (game->app->loop().paused) {
             game->accountMs = 0;  // no frames are owed for the time spent paused
             break;
         }
@@ -116,7 +119,7 @@ void realTimeFrame() {
         runFrame();
         handleEvents();
     }
-    if (quitPosted()) {
+    if (quitAsked()) {
         finish();
         return;
     }
@@ -239,8 +242,8 @@ EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(const char* scriptText, unsigned 
     game->platform.setLive(false);
     game->platform.restoreStoredFiles();
     game->app = std::make_unique<GameApp>(game->platform);
-    game->app->settingsStore = &game->settings;
-    game->ranking = game->app->highScores->rows();
+    game->app->setSettingsStore(&game->settings);
+    game->ranking = game->app->highScores().rows();
     deliverUpTo(1);
     if (!startUp(*game->app, seededRun(seed, game->settings))) {
         finish();
@@ -262,18 +265,18 @@ EMSCRIPTEN_KEEPALIVE unsigned daubrix_stepped_run_to(unsigned frames) {
     if (!game || !game->app || !game->stepped) return game ? game->framesRun : 0;
     while (!game->ended && game->framesRun < frames) {
         handleEvents();
-        if (quitPosted()) break;
-        if (game->app->paused) {
+        if (quitAsked()) break;
+        if (game->app->loop().paused) {
             deliverWhilePaused();
             continue;
         }
         deliverUpTo(game->framesRun + 1);
         handleEvents();
-        if (quitPosted()) break;
-        if (game->app->paused) continue;
+        if (quitAsked()) break;
+        if (game->app->loop().paused) continue;
         runFrame();
     }
-    if (quitPosted()) finish();
+    if (quitAsked()) finish();
     game->platform.storeChangedFiles();
     return game->framesRun;
 }
@@ -287,7 +290,7 @@ EMSCRIPTEN_KEEPALIVE void daubrix_stepped_close() {
 }
 
 EMSCRIPTEN_KEEPALIVE unsigned daubrix_frames_run() { return game ? game->framesRun : 0; }
-EMSCRIPTEN_KEEPALIVE int daubrix_scene() { return game && game->app ? game->app->sceneId : 0; }
+EMSCRIPTEN_KEEPALIVE int daubrix_scene() { return game && game->app ? game->app->sceneId() : 0; }
 
 // The page is going away (closed, reloaded, left): the name being typed goes into the table
 // as it stands, as when the desktop game is closed, and whatever the table holds is kept.
@@ -304,8 +307,8 @@ EMSCRIPTEN_KEEPALIVE void daubrix_start() {
     game->platform.setLive(true);
     game->platform.restoreStoredFiles();
     game->app = std::make_unique<GameApp>(game->platform);
-    game->app->settingsStore = &game->settings;
-    game->ranking = game->app->highScores->rows();
+    game->app->setSettingsStore(&game->settings);
+    game->ranking = game->app->highScores().rows();
     // The wall clock seeds the random numbers: each game plays differently.
     const unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^
                           static_cast<unsigned>(emscripten_get_now() * 1000.0);

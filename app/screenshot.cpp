@@ -59,12 +59,13 @@ ScreenshotResult saveScreenshot(const platform::Surface& frame, const platform::
     return result;
 }
 
-ScreenshotResult saveShownFrame() {
-    const platform::Surface* frame = getBackBuffer();
+ScreenshotResult saveShownFrame(Display& display) {
+    const platform::Surface* frame = display.getBackBuffer();
     if (!frame) {
         ScreenshotResult result;
         result.error = "no picture";
         return result;
     }
-    return saveScreenshot(*frame, currentPalette(), screenshotFolder(), platform::localTimeNow());
+    return saveScreenshot(*frame, display.currentPalette(), screenshotFolder(),
+                          platform::localTimeNow());
 }

@@ -8,6 +8,8 @@
 #include "platform/platform.h"
 #include "platform/surface.h"
 
+class Display;
+
 // $XDG_PICTURES_DIR/Daubrix (or the pictures folder user-dirs.dirs names), else the
 // folder of the ranking table; empty when there is neither.
 std::string screenshotFolder();
@@ -23,7 +25,7 @@ struct ScreenshotResult {
 
 // The frame last shown (the display's back buffer between frames) into screenshotFolder(),
 // named by the local time now.
-ScreenshotResult saveShownFrame();
+ScreenshotResult saveShownFrame(Display& display);
 
 // Writes the frame into `folder` (made when missing) under the first free name for `when`.
 ScreenshotResult saveScreenshot(const platform::Surface& frame, const platform::Colour* palette,

@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "scene/trace_fields.h"
+
 class GameApp;
 class HighScoreTable;
 
 std::string traceFrameLine(const GameApp& app, unsigned frame, const std::vector<int>& sounds,
                            const std::vector<std::string>& music);
 std::string traceLastLine(int exitCode, unsigned frames, const HighScoreTable& ranking);
-std::string jsonQuote(const std::string& text);

@@ -40,26 +40,26 @@ int main(int argc, char** argv) {
     platform::HeadlessPlatform platform;
     std::unique_ptr<GameApp> app = std::make_unique<GameApp>(platform);
     bootForBench(*app, 3);
-    MatchSettings& s = *app->settings;
+    MatchSettings& s = app->settings();
     while (s.playerKind(0) != COMPUTER) s.cyclePlayerKind(0);
 
     auto frame = [&] {
-        platform.advanceClock(static_cast<uint32_t>(app->frameInterval));
+        platform.advanceClock(static_cast<uint32_t>(app->loop().frameInterval));
         frameTick(*app);
         platform.takeSounds();
         platform.takeMusic();
     };
     auto inPlay = [&] {
-        return app->matchScene && app->sceneId == SceneMatch &&
-               app->matchScene->phase() == PhasePlay;
+        return app->sceneAs<MatchScene>() && app->sceneId() == SceneMatch &&
+               app->sceneAs<MatchScene>()->phase() == PhasePlay;
     };
     auto startPlay = [&] {
-        app->sceneId = SceneMatchStart;
+        app->setSceneId(SceneMatchStart);
         for (int n = 0; n < 200 && !inPlay(); ++n) frame();
     };
 
     uint32_t palette[256];
-    const platform::Colour* colours = currentPalette();
+    const platform::Colour* colours = app->display().currentPalette();
     for (int i = 0; i < 256; ++i)
         palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) |
                      (uint32_t{colours[i].green} << 8) | colours[i].blue;
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         frame();
         play.push_back(microsecondsSince(t0));
         t0 = Clock::now();
-        platform::convertFrame(*getBackBuffer(), palette, screen.get(), 640);
+        platform::convertFrame(*app->display().getBackBuffer(), palette, screen.get(), 640);
         convert.push_back(microsecondsSince(t0));
     }
     std::vector<double> both(play.size());

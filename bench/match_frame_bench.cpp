@@ -25,7 +25,7 @@ struct BenchGame {
     BenchGame() {
         app = std::make_unique<GameApp>(platform);
         bootForBench(*app, 3);
-        MatchSettings& s = *app->settings;
+        MatchSettings& s = app->settings();
         while (s.playerKind(0) != COMPUTER) s.cyclePlayerKind(0);
     }
     ~BenchGame() {
@@ -33,18 +33,18 @@ struct BenchGame {
         app.reset();
     }
     void frame() {
-        platform.advanceClock(static_cast<uint32_t>(app->frameInterval));
+        platform.advanceClock(static_cast<uint32_t>(app->loop().frameInterval));
         frameTick(*app);
         platform.takeSounds();
         platform.takeMusic();
     }
     bool inPlay() const {
-        return app->matchScene && app->sceneId == SceneMatch &&
-               app->matchScene->phase() == PhasePlay;
+        return app->sceneAs<MatchScene>() && app->sceneId() == SceneMatch &&
+               app->sceneAs<MatchScene>()->phase() == PhasePlay;
     }
     // A fresh match run on to the first frame of play.
     void startPlay() {
-        app->sceneId = SceneMatchStart;
+        app->setSceneId(SceneMatchStart);
         for (int n = 0; n < 200 && !inPlay(); ++n) frame();
     }
 };
@@ -69,7 +69,7 @@ void BM_MatchFramePlayAndConvert(benchmark::State& state) {
     BenchGame game;
     game.startPlay();
     uint32_t palette[256];
-    const platform::Colour* colours = currentPalette();
+    const platform::Colour* colours = game.app->display().currentPalette();
     for (int i = 0; i < 256; ++i)
         palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) |
                      (uint32_t{colours[i].green} << 8) | colours[i].blue;
@@ -81,7 +81,7 @@ void BM_MatchFramePlayAndConvert(benchmark::State& state) {
             state.ResumeTiming();
         }
         game.frame();
-        platform::convertFrame(*getBackBuffer(), palette, screen.get(), 640);
+        platform::convertFrame(*game.app->display().getBackBuffer(), palette, screen.get(), 640);
         benchmark::DoNotOptimize(screen[640 * 240 + 320]);
     }
 }

@@ -37,31 +37,31 @@ struct Battle {
         auto app = std::make_unique<GameApp>(platform);
         bootForBench(*app, 3);
         for (int p = 0; p < 4; ++p)
-            while (app->settings->playerKind(p) != COMPUTER) app->settings->cyclePlayerKind(p);
+            while (app->settings().playerKind(p) != COMPUTER) app->settings().cyclePlayerKind(p);
         const auto frame = [&] {
-            platform.advanceClock(static_cast<uint32_t>(app->frameInterval));
+            platform.advanceClock(static_cast<uint32_t>(app->loop().frameInterval));
             frameTick(*app);
             platform.takeSounds();
             platform.takeMusic();
         };
         const auto inPlay = [&] {
-            return app->matchScene && app->sceneId == SceneMatch &&
-                   app->matchScene->phase() == PhasePlay;
+            return app->sceneAs<MatchScene>() && app->sceneId() == SceneMatch &&
+                   app->sceneAs<MatchScene>()->phase() == PhasePlay;
         };
-        app->sceneId = SceneMatchStart;
+        app->setSceneId(SceneMatchStart);
         for (int n = 0; n < 200 && !inPlay(); ++n) frame();
         // Well into the round: trails on the canvas, the painters spread out.
         for (int n = 0; n < 150 && inPlay(); ++n) frame();
         for (int n = 0; n < 80; ++n) {
             frame();
-            const Surface& back = *getBackBuffer();
+            const Surface& back = *app->display().getBackBuffer();
             auto copy = std::make_unique<Surface>(back.width(), back.height());
             for (int y = 0; y < back.height(); ++y)
                 std::memcpy(copy->pixels() + y * copy->pitch(), back.pixels() + y * back.pitch(),
                             static_cast<size_t>(back.width()));
             frames.push_back(std::move(copy));
         }
-        const platform::Colour* colours = currentPalette();
+        const platform::Colour* colours = app->display().currentPalette();
         for (int i = 0; i < 256; ++i)
             palette[i] = 0xFF000000u | (uint32_t{colours[i].red} << 16) |
                          (uint32_t{colours[i].green} << 8) | colours[i].blue;

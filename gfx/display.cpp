@@ -1,74 +1,70 @@
 #include "gfx/display.h"
 
-#include <memory>
-
 #include "gfx/colour_blind_palette.h"
 #include "gfx/resource_bitmap.h"
 
-struct DisplayContext {
-    platform::Window* window = nullptr;
+struct Display::State {
+    platform::Window* window = nullptr;   // null: no device open
     std::unique_ptr<Surface> backBuffer;  // the 640x480 drawing surface
     bool frameOpen = false;               // the window's full-screen picture is open
     bool paletteSet = false;
     int width = 640;
     int height = 480;
-    int bitsPerPixel = 8;
+    platform::Colour paletteEntries[256] = {};
+    // The palette as bitmap 102 gives it, kept so the colour-blind choice can be undone.
+    platform::Colour gameEntries[256] = {};
+    bool colourBlind = false;
+
+    void buildEntries() {
+        for (int i = 0; i < 256; ++i) paletteEntries[i] = gameEntries[i];
+        if (!colourBlind) return;
+        for (const ColourBlindEntry& e : ColourBlindEntries)
+            paletteEntries[e.index] = platform::Colour{e.red, e.green, e.blue};
+    }
+
+    // The palette index nearest to a colour: the exact entry when the palette holds it (the
+    // lowest such index), else the one at the least squared distance, as GDI's SetPixel
+    // picks for an 8-bit surface.
+    uint8_t nearestIndex(ColourRef colour) const {
+        const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
+        int best = 0;
+        int bestDistance = 1 << 30;
+        for (int i = 0; i < 256; ++i) {
+            const int dr = paletteEntries[i].red - r, dg = paletteEntries[i].green - g,
+                      db = paletteEntries[i].blue - b;
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+                if (d == 0) break;
+            }
+        }
+        return static_cast<uint8_t>(best);
+    }
 };
 
-namespace {
+Display::Display() : s_(std::make_unique<State>()) {}
 
-DisplayContext* display = nullptr;
-platform::Colour paletteEntries[256];
-// The palette as bitmap 102 gives it, kept so the colour-blind choice can be undone.
-platform::Colour gameEntries[256];
-bool colourBlind = false;
+Display::~Display() { releaseDisplay(); }
 
-void buildEntries() {
-    for (int i = 0; i < 256; ++i) paletteEntries[i] = gameEntries[i];
-    if (!colourBlind) return;
-    for (const ColourBlindEntry& e : ColourBlindEntries)
-        paletteEntries[e.index] = platform::Colour{e.red, e.green, e.blue};
+bool Display::create(platform::Window* window) {
+    if (s_->window) releaseDisplay();
+    if (!window || !window->openDevice()) return false;
+    s_->window = window;
+    return true;
 }
 
-// The palette index nearest to a colour: the exact entry when the palette holds it (the
-// lowest such index), else the one at the least squared distance, as GDI's SetPixel
-// picks for an 8-bit surface.
-uint8_t nearestIndex(ColourRef colour) {
-    const int r = colour & 0xFF, g = (colour >> 8) & 0xFF, b = (colour >> 16) & 0xFF;
-    int best = 0;
-    int bestDistance = 1 << 30;
-    for (int i = 0; i < 256; ++i) {
-        const int dr = paletteEntries[i].red - r, dg = paletteEntries[i].green - g,
-                  db = paletteEntries[i].blue - b;
-        const int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-            if (d == 0) break;
-        }
-    }
-    return static_cast<uint8_t>(best);
+bool Display::created() const { return s_->window != nullptr; }
+
+bool Display::createSurfaces() {
+    if (!s_->window) return false;
+    if (!s_->window->openFrame(s_->width, s_->height)) return false;
+    s_->frameOpen = true;
+    s_->backBuffer.reset(createOffscreenSurface(s_->width, s_->height));
+    return s_->backBuffer != nullptr;
 }
 
-}  // namespace
-
-DisplayContext* createDisplay(platform::Window* window) {
-    if (display) releaseDisplay();
-    if (!window || !window->openDevice()) return nullptr;
-    display = new DisplayContext;
-    display->window = window;
-    return display;
-}
-
-bool createSurfaces() {
-    if (!display) return false;
-    if (!display->window->openFrame(display->width, display->height)) return false;
-    display->frameOpen = true;
-    display->backBuffer.reset(createOffscreenSurface(display->width, display->height));
-    return display->backBuffer != nullptr;
-}
-
-bool loadPalette(int bitmapId) {
+bool Display::loadPalette(int bitmapId) {
     ResourceBitmap bitmap(bitmapId);
     if (!bitmap.isLoaded()) return false;
     platform::Colour entries[256];
@@ -76,85 +72,82 @@ bool loadPalette(int bitmapId) {
     return createPalette(entries);
 }
 
-bool createPalette(const platform::Colour (&entries)[256]) {
-    if (!display) return false;
-    for (int i = 0; i < 256; ++i) gameEntries[i] = entries[i];
-    buildEntries();
-    display->paletteSet = display->window->setPalette(paletteEntries);
-    return display->paletteSet;
+bool Display::createPalette(const platform::Colour (&entries)[256]) {
+    if (!s_->window) return false;
+    for (int i = 0; i < 256; ++i) s_->gameEntries[i] = entries[i];
+    s_->buildEntries();
+    s_->paletteSet = s_->window->setPalette(s_->paletteEntries);
+    return s_->paletteSet;
 }
 
-bool setColourBlindPalette(bool on) {
-    colourBlind = on;
-    if (!display || !display->paletteSet) return false;
-    buildEntries();
-    display->paletteSet = display->window->setPalette(paletteEntries);
-    return display->paletteSet;
+bool Display::setColourBlindPalette(bool on) {
+    s_->colourBlind = on;
+    if (!s_->window || !s_->paletteSet) return false;
+    s_->buildEntries();
+    s_->paletteSet = s_->window->setPalette(s_->paletteEntries);
+    return s_->paletteSet;
 }
 
-bool colourBlindPalette() { return colourBlind; }
+bool Display::colourBlindPalette() const { return s_->colourBlind; }
 
-bool present() {
-    if (!display || !display->backBuffer || !display->frameOpen) return false;
-    return display->window->present(*display->backBuffer);
+bool Display::present() {
+    if (!s_->window || !s_->backBuffer || !s_->frameOpen) return false;
+    return s_->window->present(*s_->backBuffer);
 }
 
-bool surfacesLost() {
-    if (!display || !display->backBuffer || !display->frameOpen) return true;
-    return display->window->frameLost();
+bool Display::surfacesLost() {
+    if (!s_->window || !s_->backBuffer || !s_->frameOpen) return true;
+    return s_->window->frameLost();
 }
 
-bool restoreSurfaces() {
-    if (!display || !display->frameOpen || !display->backBuffer) return false;
-    if (display->window->frameLost() && !display->window->restoreFrame()) return false;
+bool Display::restoreSurfaces() {
+    if (!s_->window || !s_->frameOpen || !s_->backBuffer) return false;
+    if (s_->window->frameLost() && !s_->window->restoreFrame()) return false;
     return true;
 }
 
-Surface* getBackBuffer() { return display ? display->backBuffer.get() : nullptr; }
+Surface* Display::getBackBuffer() { return s_->window ? s_->backBuffer.get() : nullptr; }
 
-int getDisplayWidth() { return display ? display->width : 0; }
+int Display::getDisplayWidth() const { return s_->window ? s_->width : 0; }
 
-int getDisplayHeight() { return display ? display->height : 0; }
+int Display::getDisplayHeight() const { return s_->window ? s_->height : 0; }
 
-// System-memory surfaces need no device, so this works before the display exists too
-// (tests make sprites without one).
 Surface* createOffscreenSurface(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     return new Surface(width, height);
 }
 
-uint32_t colourMatch(Surface* surface, ColourRef colour) {
+uint32_t Display::colourMatch(Surface* surface, ColourRef colour) const {
     if (!surface || surface->width() <= 0 || surface->height() <= 0) return ClrInvalid;
     // Write the colour into pixel (0, 0), read the value back, put the old pixel back.
     // The pixel is put back as it was, so any blit plan of the surface stays good.
     uint8_t* p = const_cast<uint8_t*>(static_cast<const Surface*>(surface)->pixels());
     if (colour == ClrInvalid) return p[0];
     const uint8_t saved = p[0];
-    p[0] = nearestIndex(colour);
+    p[0] = s_->nearestIndex(colour);
     const uint32_t result = p[0] & 0xFFu;
     p[0] = saved;
     return result;
 }
 
-bool fillRect(Surface* surface, const platform::Rect* rect, ColourRef colour) {
+bool Display::fillRect(Surface* surface, const platform::Rect* rect, ColourRef colour) const {
     if (!surface) return false;
     return surface->fill(rect, static_cast<uint8_t>(colourMatch(surface, colour) & 0xFF));
 }
 
-void releaseSurfaces() {
-    if (!display) return;
-    display->paletteSet = false;
-    display->backBuffer.reset();
-    if (display->frameOpen) display->window->closeFrame();
-    display->frameOpen = false;
+void Display::releaseSurfaces() {
+    if (!s_->window) return;
+    s_->paletteSet = false;
+    s_->backBuffer.reset();
+    if (s_->frameOpen) s_->window->closeFrame();
+    s_->frameOpen = false;
 }
 
-void releaseDisplay() {
-    if (!display) return;
-    if (display->frameOpen) releaseSurfaces();
-    display->window->closeDevice();
-    delete display;
-    display = nullptr;
+void Display::releaseDisplay() {
+    if (!s_->window) return;
+    if (s_->frameOpen) releaseSurfaces();
+    s_->window->closeDevice();
+    s_->window = nullptr;
 }
 
-const platform::Colour* currentPalette() { return paletteEntries; }
+const platform::Colour* Display::currentPalette() const { return s_->paletteEntries; }

@@ -1,8 +1,9 @@
 #include "match/canvas.h"
 
-#include "app/game_app.h"
+#include "gfx/display.h"
+#include "scene/scene_context.h"
 
-Canvas::Canvas(GameApp* owner) : app(owner) {}
+Canvas::Canvas(SceneContext* owner) : app(owner) {}
 
 Canvas::~Canvas() = default;
 
@@ -14,7 +15,7 @@ void Canvas::reset() {
     Surface* s = picture->getSurface();
     // Without a display there is nothing to make the clipper with: stamps are then cut only
     // by the surface itself.
-    if (s == nullptr || app == nullptr || app->directDraw == nullptr) return;
+    if (s == nullptr || app == nullptr || !app->display().created()) return;
     platform::Rect clip;
     clip.left = margins_.left + 4;
     clip.top = margins_.top + 4;

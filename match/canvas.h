@@ -5,7 +5,7 @@
 
 #include "gfx/sprite.h"
 
-class GameApp;
+class SceneContext;
 
 struct CanvasMargins {
     int left = 1, top = 1, right = 1, bottom = 1;
@@ -13,7 +13,7 @@ struct CanvasMargins {
 
 class Canvas {
 public:
-    explicit Canvas(GameApp* app);
+    explicit Canvas(SceneContext* app);
     virtual ~Canvas();
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
@@ -32,7 +32,7 @@ public:
     bool hasClipper() const { return clipped_; }
 
 private:
-    GameApp* app;
+    SceneContext* app;
     std::unique_ptr<Sprite> picture;
     bool clipped_ = false;
     CanvasMargins margins_;

@@ -1,13 +1,13 @@
 #include "match/effect.h"
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
 #include "gfx/direction.h"
 
 void Effect::update() {
     if (alive) ++age;
 }
 
-SpriteEffect::SpriteEffect(GameApp* owner, const BitmapResource& bitmap, int frameDelay, int x,
+SpriteEffect::SpriteEffect(SceneContext* owner, const BitmapResource& bitmap, int frameDelay, int x,
                            int y)
     : Effect(owner), sprite_(std::make_unique<Sprite>(bitmap)) {
     sprite_->setFrameDelay(frameDelay);
@@ -26,21 +26,21 @@ void SpriteEffect::draw(Surface* target) {
     if (alive) sprite_->draw(target);
 }
 
-RingEffect::RingEffect(GameApp* owner, int x, int y)
+RingEffect::RingEffect(SceneContext* owner, int x, int y)
     : SpriteEffect(owner, bitmaps::RingAnimation, 1, x, y) {
     if (app) app->playSound(sounds::ItemAppears);
 }
 
-PuffEffect::PuffEffect(GameApp* owner, int x, int y)
+PuffEffect::PuffEffect(SceneContext* owner, int x, int y)
     : SpriteEffect(owner, bitmaps::PuffAnimation, 0, x, y) {}
 
-SparkleEffect::SparkleEffect(GameApp* owner, int x, int y)
+SparkleEffect::SparkleEffect(SceneContext* owner, int x, int y)
     : SpriteEffect(owner, bitmaps::SparkleAnimation, 1, x, y) {}
 
-RippleEffect::RippleEffect(GameApp* owner, int x, int y)
+RippleEffect::RippleEffect(SceneContext* owner, int x, int y)
     : SpriteEffect(owner, bitmaps::RippleAnimation, 2, x, y) {}
 
-BlastEffect::BlastEffect(GameApp* owner, int x, int y) : Effect(owner), cx(x), cy(y) {}
+BlastEffect::BlastEffect(SceneContext* owner, int x, int y) : Effect(owner), cx(x), cy(y) {}
 
 int BlastEffect::puffCount() const {
     int n = 0;
@@ -83,7 +83,7 @@ void BlastEffect::draw(Surface* target) {
         if (p) p->draw(target);
 }
 
-BurstEffect::BurstEffect(GameApp* owner, int x, int y) : Effect(owner) {
+BurstEffect::BurstEffect(SceneContext* owner, int x, int y) : Effect(owner) {
     static const int headings[5] = {96, 32, 160, 224, -1};
     for (int i = 0; i < 5; ++i) {
         sprites[i] = std::make_unique<Sprite>(bitmaps::SparkleAnimation);

@@ -5,7 +5,7 @@
 
 #include "gfx/sprite.h"
 
-class GameApp;
+class SceneContext;
 
 enum EffectKind {
     EffectRing = 0,     // a new magic item
@@ -18,7 +18,7 @@ enum EffectKind {
 
 class Effect {
 public:
-    explicit Effect(GameApp* owner) : app(owner) {}
+    explicit Effect(SceneContext* owner) : app(owner) {}
     virtual ~Effect() = default;
     Effect(const Effect&) = delete;
     Effect& operator=(const Effect&) = delete;
@@ -29,7 +29,7 @@ public:
     int getAge() const { return age; }
 
 protected:
-    GameApp* app;
+    SceneContext* app;
     int age = 0;
     int alive = 1;
 };
@@ -37,7 +37,7 @@ protected:
 // One animation strip played once, centred where it was spawned.
 class SpriteEffect : public Effect {
 public:
-    SpriteEffect(GameApp* app, const BitmapResource& bitmap, int frameDelay, int x, int y);
+    SpriteEffect(SceneContext* app, const BitmapResource& bitmap, int frameDelay, int x, int y);
     void update() override;
     void draw(Surface* target) override;
     const Sprite& sprite() const { return *sprite_; }
@@ -48,22 +48,22 @@ private:
 
 class RingEffect : public SpriteEffect {  // plays sound 174
 public:
-    RingEffect(GameApp* app, int x, int y);
+    RingEffect(SceneContext* app, int x, int y);
 };
 
 class PuffEffect : public SpriteEffect {
 public:
-    PuffEffect(GameApp* app, int x, int y);
+    PuffEffect(SceneContext* app, int x, int y);
 };
 
 class SparkleEffect : public SpriteEffect {
 public:
-    SparkleEffect(GameApp* app, int x, int y);
+    SparkleEffect(SceneContext* app, int x, int y);
 };
 
 class RippleEffect : public SpriteEffect {
 public:
-    RippleEffect(GameApp* app, int x, int y);
+    RippleEffect(SceneContext* app, int x, int y);
 };
 
 // The rocket's blast: throws two puffs a frame for 40 frames, hissing every fourth;
@@ -71,7 +71,7 @@ public:
 class BlastEffect : public Effect {
 public:
     static constexpr int PuffSlots = 20;
-    BlastEffect(GameApp* app, int x, int y);
+    BlastEffect(SceneContext* app, int x, int y);
     void update() override;
     void draw(Surface* target) override;
     int puffCount() const;
@@ -86,7 +86,7 @@ private:
 // Five sparkles: four fly off along the diagonals, the fifth stays at the centre.
 class BurstEffect : public Effect {
 public:
-    BurstEffect(GameApp* app, int x, int y);
+    BurstEffect(SceneContext* app, int x, int y);
     void update() override;
     void draw(Surface* target) override;
     const Sprite& sprite(int i) const { return *sprites[i]; }

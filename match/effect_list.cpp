@@ -1,6 +1,6 @@
 #include "match/effect_list.h"
 
-EffectList::EffectList(GameApp* owner) : app(owner) {}
+EffectList::EffectList(SceneContext* owner) : app(owner) {}
 
 EffectList::~EffectList() { clear(); }
 

@@ -4,12 +4,12 @@
 
 #include "match/effect.h"
 
-class GameApp;
+class SceneContext;
 
 class EffectList {
 public:
     static constexpr int Slots = 50;
-    explicit EffectList(GameApp* app);
+    explicit EffectList(SceneContext* app);
     virtual ~EffectList();
     EffectList(const EffectList&) = delete;
     EffectList& operator=(const EffectList&) = delete;
@@ -26,6 +26,6 @@ public:
     const Effect* at(int slot) const { return slots[slot].get(); }
 
 private:
-    GameApp* app;
+    SceneContext* app;
     std::unique_ptr<Effect> slots[Slots];
 };

@@ -6,7 +6,7 @@
 #include "menus/match_settings.h"
 
 // The item draws and places itself; it needs nothing of the game beyond its sprites.
-MagicItem::MagicItem(GameApp*)
+MagicItem::MagicItem(SceneContext*)
     : Sprite(bitmaps::MagicItems), mask(std::make_unique<Sprite>(bitmaps::ItemMask)),
       shadow(std::make_unique<Sprite>(bitmaps::ItemShadow)) {}
 

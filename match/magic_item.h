@@ -5,7 +5,7 @@
 
 #include "gfx/sprite.h"
 
-class GameApp;
+class SceneContext;
 class Canvas;
 class Painter;
 
@@ -21,7 +21,7 @@ enum MagicItemType {
 
 class MagicItem : public Sprite {
 public:
-    explicit MagicItem(GameApp* app);
+    explicit MagicItem(SceneContext* app);
     ~MagicItem() override;
 
     void setBounds(const Canvas& canvas);

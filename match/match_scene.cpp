@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_app.h"
+#include "config/game_config.h"
+#include "scene/scene_context.h"
 #include "base/high_score_table.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
@@ -111,7 +112,7 @@ void countColours(const uint8_t* pixels, int pitch, int left, int top, int right
     for (int k = 0; k < 4; ++k) counts[k] = histogram[colours[k]];
 }
 
-MatchScene::MatchScene(GameApp* owner) : app(owner) {
+MatchScene::MatchScene(SceneContext* owner) : app(owner) {
     roundNumber_ = 0;
     itemCollector_ = -1;
     phaseCounter_ = 0;
@@ -131,12 +132,12 @@ MatchScene::MatchScene(GameApp* owner) : app(owner) {
     app->stopMusic();
     app->selectMusic(2);
 
-    nameEntry_->setTarget(getBackBuffer());
+    nameEntry_->setTarget(app->display().getBackBuffer());
     nameEntry_->setPrompt("Enter Your Name  ");
     nameEntry_->setText(GameString(), 15);
     nameEntry_->layout();
 
-    const bool battle = app->settings->isBattleMode() != 0;
+    const bool battle = app->settings().isBattleMode() != 0;
     countdown->centreAt(320, 224);
     go->centreAt(320, 224);
     portrait->centreAt(320, 188);
@@ -162,7 +163,7 @@ MatchScene::MatchScene(GameApp* owner) : app(owner) {
     for (int i = 0; i < 4; ++i) scoreboard_->setPainter(painters[i].get(), i);
     for (int i = 0; i < 4; ++i) {
         if (battle)
-            painters[i]->setKind(app->settings->playerKind(i));
+            painters[i]->setKind(app->settings().playerKind(i));
         else
             painters[i]->setKind(i == 0 ? HUMAN : DISABLED);
     }
@@ -262,7 +263,7 @@ void MatchScene::steerHumans() {
         if (p.kind() != HUMAN) continue;
         // The player's keys (the settings file's). Neither key or both: PLAYER 1's stick
         // steers, and the pad of each of the others.
-        const TurnKeys& keys = app->config.keys[i];
+        const TurnKeys& keys = app->config().keys[i];
         bool left = anyHeld(keys.left), right = anyHeld(keys.right);
         if (left == right) {
             int d = i == 0 ? joyHorizontal(1) : padHorizontal(i);
@@ -296,7 +297,7 @@ void MatchScene::endPlayFrame() {
 void MatchScene::startRound() {
     itemCollector_ = -1;
     roundNumber_ += 1;
-    if (app->settings->isBattleMode()) {
+    if (app->settings().isBattleMode()) {
         for (int i = 0; i < 4; ++i) painters[i]->setHeading(StartHeadings[i]);
         for (auto& p : painters) {
             // One long step puts an active painter 40 pixels out along its diagonal.
@@ -319,7 +320,7 @@ void MatchScene::startRound() {
 }
 
 void MatchScene::countCoverage() {
-    const bool battle = app->settings->isBattleMode() != 0;
+    const bool battle = app->settings().isBattleMode() != 0;
     const int counted = battle ? 4 : 1;
     const Surface* s = canvas_->surface();
     if (s == nullptr || s->pixels() == nullptr) {
@@ -343,7 +344,7 @@ void MatchScene::countCoverage() {
 
 void MatchScene::spawnMagicItem() {
     int n = 4;
-    if (app->settings->isBattleMode()) n = statusBar_->itemsSpawned() < 3 ? 6 : 5;
+    if (app->settings().isBattleMode()) n = statusBar_->itemsSpawned() < 3 ? 6 : 5;
     item->setType(ItemDrawOrder[randomBelow(n)]);
     Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(),
                              painters[3].get()};
@@ -354,8 +355,8 @@ void MatchScene::spawnMagicItem() {
 
 bool MatchScene::checkMatchWon() {
     for (int i = 0; i < 4; ++i) {
-        if (painters[i]->wins() >= app->settings->winsNeeded()) {
-            app->winner = i;
+        if (painters[i]->wins() >= app->settings().winsNeeded()) {
+            app->setWinner(i);
             return true;
         }
     }
@@ -365,25 +366,25 @@ bool MatchScene::checkMatchWon() {
 void MatchScene::leaveClosing() {
     scoreboard_->setPhase(TallyHidden);
     phaseCounter_ = 0;
-    const bool battle = app->settings->isBattleMode() != 0;
+    const bool battle = app->settings().isBattleMode() != 0;
     if (quitRequested_) {
         setPhase(PhaseFinished);
-        app->sceneId = battle ? SceneSetupStart : SceneRankingStart;
+        app->setSceneId(battle ? SceneSetupStart : SceneRankingStart);
         return;
     }
     if (battle) {
         if (checkMatchWon()) {
             setPhase(PhaseFinished);
-            app->sceneId = SceneResultsStart;
+            app->setSceneId(SceneResultsStart);
         } else {
             setPhase(PhaseOpening);
         }
         return;
     }
     const HighScoreEntry probe("Dummy", static_cast<unsigned>(painters[0]->coverage()));
-    if (app->highScores->insertPosition(probe) < 0) {
+    if (app->highScores().insertPosition(probe) < 0) {
         setPhase(PhaseFinished);
-        app->sceneId = SceneRankingStart;
+        app->setSceneId(SceneRankingStart);
         return;
     }
     nameEntry_->open();
@@ -393,7 +394,7 @@ void MatchScene::leaveClosing() {
 void MatchScene::recordRankingEntry() {
     insertTypedEntry();
     setPhase(PhaseFinished);
-    app->sceneId = SceneRankingStart;
+    app->setSceneId(SceneRankingStart);
 }
 
 void MatchScene::recordTypedEntry() {
@@ -406,7 +407,7 @@ void MatchScene::insertTypedEntry() {
     GameString name = nameEntry_->text();
     name.trim(TrimBoth, ' ');
     if (name.length() == 0) name = "KOVRIN";
-    app->highScores->insert(HighScoreEntry(name, static_cast<unsigned>(painters[0]->coverage())));
+    app->highScores().insert(HighScoreEntry(name, static_cast<unsigned>(painters[0]->coverage())));
     // Saved at once: a crash, a lost display or a kill later on keeps the score.
     app->saveRanking();
 }
@@ -427,7 +428,7 @@ void MatchScene::drawDepthSorted(Surface* target) {
 }
 
 void MatchScene::draw() {
-    Surface* back = getBackBuffer();
+    Surface* back = app->display().getBackBuffer();
     bandWipe(back, 100);
     if (phase_ == PhaseFinished) return;
     if (phase_ == PhaseNameEntry) {
@@ -466,7 +467,7 @@ void MatchScene::drawField(Surface* back) {
             go->draw(back);
         }
     } else if (phase_ == PhaseItemGot) {
-        if (app->settings->isBattleMode()) portrait->draw(back);
+        if (app->settings().isBattleMode()) portrait->draw(back);
         itemBanner->draw(back);
     }
 }

@@ -3,12 +3,14 @@
 // shared canvas, round after round, driven through a phase machine one frame at a time.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "gfx/sprite.h"
+#include "scene/scene.h"
 
 class Canvas;
 class EffectList;
-class GameApp;
+class SceneContext;
 class MagicItem;
 class NameEntry;
 class Painter;
@@ -36,14 +38,17 @@ void countColours(const uint8_t* pixels, int pitch, int left, int top, int right
 // so that nearer objects cover farther ones.
 void sortByDepth(Sprite* list[], int n);
 
-class MatchScene {
+class MatchScene : public Scene {
 public:
-    explicit MatchScene(GameApp* app);
-    virtual ~MatchScene();
+    explicit MatchScene(SceneContext* app);
+    ~MatchScene() override;
     MatchScene(const MatchScene&) = delete;
     MatchScene& operator=(const MatchScene&) = delete;
 
-    void step();
+    void step() override;
+    void draw() override;
+    std::string traceFields() const override;
+    void gameEnding() override { recordTypedEntry(); }
     // The game ends while the player types a ranking name: the score is recorded (and saved)
     // with the name typed so far, as if it had been confirmed. Does nothing in other phases.
     void recordTypedEntry();
@@ -83,10 +88,9 @@ private:
     void leaveClosing();
     void recordRankingEntry();
     void insertTypedEntry();
-    void draw();
     void drawField(Surface* back);
 
-    GameApp* app;
+    SceneContext* app;
     int roundNumber_ = 0;
     int itemCollector_ = -1;
     unsigned phaseCounter_ = 0;

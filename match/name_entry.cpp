@@ -1,6 +1,6 @@
 #include "match/name_entry.h"
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/display.h"
 #include "gfx/wipes.h"
@@ -16,7 +16,7 @@ bool accepted(char c) {
 }
 }  // namespace
 
-NameEntry::NameEntry(GameApp* owner) : app(owner) {
+NameEntry::NameEntry(SceneContext* owner) : app(owner) {
     cursor = std::make_unique<Sprite>(bitmaps::NameCursor);
     cursor->setFrameDelay(8);
     inputLeft = std::make_unique<Sprite>(bitmaps::NameFieldLeft);
@@ -45,16 +45,16 @@ void NameEntry::setText(const GameString& text, int maxLength) {
 
 void NameEntry::layout() {
     const int p = static_cast<int>(prompt_.length());
-    x_ = (getDisplayWidth() -
+    x_ = (app->display().getDisplayWidth() -
           (p * frameMiddle->getWidth() + frameRight->getWidth() + frameLeft->getWidth())) /
          2;
-    y_ = (getDisplayHeight() - frameLeft->getHeight()) / 2;
+    y_ = (app->display().getDisplayHeight() - frameLeft->getHeight()) / 2;
 }
 
 void NameEntry::open() {
     state_ = StateTyping;
     flushTypedChars();
-    app->hotkeysEnabled = 0;
+    app->setHotkeysEnabled(false);
 }
 
 void NameEntry::step() {
@@ -67,7 +67,7 @@ void NameEntry::step() {
         if (c[i] == LineFeed) {
             app->playSound(DoneSound);
             state_ = StateDone;
-            app->hotkeysEnabled = 1;
+            app->setHotkeysEnabled(true);
             return;  // whatever followed Return this frame is not the name's
         }
         if (c[i] == Backspace) {

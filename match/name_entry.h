@@ -8,11 +8,11 @@
 #include "gfx/sprite.h"
 
 class BitmapFont;
-class GameApp;
+class SceneContext;
 
 class NameEntry {
 public:
-    explicit NameEntry(GameApp* app);
+    explicit NameEntry(SceneContext* app);
     virtual ~NameEntry();
     NameEntry(const NameEntry&) = delete;
     NameEntry& operator=(const NameEntry&) = delete;
@@ -36,7 +36,7 @@ public:
 
 private:
     enum { StateIdle = 0, StateTyping = 1, StateDone = 2 };
-    GameApp* app;
+    SceneContext* app;
     Surface* target = nullptr;
     std::unique_ptr<Sprite> cursor;
     std::unique_ptr<Sprite> inputLeft, inputMiddle, inputRight;

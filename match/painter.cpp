@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
 #include "gfx/direction.h"
 #include "match/canvas.h"
 #include "match/effect_list.h"
@@ -81,7 +81,8 @@ void wearOwnHandle(Sprite& plain, const Sprite& body, uint8_t colour) {
 }
 }  // namespace
 
-Painter::Painter(GameApp* owner, int bodyId, int dotId, int bigDotId, int splashId, int tumbleId)
+Painter::Painter(SceneContext* owner, int bodyId, int dotId, int bigDotId, int splashId,
+                 int tumbleId)
     : Sprite(bodyId, BodyFrames), app(owner) {
     tumble = std::make_unique<Sprite>(tumbleId, 1);
     frozen = std::make_unique<Sprite>(bitmaps::FrozenBrush);

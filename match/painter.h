@@ -7,7 +7,7 @@
 
 #include "gfx/sprite.h"
 
-class GameApp;
+class SceneContext;
 class Canvas;
 class MagicItem;
 class EffectList;
@@ -34,7 +34,7 @@ struct PainterBounds {
 
 class Painter : public Sprite {
 public:
-    Painter(GameApp* app, int bodyId, int dotId, int bigDotId, int splashId, int tumbleId);
+    Painter(SceneContext* app, int bodyId, int dotId, int bigDotId, int splashId, int tumbleId);
     ~Painter() override;
 
     // Set-up: rivals in ascending index order, then item, effects, canvas, kind.
@@ -88,7 +88,7 @@ public:
     const Sprite& collisionMask() const { return *mask; }
 
 private:
-    GameApp* app;
+    SceneContext* app;
     Painter* rivals[3] = {nullptr, nullptr, nullptr};
     MagicItem* item = nullptr;
     Canvas* canvas = nullptr;

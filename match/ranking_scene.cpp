@@ -1,6 +1,7 @@
 #include "match/ranking_scene.h"
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
+#include "scene/trace_fields.h"
 #include "base/high_score_table.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/display.h"
@@ -17,7 +18,7 @@ const int EntryBack = 1;
 const int RowSpacing = 30;
 }  // namespace
 
-RankingScene::RankingScene(GameApp* owner) : app(owner) {
+RankingScene::RankingScene(SceneContext* owner) : app(owner) {
     entries[EntryStart] = std::make_unique<Sprite>(bitmaps::WordStart);
     entries[EntryBack] = std::make_unique<Sprite>(bitmaps::WordBack);
     title = std::make_unique<Sprite>(bitmaps::WordRanking);
@@ -36,7 +37,7 @@ RankingScene::RankingScene(GameApp* owner) : app(owner) {
     app->selectMusic(1);
     background->setTransparent(0);
     rowPlate->setTransparent(0);
-    Surface* back = getBackBuffer();
+    Surface* back = app->display().getBackBuffer();
     font->setTarget(back);
     rankDigits->setTarget(back);
     rankDigits->setLeadingZeros(0);
@@ -70,13 +71,13 @@ void RankingScene::step() {
     draw();
     frameCounter += 1;
     if (advanceMenuPhase(phase_, phaseCounter_))
-        app->sceneId = cursor_ == EntryStart ? SceneMatchStart : SceneTitleStart;
+        app->setSceneId(cursor_ == EntryStart ? SceneMatchStart : SceneTitleStart);
 }
 
 void RankingScene::close() { startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_); }
 
 void RankingScene::draw() {
-    Surface* back = getBackBuffer();
+    Surface* back = app->display().getBackBuffer();
     drawScrollingPaper(*background, frameCounter, back);
     title->draw(back);
     drawRows();
@@ -89,8 +90,8 @@ void RankingScene::draw() {
 }
 
 void RankingScene::drawRows() {
-    Surface* back = getBackBuffer();
-    const HighScoreTable& table = *app->highScores;
+    Surface* back = app->display().getBackBuffer();
+    const HighScoreTable& table = app->highScores();
     const int y0 = title->getY() + title->getHeight() + 21;
     for (unsigned k = 0; k < table.count(); ++k) {
         const HighScoreEntry& row = table.at(k);
@@ -107,4 +108,8 @@ void RankingScene::drawRows() {
         tinyPercent->setPosition(x + 2, y + 3);
         tinyPercent->draw(back);
     }
+}
+
+std::string RankingScene::traceFields() const {
+    return menuTraceFields(phase_, phaseCounter_, cursor_);
 }

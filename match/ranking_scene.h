@@ -1,18 +1,22 @@
 #pragma once
 // The ranking screen: the table over scrolling paper, START (a ranking match) and BACK.
 #include <memory>
+#include <string>
+
+#include "scene/scene.h"
 
 class BitmapFont;
-class GameApp;
+class SceneContext;
 class NumberDisplay;
 class Sprite;
 
-class RankingScene {
+class RankingScene : public Scene {
 public:
-    explicit RankingScene(GameApp* app);
-    virtual ~RankingScene();
-    void step();
-    void draw();
+    explicit RankingScene(SceneContext* app);
+    ~RankingScene() override;
+    void step() override;
+    void draw() override;
+    std::string traceFields() const override;
     // What the headless trace reports.
     int phase() const { return phase_; }
     unsigned phaseCounter() const { return phaseCounter_; }
@@ -22,7 +26,7 @@ private:
     void close();
     void drawRows();
 
-    GameApp* app;
+    SceneContext* app;
     std::unique_ptr<Sprite> entries[2];  // START, BACK: indexed by cursor
     std::unique_ptr<Sprite> title;
     std::unique_ptr<Sprite> background;

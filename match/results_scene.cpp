@@ -1,6 +1,7 @@
 #include "match/results_scene.h"
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
+#include "scene/trace_fields.h"
 #include "gfx/display.h"
 #include "gfx/sprite.h"
 #include "input/input.h"
@@ -51,7 +52,7 @@ const WinnerLook TeamLooks[2] = {
 };
 }  // namespace
 
-ResultsScene::ResultsScene(GameApp* owner) : app(owner) {
+ResultsScene::ResultsScene(SceneContext* owner) : app(owner) {
     background = std::make_unique<Sprite>(bitmaps::PaperTexture);
     winnerTitle = std::make_unique<Sprite>(bitmaps::WordWinner);
     playerWord = std::make_unique<Sprite>(bitmaps::WordPlayer);
@@ -64,8 +65,8 @@ ResultsScene::ResultsScene(GameApp* owner) : app(owner) {
     background->setTransparent(0);
     winnerTitle->centreAt(320, 45);
 
-    single = app->settings->isSingleBattle() != 0;
-    winner = app->winner;
+    single = app->settings().isSingleBattle() != 0;
+    winner = app->winner();
     if (single)
         winner = winner < 0 || winner > 3 ? 0 : winner;
     else
@@ -120,7 +121,7 @@ void ResultsScene::step() {
             if (phaseCounter_ > 20) {
                 app->stopMusic();
                 app->stopSounds();
-                app->sceneId = SceneSetupStart;
+                app->setSceneId(SceneSetupStart);
             }
             break;
         default: break;
@@ -128,7 +129,7 @@ void ResultsScene::step() {
 }
 
 void ResultsScene::draw() {
-    Surface* back = getBackBuffer();
+    Surface* back = app->display().getBackBuffer();
     drawScrollingPaper(*background, frameCounter, back);
     sunburst_->draw(back);
     if (portraitB_) portraitB_->draw(back);
@@ -148,3 +149,5 @@ void ResultsScene::draw() {
     }
     drawMenuWipe(phase_, phaseCounter_, back);
 }
+
+std::string ResultsScene::traceFields() const { return menuTraceFields(phase_, phaseCounter_, 0); }

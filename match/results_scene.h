@@ -2,16 +2,20 @@
 // The results screen after a battle: the winner's sunburst and portrait(s) over scrolling
 // paper, WINNER! and PLAYER n (or n & m), a voice line, then back to the setup screen.
 #include <memory>
+#include <string>
 
-class GameApp;
+#include "scene/scene.h"
+
+class SceneContext;
 class Sprite;
 
-class ResultsScene {
+class ResultsScene : public Scene {
 public:
-    explicit ResultsScene(GameApp* app);
-    virtual ~ResultsScene();
-    void step();
-    void draw();
+    explicit ResultsScene(SceneContext* app);
+    ~ResultsScene() override;
+    void step() override;
+    void draw() override;
+    std::string traceFields() const override;
     // What the headless trace reports.
     int phase() const { return phase_; }
     unsigned phaseCounter() const { return phaseCounter_; }
@@ -22,7 +26,7 @@ public:
     const Sprite& sunburst() const { return *sunburst_; }
 
 private:
-    GameApp* app;
+    SceneContext* app;
     std::unique_ptr<Sprite> background;
     std::unique_ptr<Sprite> winnerTitle;
     std::unique_ptr<Sprite> playerWord;

@@ -1,6 +1,6 @@
 #include "match/scoreboard.h"
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
 #include "gfx/number_display.h"
 #include "match/painter.h"
 #include "menus/match_settings.h"
@@ -28,7 +28,7 @@ int decideRoundWinner(const int coverage[4], bool battleMode, bool singleBattle)
     return best;
 }
 
-Scoreboard::Scoreboard(GameApp* owner) : app(owner) {
+Scoreboard::Scoreboard(SceneContext* owner) : app(owner) {
     bigDigits = std::make_unique<NumberDisplay>(bitmaps::BigDigits.id);
     hugeDigits = std::make_unique<NumberDisplay>(bitmaps::HugeDigits.id);
     smallDigits = std::make_unique<NumberDisplay>(bitmaps::TinyDigits.id);
@@ -46,7 +46,7 @@ Scoreboard::Scoreboard(GameApp* owner) : app(owner) {
     panel = std::make_unique<Sprite>(bitmaps::TallyPanel);
     title = std::make_unique<Sprite>(bitmaps::ResultTitles);
     teamBracket = std::make_unique<Sprite>(bitmaps::TeamBracket);
-    const MatchSettings& s = *app->settings;
+    const MatchSettings& s = app->settings();
     title->setFrame(!s.isBattleMode() ? 2 : s.isSingleBattle() ? 0 : 1);
 }
 
@@ -64,7 +64,7 @@ void Scoreboard::start() {
     teamShown[0] = teamShown[1] = false;
     countUp_ = 0;
     const int values[4] = {coverage(0), coverage(1), coverage(2), coverage(3)};
-    const MatchSettings& s = *app->settings;
+    const MatchSettings& s = app->settings();
     roundWinner_ = decideRoundWinner(values, s.isBattleMode() != 0, s.isSingleBattle() != 0);
     x_ = 70;
     y_ = PanelStartY;
@@ -105,7 +105,7 @@ void Scoreboard::step() {
 }
 
 void Scoreboard::stepReveal(unsigned c) {
-    const MatchSettings& s = *app->settings;
+    const MatchSettings& s = app->settings();
     if (!s.isBattleMode()) {
         if (c == 11) shown[0] = true;
         if (c >= 12) {
@@ -148,7 +148,7 @@ void Scoreboard::draw(Surface* target) {
     smallDigits->setTarget(target);
     panel->drawAt(x_, y_, target);
     title->drawAt(x_ + panel->getWidth() / 2 - title->getWidth() / 2, y_ + 51, target);
-    const MatchSettings& s = *app->settings;
+    const MatchSettings& s = app->settings();
     if (!s.isBattleMode())
         drawRanking(target);
     else if (s.isSingleBattle())

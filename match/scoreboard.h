@@ -6,7 +6,7 @@
 
 #include "gfx/sprite.h"
 
-class GameApp;
+class SceneContext;
 class NumberDisplay;
 class Painter;
 
@@ -27,7 +27,7 @@ int decideRoundWinner(const int coverage[4], bool battleMode, bool singleBattle)
 
 class Scoreboard {
 public:
-    explicit Scoreboard(GameApp* app);
+    explicit Scoreboard(SceneContext* app);
     virtual ~Scoreboard();
     Scoreboard(const Scoreboard&) = delete;
     Scoreboard& operator=(const Scoreboard&) = delete;
@@ -55,7 +55,7 @@ private:
     int drawTrophies(int x, int y, int wins, Surface* target);
     int coverage(int i) const;
 
-    GameApp* app;
+    SceneContext* app;
     int x_ = 0, y_ = 0;
     int countUp_ = 0;
     unsigned phaseCounter_ = 0;

@@ -1,6 +1,6 @@
 #include "match/status_bar.h"
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
 #include "gfx/number_display.h"
 #include "menus/match_settings.h"
 
@@ -12,7 +12,7 @@ const unsigned FramesPerTick = 110;
 const int Segments = 20;
 }  // namespace
 
-StatusBar::StatusBar(GameApp* owner) : app(owner) {
+StatusBar::StatusBar(SceneContext* owner) : app(owner) {
     segment = std::make_unique<Sprite>(bitmaps::ClockSegment);
     markerSegment = std::make_unique<Sprite>(bitmaps::ItemClockSegment);
     bar = std::make_unique<Sprite>(bitmaps::StatusBar);
@@ -21,7 +21,7 @@ StatusBar::StatusBar(GameApp* owner) : app(owner) {
     bar->setTransparent(0);
     bar->setPosition(0, 448);
     modeLabel->setPosition(507, 456);
-    const MatchSettings& s = *app->settings;
+    const MatchSettings& s = app->settings();
     modeLabel->setFrame(!s.isBattleMode() ? 2 : s.isSingleBattle() ? 0 : 1);
 }
 
@@ -30,7 +30,7 @@ StatusBar::~StatusBar() = default;
 void StatusBar::reset() {
     itemDue_ = false;
     itemsSpawned_ = 0;
-    if (app->settings->isBattleMode()) {
+    if (app->settings().isBattleMode()) {
         timeLeft_ = BattleFrames;
         ticks_ = previousTicks = 0;
     } else {

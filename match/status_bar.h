@@ -5,12 +5,12 @@
 
 #include "gfx/sprite.h"
 
-class GameApp;
+class SceneContext;
 class NumberDisplay;
 
 class StatusBar {
 public:
-    explicit StatusBar(GameApp* app);
+    explicit StatusBar(SceneContext* app);
     virtual ~StatusBar();
     StatusBar(const StatusBar&) = delete;
     StatusBar& operator=(const StatusBar&) = delete;
@@ -26,7 +26,7 @@ public:
     void draw(Surface* target);
 
 private:
-    GameApp* app;
+    SceneContext* app;
     std::unique_ptr<Sprite> segment;
     std::unique_ptr<Sprite> markerSegment;
     std::unique_ptr<Sprite> bar;

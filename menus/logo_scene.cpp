@@ -1,6 +1,6 @@
 #include "menus/logo_scene.h"
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
 #include "gfx/sprite.h"
@@ -12,7 +12,7 @@ const unsigned JingleFrame = 10;
 const unsigned LogoFrames = 190;
 }  // namespace
 
-LogoScene::LogoScene(GameApp* owner) : app(owner) {
+LogoScene::LogoScene(SceneContext* owner) : app(owner) {
     zoom = 1000.0;
     logo = std::make_unique<Sprite>(LogoBitmap);
     frameCounter = 0;
@@ -28,18 +28,21 @@ void LogoScene::step() {
     draw();
     frameCounter += 1;
     if (frameCounter == JingleFrame) app->playSound(LogoJingle);
-    if (frameCounter >= LogoFrames) app->sceneId = SceneTitleStart;
+    if (frameCounter >= LogoFrames) app->setSceneId(SceneTitleStart);
 }
 
 void LogoScene::draw() {
-    Surface* back = getBackBuffer();
+    Surface* back = app->display().getBackBuffer();
     if (frameCounter < JingleFrame) {
-        fillRect(back, nullptr, rgb(0, 0, 0));
+        app->display().fillRect(back, nullptr, rgb(0, 0, 0));
         return;
     }
-    fillRect(back, nullptr, rgb(255, 255, 255));
+    app->display().fillRect(back, nullptr, rgb(255, 255, 255));
     zoom *= 0.9;
     if (zoom < 100.0) zoom = 100.0;
     int percent = roundToInt(zoom);
     logo->drawScaled(back, percent, percent);
 }
+
+// The logo tells the trace nothing of itself.
+std::string LogoScene::traceFields() const { return std::string(); }

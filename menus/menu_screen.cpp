@@ -1,6 +1,6 @@
 #include "menus/menu_screen.h"
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
 #include "gfx/wipes.h"
 #include "input/input.h"
 #include "menus/menu_phase.h"
@@ -10,7 +10,7 @@ namespace {
 const int CursorSound = sounds::CursorTick;
 }
 
-int moveMenuCursor(GameApp* app, int cursor, int lastEntry) {
+int moveMenuCursor(SceneContext* app, int cursor, int lastEntry) {
     if (isKeyPressed(platform::key::Up) || isAnyPadDirectionEntered(8)) {
         app->playSound(CursorSound);
         return cursor == 0 ? lastEntry : cursor - 1;

@@ -2,11 +2,11 @@
 // What the menu screens (title, setup, results, ranking) do alike.
 #include "gfx/sprite.h"
 
-class GameApp;
+class SceneContext;
 
 // Up (or the stick pushed up) chooses the entry above, Down the one below, wrapping from
 // the first to the last and back; up wins when both come in one frame. Each move ticks.
-int moveMenuCursor(GameApp* app, int cursor, int lastEntry);
+int moveMenuCursor(SceneContext* app, int cursor, int lastEntry);
 
 // The paper texture in three copies one above the other, moving up one pixel a frame and
 // joining without a seam.

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
+#include "scene/trace_fields.h"
 #include "config/key_names.h"
 #include "config/settings_store.h"
 #include "gfx/bitmap_font.h"
@@ -92,13 +93,13 @@ void drawArrowsAround(Sprite& left, Sprite& right, int x, int y, int width, Surf
 }
 }  // namespace
 
-OptionsScene::OptionsScene(GameApp* owner) : app(owner) {
+OptionsScene::OptionsScene(SceneContext* owner) : app(owner) {
     background = std::make_unique<Sprite>(bitmaps::PaperTexture);
     leftArrow = std::make_unique<Sprite>(bitmaps::MenuArrowRight);
     rightArrow = std::make_unique<Sprite>(bitmaps::MenuArrowLeft);
     backEntry = std::make_unique<Sprite>(bitmaps::WordBack);
     font = std::make_unique<BitmapFont>();
-    saved = app->settingsStore ? app->settingsStore->stored() : app->config;
+    saved = app->settingsStore() ? app->settingsStore()->stored() : app->config();
     // Tune 1 goes on from the title, so the music volume is heard as it changes.
     app->selectMusic(1);
     background->setTransparent(0);
@@ -107,7 +108,7 @@ OptionsScene::OptionsScene(GameApp* owner) : app(owner) {
     phase_ = MenuFadingIn;
 }
 
-OptionsScene::~OptionsScene() { app->hotkeysEnabled = 1; }
+OptionsScene::~OptionsScene() { app->setHotkeysEnabled(true); }
 
 void OptionsScene::step() {
     if (phase_ == MenuActive) {
@@ -129,7 +130,7 @@ void OptionsScene::step() {
                 } else if (cursor_ <= OptionsKeyLast) {
                     listening_ = true;
                     // P and the pad's Start would pause instead of being refused.
-                    app->hotkeysEnabled = 0;
+                    app->setHotkeysEnabled(false);
                     message_ = "PRESS THE KEY FOR " + std::string(RowLabels[cursor_]);
                 } else {
                     change(+1);
@@ -145,7 +146,7 @@ void OptionsScene::step() {
     }
     draw();
     frameCounter += 1;
-    if (advanceMenuPhase(phase_, phaseCounter_)) app->sceneId = SceneTitleStart;
+    if (advanceMenuPhase(phase_, phaseCounter_)) app->setSceneId(SceneTitleStart);
 }
 
 // The first key pressed this frame is the row's key, unless it is kept for something else
@@ -159,7 +160,7 @@ void OptionsScene::takeKey() {
     if (code == platform::key::Escape || (!code && padBack)) {
         app->playSound(ConfirmSound);
         listening_ = false;
-        app->hotkeysEnabled = 1;
+        app->setHotkeysEnabled(true);
         message_ =
             code ? keyName(code) + " IS KEPT FOR " + upper(keyReservedFor(code)) + " - NOT CHANGED"
                  : "NOT CHANGED";
@@ -170,23 +171,23 @@ void OptionsScene::takeKey() {
         message_ = keyName(code) + " IS KEPT FOR " + upper(use) + " - PRESS ANOTHER";
         return;
     }
-    const int owner = rowOfKey(app->config, code);
+    const int owner = rowOfKey(app->config(), code);
     if (owner >= 0 && owner != cursor_) {
         app->playSound(CursorSound);
         message_ = keyName(code) + " TURNS " + RowLabels[owner] + " - PRESS ANOTHER";
         return;
     }
     app->playSound(ConfirmSound);
-    turnKeys(app->config, cursor_) = {code};
+    turnKeys(app->config(), cursor_) = {code};
     turnKeys(saved, cursor_) = {code};
     listening_ = false;
-    app->hotkeysEnabled = 1;
+    app->setHotkeysEnabled(true);
     message_ = std::string(RowLabels[cursor_]) + " IS " + keyName(code);
     store();
 }
 
 void OptionsScene::change(int direction) {
-    GameConfig& c = app->config;
+    GameConfig& c = app->config();
     switch (cursor_) {
         case OptionsResetKeys: {
             const GameConfig defaults;
@@ -219,7 +220,7 @@ void OptionsScene::change(int direction) {
             break;
         case OptionsColourBlind:
             c.colourBlindPalette = saved.colourBlindPalette = !c.colourBlindPalette;
-            setColourBlindPalette(c.colourBlindPalette);
+            app->display().setColourBlindPalette(c.colourBlindPalette);
             message_.clear();
             break;
         case OptionsLogo:
@@ -233,16 +234,16 @@ void OptionsScene::change(int direction) {
 }
 
 void OptionsScene::store() {
-    if (!app->settingsStore) return;
+    if (!app->settingsStore()) return;
     std::vector<std::string> messages;
-    if (app->settingsStore->save(saved, messages)) return;
+    if (app->settingsStore()->save(saved, messages)) return;
     for (const std::string& m : messages) std::fprintf(stderr, "daubrix: %s\n", m.c_str());
     std::fflush(stderr);
     message_ = "THE SETTINGS FILE COULD NOT BE WRITTEN";
 }
 
 std::string OptionsScene::valueText(int row) const {
-    const GameConfig& c = app->config;
+    const GameConfig& c = app->config();
     if (row <= OptionsKeyLast) {
         if (listening_ && row == cursor_) return "...";
         std::string out;
@@ -261,7 +262,7 @@ std::string OptionsScene::valueText(int row) const {
 }
 
 void OptionsScene::draw() {
-    Surface* back = getBackBuffer();
+    Surface* back = app->display().getBackBuffer();
     drawScrollingPaper(*background, frameCounter, back);
     font->setTarget(back);
     const char* heading = "OPTIONS";
@@ -289,4 +290,25 @@ void OptionsScene::draw() {
         }
     }
     drawMenuWipe(phase_, phaseCounter_, back);
+}
+
+// Whether a key row waits, its line, and the settings the screen shows.
+std::string OptionsScene::traceFields() const {
+    const GameConfig& c = app->config();
+    std::string s = menuTraceFields(phase_, phaseCounter_, cursor_) +
+                    ",\"options\":{\"listening\":" + std::to_string(listening_ ? 1 : 0) +
+                    ",\"message\":" + jsonQuote(message_) + ",\"keys\":[";
+    for (int j = 0; j < 4; ++j)
+        s += (j ? "," : "") + jsonQuote(keyListText(c.keys[j].left)) + "," +
+             jsonQuote(keyListText(c.keys[j].right));
+    const int scale = c.scale == platform::ScaleMode::Integer   ? 1
+                      : c.scale == platform::ScaleMode::Nearest ? 2
+                                                                : 0;
+    s += "],\"music\":" + std::to_string(c.musicVolume) +
+         ",\"effects\":" + std::to_string(c.effectsVolume) +
+         ",\"fullscreen\":" + std::to_string(c.fullscreen ? 1 : 0) +
+         ",\"scale\":" + std::to_string(scale) +
+         ",\"colourBlind\":" + std::to_string(c.colourBlindPalette ? 1 : 0) +
+         ",\"logo\":" + std::to_string(c.showLogo ? 1 : 0) + "}";
+    return s;
 }

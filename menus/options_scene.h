@@ -7,8 +7,9 @@
 #include <string>
 
 #include "config/game_config.h"
+#include "scene/scene.h"
 
-class GameApp;
+class SceneContext;
 class BitmapFont;
 class Sprite;
 
@@ -26,12 +27,13 @@ enum OptionsRow {
     OptionsBack = 15,
 };
 
-class OptionsScene {
+class OptionsScene : public Scene {
 public:
-    explicit OptionsScene(GameApp* app);
-    virtual ~OptionsScene();
-    void step();
-    void draw();
+    explicit OptionsScene(SceneContext* app);
+    ~OptionsScene() override;
+    void step() override;
+    void draw() override;
+    std::string traceFields() const override;
     // What the headless trace reports.
     int phase() const { return phase_; }
     unsigned phaseCounter() const { return phaseCounter_; }
@@ -50,7 +52,7 @@ private:
     void store();
     std::string valueText(int row) const;
 
-    GameApp* app;
+    SceneContext* app;
     std::unique_ptr<Sprite> background;
     std::unique_ptr<Sprite> leftArrow;
     std::unique_ptr<Sprite> rightArrow;

@@ -1,6 +1,7 @@
 #include "menus/setup_scene.h"
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
+#include "scene/trace_fields.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/display.h"
 #include "gfx/sprite.h"
@@ -16,7 +17,7 @@ const int PortraitY = 13;
 const BitmapResource PadMarkBitmap = bitmaps::PadMark;
 }  // namespace
 
-SetupScene::SetupScene(GameApp* owner) : app(owner) {
+SetupScene::SetupScene(SceneContext* owner) : app(owner) {
     background = std::make_unique<Sprite>(bitmaps::PaperTexture);
     leftArrow = std::make_unique<Sprite>(bitmaps::MenuArrowRight);
     rightArrow = std::make_unique<Sprite>(bitmaps::MenuArrowLeft);
@@ -37,7 +38,7 @@ SetupScene::SetupScene(GameApp* owner) : app(owner) {
     backEntry = std::make_unique<Sprite>(bitmaps::WordBack);
     font = std::make_unique<BitmapFont>();
 
-    settings = app->settings.get();
+    settings = &app->settings();
     cursor_ = RowStart;
     frameCounter = phaseCounter_ = 0;
     // Tune 1 goes on without a break when the title played it.
@@ -83,13 +84,13 @@ void SetupScene::step() {
 
 void SetupScene::leave() {
     if (cursor_ == RowBack) {
-        app->sceneId = SceneTitleStart;
+        app->setSceneId(SceneTitleStart);
         return;
     }
     bool anyone = false;
     for (int j = 0; j < 4; ++j) anyone = anyone || settings->playerKind(j) != DISABLED;
     // Nobody to play: the screen starts over, settings as they are.
-    app->sceneId = anyone ? SceneMatchStart : SceneSetupStart;
+    app->setSceneId(anyone ? SceneMatchStart : SceneSetupStart);
 }
 
 const Sprite& SetupScene::valueSprite(int row) const {
@@ -103,7 +104,7 @@ const Sprite& SetupScene::valueSprite(int row) const {
 }
 
 void SetupScene::draw() {
-    Surface* back = getBackBuffer();
+    Surface* back = app->display().getBackBuffer();
     drawScrollingPaper(*background, frameCounter, back);
 
     const bool team = !settings->isSingleBattle();
@@ -119,7 +120,7 @@ void SetupScene::draw() {
         // The player's own keys, one in each bottom corner: the top of the portrait is
         // where the painters wear their marks (the bow, the leaf), its middle their faces.
         Sprite& keys = kind == HUMAN ? *humanKeys : *otherKeys;
-        drawTurnKeyCaps(keys, app->config.keys[j], x + 2,
+        drawTurnKeyCaps(keys, app->config().keys[j], x + 2,
                         x + portraits->getWidth() - keyCapWidth(keys, 1) - 2,
                         PortraitY + portraits->getHeight() - keys.getHeight() - 2, *font, back);
         // The player's pad, when one is given to that player, in the top-right corner,
@@ -174,4 +175,8 @@ void SetupScene::draw() {
         drawMenuArrows(*leftArrow, *rightArrow, s, back);
     }
     drawMenuWipe(phase_, phaseCounter_, back);
+}
+
+std::string SetupScene::traceFields() const {
+    return menuTraceFields(phase_, phaseCounter_, cursor_);
 }

@@ -2,8 +2,11 @@
 // The battle setup screen: the four portraits, WIN MATCH, BATTLE TYPE, PLAYER 1 to 4,
 // START and BACK. Confirm changes the selected row's value.
 #include <memory>
+#include <string>
 
-class GameApp;
+#include "scene/scene.h"
+
+class SceneContext;
 class MatchSettings;
 class BitmapFont;
 class Sprite;
@@ -18,12 +21,13 @@ enum SetupRow {
     RowBack = 7,
 };
 
-class SetupScene {
+class SetupScene : public Scene {
 public:
-    explicit SetupScene(GameApp* app);
-    virtual ~SetupScene();
-    void step();
-    void draw();
+    explicit SetupScene(SceneContext* app);
+    ~SetupScene() override;
+    void step() override;
+    void draw() override;
+    std::string traceFields() const override;
     // What the headless trace reports.
     int phase() const { return phase_; }
     unsigned phaseCounter() const { return phaseCounter_; }
@@ -33,7 +37,7 @@ private:
     void leave();
     const Sprite& valueSprite(int row) const;
 
-    GameApp* app;
+    SceneContext* app;
     std::unique_ptr<Sprite> background;
     std::unique_ptr<Sprite> leftArrow;
     std::unique_ptr<Sprite> rightArrow;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "app/game_app.h"
+#include "scene/scene_context.h"
+#include "scene/trace_fields.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/display.h"
 #include "gfx/sprite.h"
@@ -27,7 +28,7 @@ const char* const OptionsLine = "PRESS O FOR OPTIONS";
 const int OptionsLineY = 450;
 }  // namespace
 
-TitleScene::TitleScene(GameApp* owner) : app(owner) {
+TitleScene::TitleScene(SceneContext* owner) : app(owner) {
     background = std::make_unique<Sprite>(bitmaps::PaperTexture);
     titleLogo = std::make_unique<Sprite>(bitmaps::TitleLettering);
     logoShadow = std::make_unique<Sprite>(bitmaps::TitleLetteringShadow);
@@ -54,7 +55,7 @@ TitleScene::TitleScene(GameApp* owner) : app(owner) {
         c->setSpeed(2.0f);
     }
     // The menu opens on the mode chosen last.
-    cursor_ = app->settings->isBattleMode() ? TitleBattleMode : TitleRankingMode;
+    cursor_ = app->settings().isBattleMode() ? TitleBattleMode : TitleRankingMode;
     for (int i = 0; i < 4; ++i)
         characters[i]->setPosition(CharacterStart[i][0], CharacterStart[i][1]);
     frameCounter = phaseCounter_ = 0;
@@ -94,24 +95,24 @@ void TitleScene::step() {
 
 void TitleScene::leave() {
     if (toOptions) {
-        app->sceneId = SceneOptionsStart;
+        app->setSceneId(SceneOptionsStart);
         return;
     }
     switch (cursor_) {
         case TitleBattleMode:
-            app->settings->setBattleMode(1);
-            app->sceneId = SceneSetupStart;
+            app->settings().setBattleMode(1);
+            app->setSceneId(SceneSetupStart);
             break;
         case TitleRankingMode:
-            app->settings->setBattleMode(0);
-            app->sceneId = SceneRankingStart;
+            app->settings().setBattleMode(0);
+            app->setSceneId(SceneRankingStart);
             break;
-        default: app->sceneId = SceneQuit; break;
+        default: app->setSceneId(SceneQuit); break;
     }
 }
 
 void TitleScene::draw() {
-    Surface* back = getBackBuffer();
+    Surface* back = app->display().getBackBuffer();
     drawScrollingPaper(*background, frameCounter, back);
     for (auto& c : characters) c->draw(back);
     logoShadow->draw(back);
@@ -126,4 +127,8 @@ void TitleScene::draw() {
         drawMenuArrows(*leftArrow, *rightArrow, s, back);
     }
     drawMenuWipe(phase_, phaseCounter_, back);
+}
+
+std::string TitleScene::traceFields() const {
+    return menuTraceFields(phase_, phaseCounter_, cursor_);
 }

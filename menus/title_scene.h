@@ -2,20 +2,24 @@
 // The title menu: scrolling paper, the title lettering, the four characters rising from
 // below and BATTLE MODE, RANKING MODE, EXIT between two blinds wipes.
 #include <memory>
+#include <string>
 
-class GameApp;
+#include "scene/scene.h"
+
+class SceneContext;
 class BitmapFont;
 class Sprite;
 
 // The menu items, top to bottom. Beside them, O (or a pad's Y) opens the options screen.
 enum TitleItem { TitleBattleMode = 0, TitleRankingMode = 1, TitleExit = 2 };
 
-class TitleScene {
+class TitleScene : public Scene {
 public:
-    explicit TitleScene(GameApp* app);
-    virtual ~TitleScene();
-    void step();
-    void draw();
+    explicit TitleScene(SceneContext* app);
+    ~TitleScene() override;
+    void step() override;
+    void draw() override;
+    std::string traceFields() const override;
     // What the headless trace reports.
     int phase() const { return phase_; }
     unsigned phaseCounter() const { return phaseCounter_; }
@@ -24,7 +28,7 @@ public:
 private:
     void leave();
 
-    GameApp* app;
+    SceneContext* app;
     std::unique_ptr<Sprite> background;
     std::unique_ptr<Sprite> titleLogo;
     std::unique_ptr<Sprite> logoShadow;

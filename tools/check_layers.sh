@@ -62,7 +62,55 @@ if [ -n "$hits" ]; then
     status=1
 fi
 
+# The folders' arrows run one way, as CMakeLists.txt declares them: a game folder includes
+# only its own headers and those of the modules it links (directly or through them), the
+# resources' names and the layer's own headers (platform/*.h). The program entries
+# (app/main_*.cpp) belong to the executables, which link everything.
+declare -A links
+while IFS= read -r line; do
+    target=${line%% *}
+    links[$target]=${line#* }
+done < <(sed -nE 's/^target_link_libraries\(([a-z_]+) PUBLIC ([^)]*)\).*/\1 \2/p' CMakeLists.txt)
+reach() {  # every module a module sees, itself included
+    local seen=" $1 " todo=("$1") m d
+    while [ ${#todo[@]} -gt 0 ]; do
+        m=${todo[0]}
+        todo=("${todo[@]:1}")
+        for d in ${links[$m]:-}; do
+            case "$seen" in *" $d "*) ;; *) seen+="$d "; todo+=("$d") ;; esac
+        done
+    done
+    printf '%s\n' "$seen"
+}
+layer_hits=""
+for dir in app base config gfx input audio match menus scene; do
+    [ -d "$dir" ] || continue
+    seen=$(reach "$dir")
+    while IFS= read -r hit; do
+        [ -n "$hit" ] || continue
+        file=${hit%%:*}
+        case "$file" in app/main_*.cpp) continue ;; esac
+        included=$(sed -nE 's/.*#\s*include\s*"([a-z_]+)\/.*/\1/p' <<<"${hit#*:*:}")
+        case "$included" in
+            assets) continue ;;
+            platform)
+                if ! [[ "${hit#*:*:}" =~ \"platform/[a-z_]+\.h\" ]]; then
+                    layer_hits+="$hit (a backend's header: only the executables see those)"$'\n'
+                    continue
+                fi
+                ;;
+        esac
+        case "$seen" in *" $included "*) continue ;; esac
+        layer_hits+="$hit (CMake does not let $dir see $included)"$'\n'
+    done < <(grep -nE '#\s*include\s*"[a-z_]+/' "$dir"/*.cpp "$dir"/*.h 2>/dev/null || true)
+done
+if [ -n "$layer_hits" ]; then
+    echo "an include between the game's folders that CMakeLists.txt does not declare:" >&2
+    printf '%s' "$layer_hits" >&2
+    status=1
+fi
+
 if [ "$status" = 0 ]; then
-    echo "layers: game code includes no SDL and calls no system function past platform/"
+    echo "layers: game code includes no SDL, calls no system function past platform/, and its folders include only what CMake lets them"
 fi
 exit "$status"

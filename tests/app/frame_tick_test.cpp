@@ -21,11 +21,11 @@ TEST(FrameTick, RunsAFrameOnlyOnce40msHavePassed) {
         game.platform().advanceClock(s.advance);
         now += s.advance;
         frameTick(game.app());
-        EXPECT_EQ(game.app().frameCount, s.framesAfter) << "at " << now << " ms";
+        EXPECT_EQ(game.app().loop().frameCount, s.framesAfter) << "at " << now << " ms";
         EXPECT_EQ(game.platform().presentCount(), static_cast<int>(s.framesAfter))
             << "at " << now << " ms";
     }
-    EXPECT_EQ(game.app().lastFrameTime, 220u);
+    EXPECT_EQ(game.app().loop().lastFrameTime, 220u);
 }
 
 TEST(FrameTick, TheLoopSleepsUntilTheNextFrameIsDue) {

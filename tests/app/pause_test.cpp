@@ -56,7 +56,7 @@ TEST(Pause, PAndFocus) {
         bool posted = false, seen = false;
         r.onFrame = [&](unsigned frame) {
             if (frame == 3) {
-                r.app->hotkeysEnabled = c.hotkeys;
+                r.app->setHotkeysEnabled(c.hotkeys);
                 for (const Event& e : c.events) r.platform.postEvent(e);
                 posted = true;
                 framesAtPost = frame;
@@ -67,7 +67,7 @@ TEST(Pause, PAndFocus) {
             if (posted && !seen) {
                 seen = true;
                 firstWaitAfter = timeout;
-                EXPECT_EQ(r.app->paused != 0, c.paused);
+                EXPECT_EQ(r.app->loop().paused != 0, c.paused);
                 EXPECT_EQ(isKeyboardAcquired(), !c.paused);
             }
         };

@@ -25,20 +25,20 @@ struct StartCase {
 };
 
 const StartCase Starts[] = {
-    {SceneLogoStart, "logo", [](GameApp& a) { return a.logoScene != nullptr; },
-     [](GameApp& a) { return a.logoScene->phaseCounter(); }},
-    {SceneTitleStart, "title", [](GameApp& a) { return a.titleScene != nullptr; },
-     [](GameApp& a) { return a.titleScene->phaseCounter(); }},
-    {SceneOptionsStart, "options", [](GameApp& a) { return a.optionsScene != nullptr; },
-     [](GameApp& a) { return a.optionsScene->phaseCounter(); }},
-    {SceneSetupStart, "setup", [](GameApp& a) { return a.setupScene != nullptr; },
-     [](GameApp& a) { return a.setupScene->phaseCounter(); }},
-    {SceneMatchStart, "match", [](GameApp& a) { return a.matchScene != nullptr; },
-     [](GameApp& a) { return a.matchScene->phaseCounter(); }},
-    {SceneResultsStart, "results", [](GameApp& a) { return a.resultsScene != nullptr; },
-     [](GameApp& a) { return a.resultsScene->phaseCounter(); }},
-    {SceneRankingStart, "ranking", [](GameApp& a) { return a.rankingScene != nullptr; },
-     [](GameApp& a) { return a.rankingScene->phaseCounter(); }},
+    {SceneLogoStart, "logo", [](GameApp& a) { return a.sceneAs<LogoScene>() != nullptr; },
+     [](GameApp& a) { return a.sceneAs<LogoScene>()->phaseCounter(); }},
+    {SceneTitleStart, "title", [](GameApp& a) { return a.sceneAs<TitleScene>() != nullptr; },
+     [](GameApp& a) { return a.sceneAs<TitleScene>()->phaseCounter(); }},
+    {SceneOptionsStart, "options", [](GameApp& a) { return a.sceneAs<OptionsScene>() != nullptr; },
+     [](GameApp& a) { return a.sceneAs<OptionsScene>()->phaseCounter(); }},
+    {SceneSetupStart, "setup", [](GameApp& a) { return a.sceneAs<SetupScene>() != nullptr; },
+     [](GameApp& a) { return a.sceneAs<SetupScene>()->phaseCounter(); }},
+    {SceneMatchStart, "match", [](GameApp& a) { return a.sceneAs<MatchScene>() != nullptr; },
+     [](GameApp& a) { return a.sceneAs<MatchScene>()->phaseCounter(); }},
+    {SceneResultsStart, "results", [](GameApp& a) { return a.sceneAs<ResultsScene>() != nullptr; },
+     [](GameApp& a) { return a.sceneAs<ResultsScene>()->phaseCounter(); }},
+    {SceneRankingStart, "ranking", [](GameApp& a) { return a.sceneAs<RankingScene>() != nullptr; },
+     [](GameApp& a) { return a.sceneAs<RankingScene>()->phaseCounter(); }},
 };
 
 }  // namespace
@@ -48,9 +48,9 @@ TEST(SceneMachine, EachStartStateCreatesItsSceneAlone) {
         SCOPED_TRACE(c.name);
         TestGame game;
         game.frames(3);  // the logo is running
-        game.app().sceneId = c.start;
+        game.app().setSceneId(c.start);
         game.frame();
-        EXPECT_EQ(game.app().sceneId, c.start + 1);
+        EXPECT_EQ(game.app().sceneId(), c.start + 1);
         EXPECT_TRUE(c.alive(game.app()));
         EXPECT_EQ(game.app().liveScenes(), 1);
     }
@@ -61,15 +61,15 @@ TEST(SceneMachine, StoringTheRunningScenesStartStateRestartsIt) {
     for (const StartCase& c : Starts) {
         SCOPED_TRACE(c.name);
         TestGame game;
-        game.app().sceneId = c.start;
+        game.app().setSceneId(c.start);
         game.frame();
         unsigned fresh = c.counter(game.app());
         game.frames(5);
-        if (game.app().sceneId != c.start + 1) continue;  // the scene moved on by itself
+        if (game.app().sceneId() != c.start + 1) continue;  // the scene moved on by itself
         ASSERT_NE(c.counter(game.app()), fresh) << "the scene does not count its frames";
-        game.app().sceneId = c.start;
+        game.app().setSceneId(c.start);
         game.frame();
-        EXPECT_EQ(game.app().sceneId, c.start + 1);
+        EXPECT_EQ(game.app().sceneId(), c.start + 1);
         EXPECT_EQ(c.counter(game.app()), fresh);
         EXPECT_EQ(game.app().liveScenes(), 1);
     }
@@ -81,21 +81,21 @@ TEST(SceneMachine, OtherStatesDoNothing) {
         TestGame game;
         game.frames(2);
         game.app().destroyScenes();
-        game.app().sceneId = id;
+        game.app().setSceneId(id);
         game.frames(3);
-        EXPECT_EQ(game.app().sceneId, id);
+        EXPECT_EQ(game.app().sceneId(), id);
         EXPECT_EQ(game.app().liveScenes(), 0);
-        EXPECT_EQ(game.app().frameCount, 5u);  // the frames still ran and were shown
+        EXPECT_EQ(game.app().loop().frameCount, 5u);  // the frames still ran and were shown
     }
 }
 
 TEST(SceneMachine, TheFirstFrameStartsTheLogo) {
     TestGame game;
-    EXPECT_EQ(game.app().sceneId, SceneLogoStart);
+    EXPECT_EQ(game.app().sceneId(), SceneLogoStart);
     EXPECT_EQ(game.app().liveScenes(), 0);
     game.frame();
-    EXPECT_EQ(game.app().sceneId, SceneLogo);
-    EXPECT_NE(game.app().logoScene, nullptr);
+    EXPECT_EQ(game.app().sceneId(), SceneLogo);
+    EXPECT_NE(game.app().sceneAs<LogoScene>(), nullptr);
     EXPECT_EQ(game.app().liveScenes(), 1);
 }
 
@@ -106,7 +106,7 @@ TEST(SceneMachine, AStartFrameShowsABlackScreen) {
                       int(SceneRankingStart)}) {
         SCOPED_TRACE(start);
         TestGame game;
-        game.app().sceneId = SceneTitleStart;
+        game.app().setSceneId(SceneTitleStart);
         game.frames(40);  // the title, its opening wipe over
         auto lit = [&] {
             const std::vector<uint8_t>& p = game.presented().pixels;
@@ -114,7 +114,7 @@ TEST(SceneMachine, AStartFrameShowsABlackScreen) {
         };
         ASSERT_GT(lit(), 0);
         const int presents = game.platform().presentCount();
-        game.app().sceneId = start;
+        game.app().setSceneId(start);
         game.frame();
         EXPECT_EQ(game.platform().presentCount(), presents + 1);
         EXPECT_EQ(lit(), 0);

@@ -243,8 +243,8 @@ TEST(WindowSettings, TheLoopHandsTheSettingsOnAndKeepsAResizedWindow) {
     EXPECT_EQ(r.platform.scaleMode(), platform::ScaleMode::Integer);
     EXPECT_EQ(r.platform.effectsVolume(), 30);
     EXPECT_EQ(r.platform.musicVolume(), 40);
-    EXPECT_EQ(r.app->config.windowWidth, 1000);
-    EXPECT_EQ(r.app->config.windowHeight, 700);
+    EXPECT_EQ(r.app->config().windowWidth, 1000);
+    EXPECT_EQ(r.app->config().windowHeight, 700);
 }
 
 }  // namespace

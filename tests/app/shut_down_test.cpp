@@ -19,13 +19,13 @@ TEST(ShutDown, QuitStatesEndAfterTheFrameWithoutPresenting) {
         game.frames(5);
         ASSERT_EQ(game.app().liveScenes(), 1);
         int presents = game.platform().presentCount();
-        uint32_t counted = game.app().frameCount;
-        game.app().sceneId = quit;
+        uint32_t counted = game.app().loop().frameCount;
+        game.app().setSceneId(quit);
         game.frame();
         EXPECT_EQ(game.platform().presentCount(), presents);
-        EXPECT_EQ(game.app().frameCount, counted);
-        EXPECT_TRUE(quitPosted());
-        EXPECT_TRUE(game.app().paused);
+        EXPECT_EQ(game.app().loop().frameCount, counted);
+        EXPECT_TRUE(quitPosted(game.app()));
+        EXPECT_TRUE(game.app().loop().paused);
         EXPECT_EQ(game.app().liveScenes(), 0);
         EXPECT_TRUE(game.platform().windowHidden());
         EXPECT_TRUE(game.platform().cursorShown());
@@ -39,7 +39,7 @@ TEST(ShutDown, AQuitStateEndsTheLoopWithResultZero) {
     r.onFrame = [&](unsigned frame) {
         if (frame == 4) {
             presentsBefore = r.platform.presentCount();
-            r.app->sceneId = SceneQuit;
+            r.app->setSceneId(SceneQuit);
         }
     };
     EXPECT_EQ(r.run(), 0);

@@ -184,7 +184,7 @@ TEST(TunePath, LooksInTheInstalledFolderNext) {
 class GameMusicTest : public ::testing::Test {
 protected:
     GameMusicTest() : tune1("Music01.mid"), tune2("Music02.mid"), app(machine) {
-        app.window = &machine.window();
+        app.loop().window = &machine.window();
     }
 
     // The loop's answer to the window's end-of-tune event.
@@ -207,7 +207,7 @@ protected:
 
 TEST_F(GameMusicTest, SelectingATuneOpensAndPlaysIt) {
     app.selectMusic(1);
-    EXPECT_EQ(app.currentTune, 1);
+    EXPECT_EQ(app.currentTune(), 1);
     EXPECT_EQ(machine.tunes.take(), (Calls{"close", "close", open(tune1), "play 0"}));
 }
 
@@ -216,7 +216,7 @@ TEST_F(GameMusicTest, SameTuneDoesNothing) {
     machine.tunes.take();
     app.selectMusic(1);
     EXPECT_TRUE(machine.tunes.take().empty());
-    EXPECT_EQ(app.currentTune, 1);
+    EXPECT_EQ(app.currentTune(), 1);
 }
 
 TEST_F(GameMusicTest, UnknownTuneStopsTheMusic) {
@@ -224,7 +224,7 @@ TEST_F(GameMusicTest, UnknownTuneStopsTheMusic) {
         app.selectMusic(2);
         machine.tunes.take();
         app.selectMusic(tune);
-        EXPECT_EQ(app.currentTune, 0) << tune;
+        EXPECT_EQ(app.currentTune(), 0) << tune;
         EXPECT_EQ(machine.tunes.take(), (Calls{"close"})) << tune;
     }
 }
@@ -232,11 +232,11 @@ TEST_F(GameMusicTest, UnknownTuneStopsTheMusic) {
 TEST_F(GameMusicTest, MissingOrUnplayableFileLeavesNoTune) {
     ASSERT_STREQ(tunePath("Music03.mid").text(), "") << "the test needs Music03.mid to be absent";
     app.selectMusic(3);
-    EXPECT_EQ(app.currentTune, 0);
+    EXPECT_EQ(app.currentTune(), 0);
     EXPECT_EQ(machine.tunes.take(), (Calls{"close"}));
     machine.tunes.opens = false;
     app.selectMusic(1);
-    EXPECT_EQ(app.currentTune, 0);
+    EXPECT_EQ(app.currentTune(), 0);
     machine.tunes.take();
     // With no tune, neither the end of one nor a resume sends anything.
     tuneEnds();
@@ -287,7 +287,7 @@ TEST_F(GameMusicTest, WhyThereIsNoMusicIsSaidOnce) {
         std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(said.substr(0, c.said.size()), c.said);
         EXPECT_EQ(said.find('\n'), said.size() - 1) << said;  // one line
-        EXPECT_EQ(fresh.currentTune, 0);
+        EXPECT_EQ(fresh.currentTune(), 0);
         Calls calls = machine.tunes.take();
         ASSERT_GE(calls.size(), c.calls.size());
         for (size_t i = 0; i < c.calls.size(); ++i)
@@ -299,12 +299,12 @@ TEST_F(GameMusicTest, WhyThereIsNoMusicIsSaidOnce) {
 TEST_F(GameMusicTest, WithoutMusicNothingIsOpened) {
     for (bool soundOff : {false, true}) {
         GameApp fresh(machine);
-        (soundOff ? fresh.soundEnabled : fresh.musicEnabled) = false;
+        fresh.setAudio(!soundOff, soundOff);
         testing::internal::CaptureStderr();
         fresh.selectMusic(1);
         fresh.selectMusic(3);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_EQ(fresh.currentTune, 0);
+        EXPECT_EQ(fresh.currentTune(), 0);
         for (const std::string& call : machine.tunes.take()) EXPECT_EQ(call, "close");
     }
 }
@@ -318,7 +318,7 @@ TEST_F(GameMusicTest, PauseAndResumeWithoutATuneSendNothing) {
     app.pauseMusic();
     app.resumeMusic();
     EXPECT_EQ(machine.tunes.take(), (Calls{"stop", "resume"}));
-    EXPECT_EQ(app.currentTune, 2);
+    EXPECT_EQ(app.currentTune(), 2);
 }
 
 TEST_F(GameMusicTest, EndOfTuneReplaysItAndAStopDoesNot) {
@@ -330,14 +330,14 @@ TEST_F(GameMusicTest, EndOfTuneReplaysItAndAStopDoesNot) {
     EXPECT_EQ(machine.tunes.take(), (Calls{"close"}));
     tuneEnds();  // a late end from the closed tune
     EXPECT_TRUE(machine.tunes.take().empty());
-    EXPECT_EQ(app.currentTune, 0);
+    EXPECT_EQ(app.currentTune(), 0);
 }
 
 TEST(GameMusicHeadless, EndOfTuneThroughTheWholeGameReplays) {
     FileBesideExecutable tune("Music01.mid");
     TestGame game;
     game.app().selectMusic(1);
-    ASSERT_EQ(game.app().currentTune, 1);
+    ASSERT_EQ(game.app().currentTune(), 1);
     game.music();
     ASSERT_TRUE(game.platform().endTune());
     game.frame();

@@ -31,7 +31,7 @@ inline std::string snapshot(TestGame& game) {
     }
     uint64_t sum = 1469598103934665603ull;
     for (uint8_t p : game.presented().pixels) sum = (sum ^ p) * 1099511628211ull;
-    return line + " frames " + std::to_string(game.app().frameCount) + " picture " +
+    return line + " frames " + std::to_string(game.app().loop().frameCount) + " picture " +
            std::to_string(sum);
 }
 
@@ -48,7 +48,7 @@ inline std::vector<Row> tableAtNextStart(const std::string& dir) {
     {
         platform::HeadlessPlatform platform;
         GameApp next(platform);
-        rows = rowsOf(*next.highScores);
+        rows = rowsOf(next.highScores());
     }
     platform::setRegistryDirectory("");
     return rows;
@@ -62,7 +62,10 @@ struct Place {
 
 inline bool inMatchPhase(drive::Player& p, TestGame& g, int phase, int limit) {
     return p.until(
-        [&] { return g.app().sceneId == SceneMatch && g.app().matchScene->phase() == phase; },
+        [&] {
+            return g.app().sceneId() == SceneMatch &&
+                   g.app().sceneAs<MatchScene>()->phase() == phase;
+        },
         limit, "match phase " + std::to_string(phase));
 }
 
@@ -70,7 +73,7 @@ inline bool inMatchPhase(drive::Player& p, TestGame& g, int phase, int limit) {
 inline bool toBattle(drive::Player& p, TestGame& g) {
     drive::Battle b;
     return p.toTitle() && p.menuChoose(TitleBattleMode, 3) && p.menuTap(drive::key::Return) &&
-           p.untilScene(SceneSetup, 100) && p.setUpAndStart(b) && g.app().sceneId == SceneMatch;
+           p.untilScene(SceneSetup, 100) && p.setUpAndStart(b) && g.app().sceneId() == SceneMatch;
 }
 
 // A ranking round whose score is sure to enter: the last row is brought down to 0 first.
@@ -78,7 +81,7 @@ inline bool toRankingMatch(drive::Player& p, TestGame& g) {
     if (!(p.toTitle() && p.menuChoose(TitleRankingMode, 3) && p.menuTap(drive::key::Return) &&
           p.untilScene(SceneRanking, 100)))
         return false;
-    g.app().highScores->at(9).setScore(0);
+    g.app().highScores().at(9).setScore(0);
     return p.menuTap(drive::key::Return) && p.untilScene(SceneMatch, 100);
 }
 

@@ -37,7 +37,7 @@ std::vector<std::string> runFrom(const Place& p, bool pause) {
         game.sounds();
         game.platform().focus(false);
         for (int i = 0; i < 50; ++i) game.frame();
-        EXPECT_EQ(game.app().paused, 1);
+        EXPECT_EQ(game.app().loop().paused, 1);
         EXPECT_FALSE(isKeyboardAcquired());
         EXPECT_EQ(faults::snapshot(game), before)
             << "frames ran while the window was in the background";
@@ -52,7 +52,7 @@ std::vector<std::string> runFrom(const Place& p, bool pause) {
         game.frame();
         seen.push_back(faults::snapshot(game));
     }
-    EXPECT_EQ(game.app().paused, 0);
+    EXPECT_EQ(game.app().loop().paused, 0);
     EXPECT_TRUE(isKeyboardAcquired());
     return seen;
 }
@@ -81,17 +81,19 @@ TEST_P(EveryPlace, ClosingTheWindowEndsCleanlyAndKeepsTheTable) {
         platform::setRegistryDirectory(kept.path());
         drive::Player player(game);
         ASSERT_TRUE(p.reach(player, game)) << player.failure();
-        atClose = faults::rowsOf(*game.app().highScores);
-        if (game.app().sceneId == SceneMatch && game.app().matchScene->phase() == PhaseNameEntry) {
+        atClose = faults::rowsOf(game.app().highScores());
+        if (game.app().sceneId() == SceneMatch &&
+            game.app().sceneAs<MatchScene>()->phase() == PhaseNameEntry) {
             const unsigned score =
-                static_cast<unsigned>(game.app().matchScene->painter(0).coverage());
-            atClose = withEntry(atClose, {game.app().matchScene->nameEntry().text().text(), score});
+                static_cast<unsigned>(game.app().sceneAs<MatchScene>()->painter(0).coverage());
+            atClose = withEntry(
+                atClose, {game.app().sceneAs<MatchScene>()->nameEntry().text().text(), score});
         }
-        const uint32_t frames = game.app().frameCount;
+        const uint32_t frames = game.app().loop().frameCount;
 
         game.platform().close();
         for (int i = 0; i < 20; ++i) game.frame();
-        EXPECT_EQ(game.app().frameCount, frames);
+        EXPECT_EQ(game.app().loop().frameCount, frames);
         EXPECT_EQ(game.app().liveScenes(), 0);
         EXPECT_TRUE(game.platform().windowHidden());
         EXPECT_TRUE(game.platform().cursorShown());
@@ -155,11 +157,11 @@ TEST(RankingEntry, ANameBeingTypedIsRecordedAsItStands) {
             }
             game.frame();
             const unsigned score =
-                static_cast<unsigned>(game.app().matchScene->painter(0).coverage());
-            expected = withEntry(faults::rowsOf(*game.app().highScores), {c.name, score});
+                static_cast<unsigned>(game.app().sceneAs<MatchScene>()->painter(0).coverage());
+            expected = withEntry(faults::rowsOf(game.app().highScores()), {c.name, score});
             game.platform().close();
             game.frame();
-            EXPECT_EQ(faults::rowsOf(*game.app().highScores), expected);
+            EXPECT_EQ(faults::rowsOf(game.app().highScores()), expected);
             EXPECT_TRUE(game.platform().messages().empty());
         }
         EXPECT_EQ(faults::tableAtNextStart(kept.path()), expected);
@@ -178,7 +180,7 @@ TEST(RankingEntry, AConfirmedNameIsInTheFileAtOnce) {
     std::mt19937 rng(4);
     ASSERT_TRUE(player.typeName("EVE", rng) && player.untilScene(SceneRanking, 10))
         << player.failure();
-    const std::vector<faults::Row> rows = faults::rowsOf(*game.app().highScores);
+    const std::vector<faults::Row> rows = faults::rowsOf(game.app().highScores());
     EXPECT_EQ(faults::tableAtNextStart(kept.path()), rows);
     bool found = false;
     for (const faults::Row& r : rows) found = found || r.name == "EVE";
@@ -212,7 +214,7 @@ TEST(RankingEntry, AFailedSaveIsSaidAndTheNextTriesAgain) {
 
     EXPECT_TRUE(game.app().saveRanking());
     EXPECT_EQ(game.app().rankingSaveFailure(), "");
-    EXPECT_EQ(faults::tableAtNextStart(kept.path()), faults::rowsOf(*game.app().highScores));
+    EXPECT_EQ(faults::tableAtNextStart(kept.path()), faults::rowsOf(game.app().highScores()));
     platform::setRegistryDirectory(kept.path());
 }
 

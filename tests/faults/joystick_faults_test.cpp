@@ -107,7 +107,7 @@ TEST(DeadJoystick, LeavesTheMenusAlone) {
 TEST(NoJoystick, StickAndButtonsAreNeverRead) {
     auto wild = [](TestGame& g) {
         static const uint32_t xs[] = {0, 65535, 32767, 0};
-        uint32_t n = g.app().frameCount;
+        uint32_t n = g.app().loop().frameCount;
         g.platform().setJoystick(xs[n % 4], xs[(n / 3) % 4], n % 7 == 0 ? 3u : 0u);
     };
     expectSame(watch(withJoystick(false), inPlay, wild, 300),

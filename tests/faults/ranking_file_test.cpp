@@ -35,8 +35,8 @@ TEST_P(DamagedFile, ShowsWhatTheRulesSayAndSavesAWholeTable) {
         // The game loaded its own empty folder (the defaults); loading again from the
         // damaged file is the start-up load on that file.
         platform::setRegistryDirectory(data);
-        game.app().highScores->load(GameString(RankingKeyPath));
-        ASSERT_EQ(faults::rowsOf(*game.app().highScores), c.shown);
+        game.app().highScores().load(GameString(RankingKeyPath));
+        ASSERT_EQ(faults::rowsOf(game.app().highScores()), c.shown);
 
         drive::Player player(game);
         ASSERT_TRUE(player.toTitle() && player.menuChoose(TitleRankingMode, 3) &&
@@ -47,19 +47,21 @@ TEST_P(DamagedFile, ShowsWhatTheRulesSayAndSavesAWholeTable) {
         ASSERT_TRUE(player.menuTap(drive::key::Return) && player.untilScene(SceneMatch, 100))
             << player.failure();
         std::mt19937 rng(2);
-        while (game.app().sceneId == SceneMatch &&
-               game.app().matchScene->phase() != PhaseNameEntry && player.framesRun() < 4000) {
+        while (game.app().sceneId() == SceneMatch &&
+               game.app().sceneAs<MatchScene>()->phase() != PhaseNameEntry &&
+               player.framesRun() < 4000) {
             player.steerRandomly(rng);
             ASSERT_TRUE(player.frame()) << player.failure();
         }
         player.releaseSteering();
-        if (game.app().sceneId == SceneMatch && game.app().matchScene->phase() == PhaseNameEntry) {
+        if (game.app().sceneId() == SceneMatch &&
+            game.app().sceneAs<MatchScene>()->phase() == PhaseNameEntry) {
             ASSERT_TRUE(player.typeName("NEW", rng) && player.untilScene(SceneRanking, 10))
                 << player.failure();
             entered = true;
         }
         ASSERT_TRUE(player.frames(30)) << player.failure();
-        atExit = faults::rowsOf(*game.app().highScores);
+        atExit = faults::rowsOf(game.app().highScores());
         ASSERT_TRUE(player.menuTap(drive::key::Escape) && player.untilScene(SceneTitle, 100))
             << player.failure();
         ASSERT_TRUE(player.menuChoose(TitleExit, 3) && player.menuTap(drive::key::Return) &&

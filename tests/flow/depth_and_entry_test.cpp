@@ -107,11 +107,11 @@ TEST_F(NameEntryTest, EditingRules) {
     for (const Case& c : cases) {
         entry->setText(GameString(), 15);
         entry->open();
-        EXPECT_EQ(game.app().hotkeysEnabled, 0) << c.what;
+        EXPECT_EQ(game.app().hotkeysEnabled(), 0) << c.what;
         for (const auto& keys : c.frames) typeAndStep(keys);
         EXPECT_EQ(text(), c.text) << c.what;
         EXPECT_EQ(entry->isDone(), c.done) << c.what;
-        EXPECT_EQ(game.app().hotkeysEnabled, c.done ? 1 : 0) << c.what;
+        EXPECT_EQ(game.app().hotkeysEnabled(), c.done ? 1 : 0) << c.what;
         // A finished entry takes nothing more.
         typeAndStep({k::W});
         if (c.done) {

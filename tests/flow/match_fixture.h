@@ -29,13 +29,15 @@ inline void applySetup(MatchSettings& s, const MatchSetup& m) {
 class MatchGame {
 public:
     explicit MatchGame(const MatchSetup& setup = MatchSetup(), unsigned seed = 1) : game(seed) {
-        applySetup(*game.app().settings, setup);
-        game.app().sceneId = SceneMatchStart;
+        applySetup(game.app().settings(), setup);
+        game.app().setSceneId(SceneMatchStart);
         game.frame();  // creates the scene; the next frame is its first step
         game.sounds();
     }
-    MatchScene& scene() { return *game.app().matchScene; }
-    bool inMatch() { return game.app().sceneId == SceneMatch && game.app().matchScene; }
+    MatchScene& scene() { return *game.app().sceneAs<MatchScene>(); }
+    bool inMatch() {
+        return game.app().sceneId() == SceneMatch && game.app().sceneAs<MatchScene>();
+    }
     // Frames until the match is in `phase`, at most `limit`; the number run, or -1.
     int runUntilPhase(int phase, int limit = 20000) {
         for (int n = 0; n <= limit; ++n) {

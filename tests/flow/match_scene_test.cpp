@@ -124,7 +124,7 @@ TEST(MatchFlow, EscapeOutsidePlayDoesNothing) {
     EXPECT_EQ(m.scene().phase(), PhaseTally);
     ASSERT_GE(m.runUntilPhase(PhaseClosing), 0);
     m.game.frames(21);
-    EXPECT_NE(m.game.app().sceneId, SceneSetupStart);
+    EXPECT_NE(m.game.app().sceneId(), SceneSetupStart);
 }
 
 TEST(MatchFlow, EscapeDuringPlayLeavesWithoutRecording) {
@@ -137,7 +137,7 @@ TEST(MatchFlow, EscapeDuringPlayLeavesWithoutRecording) {
         s.battle = c.battle;
         s.kinds = {{HUMAN, COMPUTER, COMPUTER, COMPUTER}};
         MatchGame m(s);
-        HighScoreTable& table = *m.game.app().highScores;
+        HighScoreTable& table = m.game.app().highScores();
         // A table every score enters, so a recorded row would show.
         for (unsigned i = 0; i < table.count(); ++i) table.at(i).setScore(0);
         ASSERT_GE(m.runUntilPhase(PhasePlay), 0);
@@ -149,9 +149,9 @@ TEST(MatchFlow, EscapeDuringPlayLeavesWithoutRecording) {
         EXPECT_EQ(m.scene().phase(), PhaseClosing);
         EXPECT_TRUE(m.scene().quitRequested());
         m.game.frames(20);
-        EXPECT_EQ(m.game.app().sceneId, SceneMatch);
+        EXPECT_EQ(m.game.app().sceneId(), SceneMatch);
         m.game.frame();
-        EXPECT_EQ(m.game.app().sceneId, c.next);
+        EXPECT_EQ(m.game.app().sceneId(), c.next);
         EXPECT_EQ(m.scene().phase(), PhaseFinished);
         for (unsigned i = 0; i < table.count(); ++i) EXPECT_EQ(table.at(i).score(), 0u);
     }
@@ -234,11 +234,11 @@ TEST(MatchFlow, KeysFromTheSettingsFileSteer) {
         TestGame game(1, options);
         MatchSetup s;
         s.kinds = {{HUMAN, HUMAN, HUMAN, HUMAN}};
-        applySetup(*game.app().settings, s);
-        game.app().config = config;
-        game.app().sceneId = SceneMatchStart;
+        applySetup(game.app().settings(), s);
+        game.app().config() = config;
+        game.app().setSceneId(SceneMatchStart);
         for (int f = 0; f < 1 + 21 + 80; ++f) game.frame();
-        MatchScene& scene = *game.app().matchScene;
+        MatchScene& scene = *game.app().sceneAs<MatchScene>();
         ASSERT_EQ(scene.phase(), PhasePlay);
         int before[4];
         for (int i = 0; i < 4; ++i) before[i] = scene.painter(i).getHeading();
@@ -257,10 +257,10 @@ TEST(MatchFlow, TheStickSteersPinkWhenBothArrowsAreHeld) {
     MatchSetup s;
     s.kinds = {{HUMAN, DISABLED, DISABLED, DISABLED}};
     TestGame game(1, options);
-    applySetup(*game.app().settings, s);
-    game.app().sceneId = SceneMatchStart;
+    applySetup(game.app().settings(), s);
+    game.app().setSceneId(SceneMatchStart);
     for (int f = 0; f < 1 + 21 + 80; ++f) game.frame();
-    MatchScene& scene = *game.app().matchScene;
+    MatchScene& scene = *game.app().sceneAs<MatchScene>();
     ASSERT_EQ(scene.phase(), PhasePlay);
     const int before = scene.painter(0).getHeading();
     game.platform().setJoystick(0, 32768, 0);  // pushed fully left
@@ -370,7 +370,7 @@ TEST(MatchFlow, TheFirstRoundWithAWinnerEndsAMatchToOneWin) {
             MatchGame m(s, seed);
             std::vector<int> winners;
             int rounds = 0;
-            while (m.inMatch() && m.game.app().sceneId == SceneMatch) {
+            while (m.inMatch() && m.game.app().sceneId() == SceneMatch) {
                 const int before = m.scene().phase();
                 m.game.frame();
                 if (before == PhaseTally && m.scene().phase() == PhaseClosing) {
@@ -379,12 +379,12 @@ TEST(MatchFlow, TheFirstRoundWithAWinnerEndsAMatchToOneWin) {
                     EXPECT_EQ(m.scene().statusBar().round(), rounds);
                 }
             }
-            EXPECT_EQ(m.game.app().sceneId, SceneResultsStart);
+            EXPECT_EQ(m.game.app().sceneId(), SceneResultsStart);
             ASSERT_FALSE(winners.empty());
             // Drawn rounds count as rounds and credit nobody; the first win ends it.
             EXPECT_EQ(static_cast<int>(winners.size()), rounds);
             for (size_t r = 0; r + 1 < winners.size(); ++r) EXPECT_EQ(winners[r], -1);
-            EXPECT_EQ(m.game.app().winner, winners.back());
+            EXPECT_EQ(m.game.app().winner(), winners.back());
             if (!single) {
                 EXPECT_TRUE(winners.back() == 0 || winners.back() == 2) << winners.back();
             }

@@ -17,14 +17,14 @@ struct ResultsGame {
     ResultsGame(bool single, int winner) {
         MatchSetup s;
         s.single = single;
-        applySetup(*game.app().settings, s);
-        game.app().winner = winner;
-        game.app().sceneId = SceneResultsStart;
+        applySetup(game.app().settings(), s);
+        game.app().setWinner(winner);
+        game.app().setSceneId(SceneResultsStart);
         game.frame();
         game.sounds();
         game.music();
     }
-    ResultsScene& scene() { return *game.app().resultsScene; }
+    ResultsScene& scene() { return *game.app().sceneAs<ResultsScene>(); }
     // Sounds heard in each of the next n frames, as (frame of MenuActive, id).
     std::vector<std::pair<int, int>> listen(int n) {
         std::vector<std::pair<int, int>> heard;
@@ -93,9 +93,9 @@ TEST(ResultsScene, LeavingStopsMusicAndSoundsForTheSetupScreen) {
         r.game.music();
         std::vector<std::pair<int, int>> heard = r.listen(20);
         EXPECT_TRUE(heard.empty()) << "the timed sounds never come after an early confirm";
-        EXPECT_EQ(r.game.app().sceneId, SceneResults);
+        EXPECT_EQ(r.game.app().sceneId(), SceneResults);
         r.game.frame();
-        EXPECT_EQ(r.game.app().sceneId, SceneSetupStart);
+        EXPECT_EQ(r.game.app().sceneId(), SceneSetupStart);
         const std::vector<std::string> music = r.game.music();
         EXPECT_NE(std::find(music.begin(), music.end(), "close"), music.end());
     }

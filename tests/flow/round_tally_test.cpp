@@ -61,7 +61,7 @@ TEST(RoundDecision, RankingAlwaysPainterZero) {
 class TallyTest : public ::testing::Test {
 protected:
     void build(const MatchSetup& setup) {
-        applySetup(*game.app().settings, setup);
+        applySetup(game.app().settings(), setup);
         board = std::make_unique<Scoreboard>(&game.app());
         const int bodies[4][5] = {
             {bitmaps::PinkBrush.id, bitmaps::PinkDot.id, bitmaps::PinkBigDot.id,
@@ -273,7 +273,7 @@ TEST(RoundClock, ItemTimesInBothModes) {
         TestGame game;
         MatchSetup s;
         s.battle = c.battle;
-        applySetup(*game.app().settings, s);
+        applySetup(game.app().settings(), s);
         StatusBar bar(&game.app());
         bar.reset();
         EXPECT_EQ(bar.timeLeft(), c.length);
@@ -290,7 +290,7 @@ TEST(RoundClock, ItemTimesInBothModes) {
 
 TEST(RoundClock, SegmentsUsedOneEvery110Ticks) {
     TestGame game;
-    applySetup(*game.app().settings, MatchSetup());
+    applySetup(game.app().settings(), MatchSetup());
     StatusBar bar(&game.app());
     bar.reset();
     bar.tick();
@@ -321,7 +321,7 @@ TEST(RoundClock, TheBarShowsSegmentsRoundAndMode) {
         MatchSetup s;
         s.battle = c.battle;
         s.single = c.single;
-        applySetup(*game.app().settings, s);
+        applySetup(game.app().settings(), s);
         StatusBar bar(&game.app());
         bar.reset();
         bar.setRound(c.round);

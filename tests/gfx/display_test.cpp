@@ -1,4 +1,4 @@
-// The display context over a fake window: each step's failure, the palette, present,
+// The display over a fake window: each step's failure, the palette, present,
 // loss and restore, releases in any order.
 #include <gtest/gtest.h>
 
@@ -82,53 +82,53 @@ class DisplayTest : public ::testing::Test {
 protected:
     void SetUp() override { res.addRaw(platform::ResourceType::Bitmap, 102, paletteBitmap()); }
     void TearDown() override {
-        releaseSurfaces();
-        releaseDisplay();
+        display.releaseSurfaces();
+        display.releaseDisplay();
     }
     FixtureResources res;
     FakeWindow window;
+    Display display;  // after the window, which it closes when it goes
 };
 
 }  // namespace
 
 TEST_F(DisplayTest, NoContext) {
-    EXPECT_EQ(getBackBuffer(), nullptr);
-    EXPECT_EQ(getDisplayWidth(), 0);
-    EXPECT_EQ(getDisplayHeight(), 0);
-    EXPECT_FALSE(createSurfaces());
-    EXPECT_FALSE(loadPalette(102));
-    EXPECT_FALSE(present());
-    EXPECT_TRUE(surfacesLost());
-    EXPECT_FALSE(restoreSurfaces());
-    releaseSurfaces();
-    releaseDisplay();
-    releaseDisplay();
+    EXPECT_EQ(display.getBackBuffer(), nullptr);
+    EXPECT_EQ(display.getDisplayWidth(), 0);
+    EXPECT_EQ(display.getDisplayHeight(), 0);
+    EXPECT_FALSE(display.createSurfaces());
+    EXPECT_FALSE(display.loadPalette(102));
+    EXPECT_FALSE(display.present());
+    EXPECT_TRUE(display.surfacesLost());
+    EXPECT_FALSE(display.restoreSurfaces());
+    display.releaseSurfaces();
+    display.releaseDisplay();
+    display.releaseDisplay();
     EXPECT_TRUE(window.calls.empty());
 }
 
 TEST_F(DisplayTest, StartUpInOrder) {
-    DisplayContext* d = createDisplay(&window);
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(getDisplayWidth(), 640);
-    EXPECT_EQ(getDisplayHeight(), 480);
-    EXPECT_EQ(getBackBuffer(), nullptr);
-    ASSERT_TRUE(createSurfaces());
+    ASSERT_TRUE(display.create(&window));
+    EXPECT_EQ(display.getDisplayWidth(), 640);
+    EXPECT_EQ(display.getDisplayHeight(), 480);
+    EXPECT_EQ(display.getBackBuffer(), nullptr);
+    ASSERT_TRUE(display.createSurfaces());
     EXPECT_EQ(window.frameWidth, 640);
     EXPECT_EQ(window.frameHeight, 480);
-    ASSERT_NE(getBackBuffer(), nullptr);
-    EXPECT_EQ(getBackBuffer()->width(), 640);
-    EXPECT_EQ(getBackBuffer()->height(), 480);
-    ASSERT_TRUE(loadPalette(102));
+    ASSERT_NE(display.getBackBuffer(), nullptr);
+    EXPECT_EQ(display.getBackBuffer()->width(), 640);
+    EXPECT_EQ(display.getBackBuffer()->height(), 480);
+    ASSERT_TRUE(display.loadPalette(102));
     EXPECT_EQ(window.palette[10].red, 10);
     EXPECT_EQ(window.palette[10].green, 245);
     EXPECT_EQ(window.palette[10].blue, 5);
-    EXPECT_EQ(currentPalette()[10].red, 10);
-    EXPECT_TRUE(present());
-    EXPECT_EQ(window.presented, getBackBuffer());
-    EXPECT_FALSE(surfacesLost());
-    releaseSurfaces();
-    EXPECT_EQ(getBackBuffer(), nullptr);
-    releaseDisplay();
+    EXPECT_EQ(display.currentPalette()[10].red, 10);
+    EXPECT_TRUE(display.present());
+    EXPECT_EQ(window.presented, display.getBackBuffer());
+    EXPECT_FALSE(display.surfacesLost());
+    display.releaseSurfaces();
+    EXPECT_EQ(display.getBackBuffer(), nullptr);
+    display.releaseDisplay();
     EXPECT_EQ((window.calls), (std::vector<std::string>{"openDevice", "openFrame", "setPalette",
                                                         "present", "closeFrame", "closeDevice"}));
 }
@@ -136,16 +136,16 @@ TEST_F(DisplayTest, StartUpInOrder) {
 // The colour-blind choice changes exactly the entries of its table, in the window too,
 // before or after the palette is loaded, and going back gives bitmap 102's table again.
 TEST_F(DisplayTest, ColourBlindPaletteChangesItsEntriesOnly) {
-    ASSERT_NE(createDisplay(&window), nullptr);
-    ASSERT_TRUE(createSurfaces());
-    ASSERT_TRUE(loadPalette(102));
-    std::vector<platform::Colour> game(currentPalette(), currentPalette() + 256);
+    ASSERT_TRUE(display.create(&window));
+    ASSERT_TRUE(display.createSurfaces());
+    ASSERT_TRUE(display.loadPalette(102));
+    std::vector<platform::Colour> game(display.currentPalette(), display.currentPalette() + 256);
     bool changed[256] = {};
     for (const ColourBlindEntry& e : ColourBlindEntries) changed[e.index] = true;
     ASSERT_TRUE(changed[192] && changed[23] && changed[203] && changed[65]);  // the paints
 
-    ASSERT_TRUE(setColourBlindPalette(true));
-    EXPECT_TRUE(colourBlindPalette());
+    ASSERT_TRUE(display.setColourBlindPalette(true));
+    EXPECT_TRUE(display.colourBlindPalette());
     for (const ColourBlindEntry& e : ColourBlindEntries) {
         EXPECT_EQ(window.palette[e.index].red, e.red) << int(e.index);
         EXPECT_EQ(window.palette[e.index].green, e.green) << int(e.index);
@@ -153,95 +153,95 @@ TEST_F(DisplayTest, ColourBlindPaletteChangesItsEntriesOnly) {
     }
     for (int i = 0; i < 256; ++i)
         if (!changed[i]) {
-            EXPECT_EQ(currentPalette()[i].red, game[i].red) << i;
+            EXPECT_EQ(display.currentPalette()[i].red, game[i].red) << i;
         }
 
-    ASSERT_TRUE(setColourBlindPalette(false));
+    ASSERT_TRUE(display.setColourBlindPalette(false));
     for (int i = 0; i < 256; ++i) {
         EXPECT_EQ(window.palette[i].red, game[i].red) << i;
         EXPECT_EQ(window.palette[i].green, game[i].green) << i;
         EXPECT_EQ(window.palette[i].blue, game[i].blue) << i;
     }
     // Chosen before the palette is loaded, it is there from the first setPalette on.
-    setColourBlindPalette(true);
-    ASSERT_TRUE(loadPalette(102));
+    display.setColourBlindPalette(true);
+    ASSERT_TRUE(display.loadPalette(102));
     for (const ColourBlindEntry& e : ColourBlindEntries)
         if (e.index == 65) {
             EXPECT_EQ(window.palette[65].green, e.green);
         }
-    setColourBlindPalette(false);
+    display.setColourBlindPalette(false);
 }
 
 TEST_F(DisplayTest, EachStepFails) {
     window.deviceOk = false;
-    EXPECT_EQ(createDisplay(&window), nullptr);
-    EXPECT_EQ(getDisplayWidth(), 0);
-    EXPECT_FALSE(createSurfaces());
+    EXPECT_FALSE(display.create(&window));
+    EXPECT_EQ(display.getDisplayWidth(), 0);
+    EXPECT_FALSE(display.createSurfaces());
 
     window.deviceOk = true;
     window.frameOk = false;
-    ASSERT_NE(createDisplay(&window), nullptr);
-    EXPECT_FALSE(createSurfaces());
-    EXPECT_EQ(getBackBuffer(), nullptr);
-    EXPECT_FALSE(present());
-    releaseSurfaces();  // harmless: nothing was opened
-    releaseDisplay();
+    ASSERT_TRUE(display.create(&window));
+    EXPECT_FALSE(display.createSurfaces());
+    EXPECT_EQ(display.getBackBuffer(), nullptr);
+    EXPECT_FALSE(display.present());
+    display.releaseSurfaces();  // harmless: nothing was opened
+    display.releaseDisplay();
 
     window.frameOk = true;
     window.paletteOk = false;
-    ASSERT_NE(createDisplay(&window), nullptr);
-    ASSERT_TRUE(createSurfaces());
-    EXPECT_FALSE(loadPalette(102));
+    ASSERT_TRUE(display.create(&window));
+    ASSERT_TRUE(display.createSurfaces());
+    EXPECT_FALSE(display.loadPalette(102));
     platform::Colour entries[256] = {};
-    EXPECT_FALSE(createPalette(entries));
+    EXPECT_FALSE(display.createPalette(entries));
     window.paletteOk = true;
-    EXPECT_FALSE(loadPalette(4242));  // no such bitmap
-    EXPECT_TRUE(createPalette(entries));
+    EXPECT_FALSE(display.loadPalette(4242));  // no such bitmap
+    EXPECT_TRUE(display.createPalette(entries));
 
     window.presentOk = false;
-    EXPECT_FALSE(present());
+    EXPECT_FALSE(display.present());
 }
 
 TEST_F(DisplayTest, LostAndRestored) {
-    ASSERT_NE(createDisplay(&window), nullptr);
-    ASSERT_TRUE(createSurfaces());
+    ASSERT_TRUE(display.create(&window));
+    ASSERT_TRUE(display.createSurfaces());
     window.lost = true;
-    EXPECT_TRUE(surfacesLost());
-    EXPECT_TRUE(restoreSurfaces());
-    EXPECT_FALSE(surfacesLost());
+    EXPECT_TRUE(display.surfacesLost());
+    EXPECT_TRUE(display.restoreSurfaces());
+    EXPECT_FALSE(display.surfacesLost());
     window.lost = true;
     window.restoreOk = false;
-    EXPECT_FALSE(restoreSurfaces());
+    EXPECT_FALSE(display.restoreSurfaces());
     window.calls.clear();
     window.lost = false;
-    EXPECT_TRUE(restoreSurfaces());  // nothing lost: nothing restored
+    EXPECT_TRUE(display.restoreSurfaces());  // nothing lost: nothing restored
     EXPECT_TRUE(window.calls.empty());
 }
 
 TEST_F(DisplayTest, ReleaseTwiceOrEarlyIsHarmless) {
-    ASSERT_NE(createDisplay(&window), nullptr);
-    releaseSurfaces();  // before createSurfaces
-    ASSERT_TRUE(createSurfaces());
-    releaseSurfaces();
-    releaseSurfaces();
-    EXPECT_EQ(getBackBuffer(), nullptr);
-    EXPECT_TRUE(surfacesLost());
-    EXPECT_FALSE(present());
-    releaseDisplay();
-    releaseDisplay();
+    ASSERT_TRUE(display.create(&window));
+    display.releaseSurfaces();  // before createSurfaces
+    ASSERT_TRUE(display.createSurfaces());
+    display.releaseSurfaces();
+    display.releaseSurfaces();
+    EXPECT_EQ(display.getBackBuffer(), nullptr);
+    EXPECT_TRUE(display.surfacesLost());
+    EXPECT_FALSE(display.present());
+    display.releaseDisplay();
+    display.releaseDisplay();
     int closes = 0;
     for (const auto& c : window.calls) closes += c == "closeFrame";
     EXPECT_EQ(closes, 1);
-    // A second createDisplay replaces the first.
-    ASSERT_NE(createDisplay(&window), nullptr);
-    ASSERT_NE(createDisplay(&window), nullptr);
+    // A second create replaces the first.
+    ASSERT_TRUE(display.create(&window));
+    ASSERT_TRUE(display.create(&window));
 }
 
 TEST_F(DisplayTest, ColourMatchAndFill) {
-    ASSERT_NE(createDisplay(&window), nullptr);
-    ASSERT_TRUE(createSurfaces());
-    ASSERT_TRUE(loadPalette(102));
-    Surface* back = getBackBuffer();
+    ASSERT_TRUE(display.create(&window));
+    ASSERT_TRUE(display.createSurfaces());
+    ASSERT_TRUE(display.loadPalette(102));
+    Surface* back = display.getBackBuffer();
     back->pixels()[0] = 33;
     const struct {
         ColourRef colour;
@@ -255,19 +255,19 @@ TEST_F(DisplayTest, ColourMatchAndFill) {
         {ClrInvalid, 33},       // the current pixel (0, 0)
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(colourMatch(back, c.colour), c.expect) << std::hex << c.colour;
+        EXPECT_EQ(display.colourMatch(back, c.colour), c.expect) << std::hex << c.colour;
         EXPECT_EQ(back->pixels()[0], 33);  // put back
     }
-    EXPECT_EQ(colourMatch(nullptr, rgb(1, 2, 3)), ClrInvalid);
+    EXPECT_EQ(display.colourMatch(nullptr, rgb(1, 2, 3)), ClrInvalid);
 
     platform::Rect r{10, 20, 30, 25};
-    EXPECT_TRUE(fillRect(back, &r, rgb(255, 0, 0)));
+    EXPECT_TRUE(display.fillRect(back, &r, rgb(255, 0, 0)));
     EXPECT_EQ(back->pixels()[20 * back->pitch() + 10], 200);
     EXPECT_EQ(back->pixels()[24 * back->pitch() + 29], 200);
     EXPECT_EQ(back->pixels()[25 * back->pitch() + 29], 0);
-    EXPECT_TRUE(fillRect(back, nullptr, rgb(10, 245, 5)));
+    EXPECT_TRUE(display.fillRect(back, nullptr, rgb(10, 245, 5)));
     EXPECT_EQ(back->pixels()[479 * back->pitch() + 639], 10);
-    EXPECT_FALSE(fillRect(nullptr, nullptr, 0));
+    EXPECT_FALSE(display.fillRect(nullptr, nullptr, 0));
 }
 
 TEST_F(DisplayTest, OffscreenSurfaces) {

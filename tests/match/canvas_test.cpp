@@ -159,10 +159,11 @@ TEST(Canvas, NoDisplayMeansNoClipper) {
     FixtureResources fx;
     installSquareStamps(fx);
     World w;
-    DisplayContext* display = w.game.app().directDraw;
-    w.game.app().directDraw = nullptr;
+    // The display goes for the reset, and comes back.
+    Display& display = w.game.app().display();
+    display.releaseDisplay();
     w.canvas.reset();
-    w.game.app().directDraw = display;
+    ASSERT_TRUE(display.create(w.game.app().loop().window));
     EXPECT_FALSE(w.canvas.hasClipper());
     // Without the clip the stamp at the left wall lands in the fifth column from the edge.
     w.place(0, 1, 200, 0);

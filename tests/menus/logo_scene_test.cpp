@@ -12,8 +12,10 @@ const uint8_t LogoColour = 50;
 // The leftmost logo pixel on the centre row, -1 when the row is all white; -2 when the
 // screen is black.
 int logoLeftEdge(TestGame& game) {
-    const uint8_t white = static_cast<uint8_t>(colourMatch(game.backBuffer(), rgb(255, 255, 255)));
-    const uint8_t black = static_cast<uint8_t>(colourMatch(game.backBuffer(), rgb(0, 0, 0)));
+    const uint8_t white = static_cast<uint8_t>(
+        game.app().display().colourMatch(game.backBuffer(), rgb(255, 255, 255)));
+    const uint8_t black =
+        static_cast<uint8_t>(game.app().display().colourMatch(game.backBuffer(), rgb(0, 0, 0)));
     if (pixelAt(game, 639, 479) == black && pixelAt(game, 320, 240) == black) return -2;
     for (int x = 0; x < 640; ++x) {
         uint8_t p = pixelAt(game, x, 240);
@@ -77,28 +79,28 @@ TEST(LogoScene, OnlyTheJingleAtItsTenthStepAndTheTitleAfter190) {
     game.tap(platform::key::Escape);
     game.tap(platform::key::Space);
     game.frames(191 - 14);
-    EXPECT_EQ(game.app().sceneId, SceneTitleStart);
+    EXPECT_EQ(game.app().sceneId(), SceneTitleStart);
     EXPECT_TRUE(game.sounds().empty());
 }
 
 TEST(LogoScene, HandsOverAfterExactly190Steps) {
     TestGame game;
     game.frames(190);
-    EXPECT_EQ(game.app().sceneId, SceneLogo);
+    EXPECT_EQ(game.app().sceneId(), SceneLogo);
     game.frame();
-    EXPECT_EQ(game.app().sceneId, SceneTitleStart);
+    EXPECT_EQ(game.app().sceneId(), SceneTitleStart);
     game.frame();
-    EXPECT_EQ(game.app().sceneId, SceneTitle);
-    EXPECT_EQ(game.app().logoScene, nullptr);
+    EXPECT_EQ(game.app().sceneId(), SceneTitle);
+    EXPECT_EQ(game.app().sceneAs<LogoScene>(), nullptr);
 }
 
 TEST(LogoScene, StopsTheMusicThatWasPlaying) {
     TestGame game;
     game.music();
-    game.app().currentTune = 1;  // as if a tune were on when the logo starts again
-    game.app().sceneId = SceneLogoStart;
+    game.app().markTunePlaying(1);  // as if a tune were on when the logo starts again
+    game.app().setSceneId(SceneLogoStart);
     game.frame();
-    EXPECT_EQ(game.app().currentTune, 0);
+    EXPECT_EQ(game.app().currentTune(), 0);
     const std::vector<std::string> music = game.music();
     ASSERT_FALSE(music.empty());
     EXPECT_EQ(music.back(), "close");

@@ -32,7 +32,7 @@ inline uint8_t pixelAt(TestGame& game, int x, int y) {
 // Stores the scene's starting id, lets GameApp create it and runs its 21-frame opening
 // wipe: the next frame reads input.
 inline void openScene(TestGame& game, int startId) {
-    game.app().sceneId = startId;
+    game.app().setSceneId(startId);
     game.frame();
     game.frames(21);
     game.sounds();

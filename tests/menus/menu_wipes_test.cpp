@@ -22,9 +22,9 @@ const Column Columns[] = {{20, 5}, {10, 50}, {0, 100}};
 
 int menuPhase(TestGame& game) {
     GameApp& app = game.app();
-    if (app.titleScene) return app.titleScene->phase();
-    if (app.setupScene) return app.setupScene->phase();
-    return app.rankingScene->phase();
+    if (app.sceneAs<TitleScene>()) return app.sceneAs<TitleScene>()->phase();
+    if (app.sceneAs<SetupScene>()) return app.sceneAs<SetupScene>()->phase();
+    return app.sceneAs<RankingScene>()->phase();
 }
 
 void expectWipe(TestGame& game, int percent, const char* what, int step) {
@@ -42,7 +42,7 @@ TEST(MenuWipes, OpenIn21StepsAndCloseIn21) {
         FixtureResources fx;
         addStandIn(fx, 200, 640, 238, {Paper});
         TestGame game;
-        game.app().sceneId = scene.second;
+        game.app().setSceneId(scene.second);
         game.frame();
         // Step n of the opening draws at 100 - 5 (n - 1) percent.
         for (int n = 1; n <= 21; ++n) {
@@ -58,7 +58,7 @@ TEST(MenuWipes, OpenIn21StepsAndCloseIn21) {
             expectWipe(game, 5 * (n - 1), scene.first, n);
             EXPECT_EQ(menuPhase(game), MenuFadingOut) << scene.first << " closing step " << n;
         }
-        EXPECT_NE(game.app().sceneId % 2, 0) << scene.first << ": the next scene was asked for";
+        EXPECT_NE(game.app().sceneId() % 2, 0) << scene.first << ": the next scene was asked for";
     }
 }
 

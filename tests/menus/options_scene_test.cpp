@@ -22,13 +22,13 @@ namespace {
 
 using namespace platform::key;
 
-OptionsScene& options(TestGame& game) { return *game.app().optionsScene; }
+OptionsScene& options(TestGame& game) { return *game.app().sceneAs<OptionsScene>(); }
 
 // A game whose options screen writes into `store`, opened on the screen.
 void openWithStore(TestGame& game, SettingsStore& store) {
     std::vector<std::string> messages;
-    game.app().config = store.load(messages);
-    game.app().settingsStore = &store;
+    game.app().config() = store.load(messages);
+    game.app().setSettingsStore(&store);
     openScene(game, SceneOptionsStart);
 }
 
@@ -50,7 +50,7 @@ TEST(OptionsScene, ChangesAreInForceAndWrittenLineForLine) {
     chord(game, {Return});
     chord(game, {W});
     EXPECT_EQ(readFile(path), "# my keys\nplayer1_left = Q\nscale = crisp\nplayer1_right = W\n");
-    EXPECT_EQ(game.app().config.keys[0].left, std::vector<int>{Q});
+    EXPECT_EQ(game.app().config().keys[0].left, std::vector<int>{Q});
 
     down(game, 8);  // MUSIC VOLUME
     ASSERT_EQ(options(game).cursor(), OptionsMusic);
@@ -68,7 +68,7 @@ TEST(OptionsScene, ChangesAreInForceAndWrittenLineForLine) {
     EXPECT_EQ(game.platform().scaleMode(), platform::ScaleMode::Integer);
     chord(game, {Down});
     chord(game, {Return});  // COLOUR BLIND: on, the palette at once
-    EXPECT_TRUE(colourBlindPalette());
+    EXPECT_TRUE(game.app().display().colourBlindPalette());
     chord(game, {Down});
     chord(game, {Return});  // LOGO AT START: skip
     EXPECT_EQ(
@@ -96,8 +96,8 @@ TEST(OptionsScene, TheCommandLinesScreenIsNotWritten) {
     SettingsStore store(path);
     TestGame game;
     openWithStore(game, store);
-    game.app().config.fullscreen = false;  // as --window leaves it
-    down(game, 13);                        // COLOUR BLIND
+    game.app().config().fullscreen = false;  // as --window leaves it
+    down(game, 13);                          // COLOUR BLIND
     chord(game, {Return});
     EXPECT_EQ(readFile(path), "fullscreen = true\ncolour_blind_palette = true\n");
 }
@@ -110,7 +110,7 @@ TEST(OptionsScene, AFileThatCannotBeWrittenIsSaidOnTheScreen) {
     openWithStore(game, store);
     down(game, 13);
     chord(game, {Return});
-    EXPECT_TRUE(game.app().config.colourBlindPalette);  // in force for this run all the same
+    EXPECT_TRUE(game.app().config().colourBlindPalette);  // in force for this run all the same
     EXPECT_EQ(options(game).message(), "THE SETTINGS FILE COULD NOT BE WRITTEN");
 }
 
@@ -122,18 +122,18 @@ TEST(OptionsScene, PIsRefusedNotAPauseWhileAKeyIsAwaited) {
     chord(game, {Return});
     ASSERT_TRUE(options(game).listening());
     chord(game, {P});
-    EXPECT_EQ(game.app().paused, 0);
+    EXPECT_EQ(game.app().loop().paused, 0);
     EXPECT_EQ(options(game).message(), "P IS KEPT FOR PAUSE - PRESS ANOTHER");
     chord(game, {Escape});
     EXPECT_FALSE(options(game).listening());
-    EXPECT_EQ(game.app().hotkeysEnabled, 1);
-    EXPECT_EQ(game.app().sceneId, SceneOptions);  // the Escape ended the wait, not the screen
+    EXPECT_EQ(game.app().hotkeysEnabled(), 1);
+    EXPECT_EQ(game.app().sceneId(), SceneOptions);  // the Escape ended the wait, not the screen
     // Leaving while a key is awaited cannot happen, but a scene torn down mid-wait (the
     // window closed) gives the hot keys back too.
     chord(game, {Return});
-    EXPECT_EQ(game.app().hotkeysEnabled, 0);
+    EXPECT_EQ(game.app().hotkeysEnabled(), 0);
     game.app().destroyScenes();
-    EXPECT_EQ(game.app().hotkeysEnabled, 1);
+    EXPECT_EQ(game.app().hotkeysEnabled(), 1);
 }
 
 // Every refused key leaves every player's keys as they were; a refused key's row still
@@ -162,8 +162,8 @@ TEST(OptionsScene, RefusedKeysChangeNothing) {
         EXPECT_EQ(options(game).listening(), c.stillWaiting);
         const GameConfig defaults;
         for (int j = 0; j < 4; ++j) {
-            EXPECT_EQ(game.app().config.keys[j].left, defaults.keys[j].left) << j;
-            EXPECT_EQ(game.app().config.keys[j].right, defaults.keys[j].right) << j;
+            EXPECT_EQ(game.app().config().keys[j].left, defaults.keys[j].left) << j;
+            EXPECT_EQ(game.app().config().keys[j].right, defaults.keys[j].right) << j;
         }
     }
 }
@@ -173,14 +173,14 @@ TEST(OptionsScene, TheTitlesOptionsKeyKeepsItsMenu) {
     openScene(game, SceneTitleStart);
     chord(game, {Down});  // RANKING MODE
     chord(game, {O});
-    EXPECT_EQ(game.app().titleScene->phase(), MenuFadingOut);
-    EXPECT_EQ(game.app().titleScene->cursor(), TitleRankingMode);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->phase(), MenuFadingOut);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->cursor(), TitleRankingMode);
     EXPECT_TRUE(game.runUntilScene(SceneOptions, 25));
-    EXPECT_EQ(game.app().settings->isBattleMode(), 1);  // no mode was chosen
+    EXPECT_EQ(game.app().settings().isBattleMode(), 1);  // no mode was chosen
     openScene(game, SceneOptionsStart);
     chord(game, {Escape});
     EXPECT_TRUE(game.runUntilScene(SceneTitle, 25));
-    EXPECT_EQ(game.app().titleScene->cursor(), TitleBattleMode);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->cursor(), TitleBattleMode);
 }
 
 TEST(OptionsScene, WithoutTheLogoTheGameOpensOnTheTitle) {
@@ -191,7 +191,7 @@ TEST(OptionsScene, WithoutTheLogoTheGameOpensOnTheTitle) {
         run.seeded = true;
         run.config.showLogo = logo;
         ASSERT_TRUE(startUp(app, run));
-        EXPECT_EQ(app.sceneId, logo ? SceneLogoStart : SceneTitleStart);
+        EXPECT_EQ(app.sceneId(), logo ? SceneLogoStart : SceneTitleStart);
         shutDown(app, nullptr);
     }
 }

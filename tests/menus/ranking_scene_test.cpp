@@ -14,7 +14,7 @@ namespace {
 
 using namespace platform::key;
 
-RankingScene& ranking(TestGame& game) { return *game.app().rankingScene; }
+RankingScene& ranking(TestGame& game) { return *game.app().sceneAs<RankingScene>(); }
 
 struct CursorCase {
     const char* what;
@@ -57,15 +57,15 @@ TEST(RankingScene, LeavesAfterTheClosingWipe) {
         openScene(game, SceneRankingStart);
         for (const auto& keys : c.first) chord(game, keys);
         game.frames(18);
-        EXPECT_EQ(game.app().sceneId, SceneRanking);
+        EXPECT_EQ(game.app().sceneId(), SceneRanking);
         game.frame();
-        EXPECT_EQ(game.app().sceneId, c.second);
+        EXPECT_EQ(game.app().sceneId(), c.second);
     }
 }
 
 TEST(RankingScene, KeysDuringTheOpeningWipeAreIgnored) {
     TestGame game;
-    game.app().sceneId = SceneRankingStart;
+    game.app().setSceneId(SceneRankingStart);
     game.frame();
     for (int i = 0; i < 21; ++i) hit(game, {i % 2 ? Return : Up});
     EXPECT_EQ(ranking(game).phase(), MenuActive);
@@ -140,8 +140,8 @@ TEST_F(RankingPicture, AFreshTableShowsTenKovrinRows) {
 
 TEST_F(RankingPicture, ANewRowPushesTheOnesBelowDown) {
     TestGame game;
-    game.app().highScores->insert(HighScoreEntry(GameString("ADA"), 734));
-    game.app().highScores->insert(HighScoreEntry(GameString("BO"), 333));
+    game.app().highScores().insert(HighScoreEntry(GameString("ADA"), 734));
+    game.app().highScores().insert(HighScoreEntry(GameString("BO"), 333));
     openScene(game, SceneRankingStart);
     const std::pair<const char*, unsigned> rows[10] = {
         {"ADA", 734}, {"KOVRIN", 500}, {"KOVRIN", 450}, {"KOVRIN", 400}, {"KOVRIN", 350},
@@ -156,7 +156,7 @@ TEST_F(RankingPicture, TheBackgroundScrollsUpOnePixelAFrame) {
     for (int x = 0; x < 640; ++x) paper[x] = 4;
     fx.addBitmap(200, 640, 238, paper);
     TestGame game;
-    game.app().sceneId = SceneRankingStart;
+    game.app().setSceneId(SceneRankingStart);
     game.frame();
     struct Case {
         int steps;
@@ -203,7 +203,7 @@ TEST(RankingScene, ArrowsFlankTheChosenEntry) {
     for (const Case& c : cases) {
         TestGame game;
         if (c.beside < 0) {
-            game.app().sceneId = SceneRankingStart;
+            game.app().setSceneId(SceneRankingStart);
             game.frames(21);  // the 20th step of the opening wipe, at 5 percent
         } else {
             openScene(game, SceneRankingStart);

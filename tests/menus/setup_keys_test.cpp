@@ -79,8 +79,8 @@ int portraitX(const Screen& s, int j) {
 void shoot(const Screen& s, const GameConfig& config,
            const std::function<void(const Picture&)>& check) {
     TestGame game;
-    game.app().config = config;
-    MatchSettings& m = *game.app().settings;
+    game.app().config() = config;
+    MatchSettings& m = game.app().settings();
     if (s.team) m.toggleBattleType();
     for (int j = 0; j < 4; ++j)
         while (m.playerKind(j) != s.kinds[j]) m.cyclePlayerKind(j);

@@ -14,7 +14,7 @@ namespace {
 
 using namespace platform::key;
 
-SetupScene& setup(TestGame& game) { return *game.app().setupScene; }
+SetupScene& setup(TestGame& game) { return *game.app().sceneAs<SetupScene>(); }
 
 struct CursorCase {
     const char* what;
@@ -92,7 +92,7 @@ TEST(SetupScene, ConfirmCyclesTheSelectedRow) {
         openScene(game, SceneSetupStart);
         for (int i = c.row; i < RowStart; ++i) chord(game, {Up});
         for (int i = 0; i < c.presses; ++i) chord(game, {i % 2 ? Space : Return});
-        const MatchSettings& s = *game.app().settings;
+        const MatchSettings& s = game.app().settings();
         EXPECT_EQ(s.winsNeeded(), c.wins) << "row " << c.row << " x" << c.presses;
         EXPECT_EQ(s.isSingleBattle(), c.single) << "row " << c.row << " x" << c.presses;
         for (int j = 0; j < 4; ++j)
@@ -131,9 +131,9 @@ TEST(SetupScene, StartLeavesForTheMatchWhenAnyoneTakesPart) {
         chord(game, {Return});
         // The chord's two frames were the first two of the closing wipe.
         game.frames(18);
-        EXPECT_EQ(game.app().sceneId, SceneSetup) << c.what;
+        EXPECT_EQ(game.app().sceneId(), SceneSetup) << c.what;
         game.frame();
-        EXPECT_EQ(game.app().sceneId, SceneMatchStart) << c.what;
+        EXPECT_EQ(game.app().sceneId(), SceneMatchStart) << c.what;
     }
 }
 
@@ -146,13 +146,13 @@ TEST(SetupScene, StartWithEveryoneDisabledOpensAFreshSetupScreen) {
     for (int j = 1; j < 4; ++j) confirmRow(game, RowPlayer1 + j, 1);
     chord(game, {Return});
     game.frames(19);
-    EXPECT_EQ(game.app().sceneId, SceneSetupStart);
+    EXPECT_EQ(game.app().sceneId(), SceneSetupStart);
     game.frame();
-    EXPECT_EQ(game.app().sceneId, SceneSetup);
+    EXPECT_EQ(game.app().sceneId(), SceneSetup);
     EXPECT_EQ(setup(game).phase(), MenuFadingIn);
     EXPECT_EQ(setup(game).phaseCounter(), 0u);
     EXPECT_EQ(setup(game).cursor(), RowStart);
-    const MatchSettings& s = *game.app().settings;
+    const MatchSettings& s = game.app().settings();
     EXPECT_EQ(s.winsNeeded(), 3);
     EXPECT_EQ(s.isSingleBattle(), 0);
     for (int j = 0; j < 4; ++j) EXPECT_EQ(s.playerKind(j), DISABLED);
@@ -167,25 +167,25 @@ TEST(SetupScene, BackAndEscapeReturnToTheTitleKeepingTheChoices) {
         chord(game, {key});
         EXPECT_EQ(setup(game).cursor(), RowBack);
         game.frames(19);
-        EXPECT_EQ(game.app().sceneId, SceneTitleStart) << key;
+        EXPECT_EQ(game.app().sceneId(), SceneTitleStart) << key;
         game.frame();
-        EXPECT_EQ(game.app().titleScene->cursor(), TitleBattleMode);
+        EXPECT_EQ(game.app().sceneAs<TitleScene>()->cursor(), TitleBattleMode);
         // A second visit in the same run shows the first one's choices.
         openScene(game, SceneSetupStart);
-        EXPECT_EQ(game.app().settings->playerKind(3), DISABLED);
+        EXPECT_EQ(game.app().settings().playerKind(3), DISABLED);
         EXPECT_EQ(setup(game).cursor(), RowStart);
     }
 }
 
 TEST(SetupScene, KeysDuringEitherWipeDoNothing) {
     TestGame game;
-    game.app().sceneId = SceneSetupStart;
+    game.app().setSceneId(SceneSetupStart);
     game.frame();
     for (int i = 0; i < 20; ++i) hit(game, {i % 2 ? Return : Up});
     EXPECT_EQ(setup(game).phase(), MenuFadingIn);
     hit(game, {Up});  // the last wiping step
     EXPECT_EQ(setup(game).cursor(), RowStart);
-    EXPECT_EQ(game.app().settings->winsNeeded(), 2);
+    EXPECT_EQ(game.app().settings().winsNeeded(), 2);
     chord(game, {Down});
     hit(game, {Return});  // BACK: closing
     for (int i = 0; i < 19; ++i) hit(game, {i % 2 ? Return : Up});
@@ -234,7 +234,7 @@ TEST_F(SetupPicture, PortraitsKeysCrossesAndTheTeamGap) {
     };
     for (const Case& c : cases) {
         TestGame game;
-        MatchSettings& s = *game.app().settings;
+        MatchSettings& s = game.app().settings();
         if (!c.single) s.toggleBattleType();
         for (int j = 0; j < 4; ++j)
             while (s.playerKind(j) != c.kinds[j]) s.cyclePlayerKind(j);
@@ -311,7 +311,7 @@ TEST_F(SetupPicture, APadMarkForEveryPlayerWithAPad) {
 
 TEST_F(SetupPicture, ValuesShowTheSettings) {
     TestGame game;
-    MatchSettings& s = *game.app().settings;
+    MatchSettings& s = game.app().settings();
     s.cycleWinsNeeded();
     s.toggleBattleType();
     s.cyclePlayerKind(1);

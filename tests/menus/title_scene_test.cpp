@@ -56,25 +56,25 @@ TEST(TitleScene, CursorRules) {
     };
     for (const CursorCase& c : cases) {
         TestGame game;
-        game.app().settings->setBattleMode(c.battleMode);
+        game.app().settings().setBattleMode(c.battleMode);
         openScene(game, SceneTitleStart);
-        ASSERT_EQ(game.app().titleScene->phase(), MenuActive) << c.what;
+        ASSERT_EQ(game.app().sceneAs<TitleScene>()->phase(), MenuActive) << c.what;
         for (const auto& keys : c.chords) chord(game, keys);
-        EXPECT_EQ(game.app().titleScene->cursor(), c.cursor) << c.what;
-        EXPECT_EQ(game.app().titleScene->phase(), c.phase) << c.what;
+        EXPECT_EQ(game.app().sceneAs<TitleScene>()->cursor(), c.cursor) << c.what;
+        EXPECT_EQ(game.app().sceneAs<TitleScene>()->phase(), c.phase) << c.what;
         EXPECT_EQ(game.sounds(), c.sounds) << c.what;
     }
 }
 
 TEST(TitleScene, KeysDuringTheOpeningWipeAreIgnored) {
     TestGame game;
-    game.app().sceneId = SceneTitleStart;
+    game.app().setSceneId(SceneTitleStart);
     game.frame();
     for (int i = 0; i < 20; ++i) hit(game, {i % 2 ? Return : Down});
-    EXPECT_EQ(game.app().titleScene->phase(), MenuFadingIn);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->phase(), MenuFadingIn);
     hit(game, {Escape});  // the 21st step ends the wipe
-    EXPECT_EQ(game.app().titleScene->phase(), MenuActive);
-    EXPECT_EQ(game.app().titleScene->cursor(), TitleBattleMode);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->phase(), MenuActive);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->cursor(), TitleBattleMode);
     EXPECT_TRUE(game.sounds().empty());
 }
 
@@ -95,18 +95,18 @@ TEST(TitleScene, EachItemLeavesAfterTheClosingWipe) {
     };
     for (const LeaveCase& c : cases) {
         TestGame game;
-        game.app().settings->setBattleMode(c.startMode);
+        game.app().settings().setBattleMode(c.startMode);
         openScene(game, SceneTitleStart);
         for (const auto& keys : c.chords) chord(game, keys);
         // The chord's two frames were the first two of the closing wipe.
         game.frames(18);
-        EXPECT_EQ(game.app().sceneId, SceneTitle) << c.what;
-        EXPECT_EQ(game.app().titleScene->phaseCounter(), 20u) << c.what;
+        EXPECT_EQ(game.app().sceneId(), SceneTitle) << c.what;
+        EXPECT_EQ(game.app().sceneAs<TitleScene>()->phaseCounter(), 20u) << c.what;
         game.frame();
-        EXPECT_EQ(game.app().sceneId, c.sceneId) << c.what;
-        EXPECT_EQ(game.app().settings->isBattleMode(), c.battleMode) << c.what;
+        EXPECT_EQ(game.app().sceneId(), c.sceneId) << c.what;
+        EXPECT_EQ(game.app().settings().isBattleMode(), c.battleMode) << c.what;
         if (c.sceneId == SceneQuit) {
-            EXPECT_TRUE(quitPosted()) << c.what;
+            EXPECT_TRUE(quitPosted(game.app())) << c.what;
         }
     }
 }
@@ -121,15 +121,15 @@ TEST(TitleScene, TheStickMovesAndItsButtonsConfirm) {
         game.frame();
     };
     stick(32768, 0, 0);  // up: EXIT
-    EXPECT_EQ(game.app().titleScene->cursor(), TitleExit);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->cursor(), TitleExit);
     stick(32768, 0, 0);  // still up: not entered again
-    EXPECT_EQ(game.app().titleScene->cursor(), TitleExit);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->cursor(), TitleExit);
     stick(65535, 65535, 0);  // a diagonal is not down
-    EXPECT_EQ(game.app().titleScene->cursor(), TitleExit);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->cursor(), TitleExit);
     stick(32768, 65535, 0);  // down: BATTLE MODE
-    EXPECT_EQ(game.app().titleScene->cursor(), TitleBattleMode);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->cursor(), TitleBattleMode);
     stick(32768, 32768, 2);  // button 2
-    EXPECT_EQ(game.app().titleScene->phase(), MenuFadingOut);
+    EXPECT_EQ(game.app().sceneAs<TitleScene>()->phase(), MenuFadingOut);
     EXPECT_EQ(game.sounds(), (std::vector<int>{180, 180, 176}));
 }
 
@@ -225,7 +225,7 @@ TEST(TitleScene, ArrowsFlankTheSelectedItemOnceTheWipeIsOver) {
     auto rightArrowAt = [&](int y) {
         return pixelAt(game, 431, y + 2) == 72 || pixelAt(game, 431, y + 2) == 73;
     };
-    game.app().sceneId = SceneTitleStart;
+    game.app().setSceneId(SceneTitleStart);
     game.frame();
     game.frames(21);
     EXPECT_FALSE(leftArrowAt(330));

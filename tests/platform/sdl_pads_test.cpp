@@ -222,10 +222,10 @@ TEST_F(SdlPadsGameTest, FourPadsSteerFourPaintersAndAnUnpluggedOneStops) {
     TestGame game(3);
     int pad[4];
     for (int& p : pad) ASSERT_GE(p = pads.attach(true), 0);
-    applySetup(*game.app().settings, setup);
-    game.app().sceneId = SceneMatchStart;
+    applySetup(game.app().settings(), setup);
+    game.app().setSceneId(SceneMatchStart);
     frames(game, 1 + 21 + 80);
-    MatchScene& scene = *game.app().matchScene;
+    MatchScene& scene = *game.app().sceneAs<MatchScene>();
     ASSERT_EQ(scene.phase(), PhasePlay);
 
     int before[4];
@@ -264,9 +264,9 @@ TEST_F(SdlPadsGameTest, FourPadsSteerFourPaintersAndAnUnpluggedOneStops) {
 
 TEST_F(SdlPadsGameTest, APadPluggedInAtTheSetupScreenConfirmsButNotDuringItsWipe) {
     TestGame game(4);
-    game.app().sceneId = SceneSetupStart;
+    game.app().setSceneId(SceneSetupStart);
     frames(game, 3);
-    ASSERT_EQ(game.app().sceneId, SceneSetup);
+    ASSERT_EQ(game.app().sceneId(), SceneSetup);
     int pad = pads.attach(true);
     ASSERT_GE(pad, 0);
     // Pressed and let go during the opening wipe: nothing, then or later.
@@ -274,14 +274,14 @@ TEST_F(SdlPadsGameTest, APadPluggedInAtTheSetupScreenConfirmsButNotDuringItsWipe
     frames(game, 1);
     pads.button(pad, SDL_CONTROLLER_BUTTON_A, false);
     frames(game, 60);
-    ASSERT_EQ(game.app().sceneId, SceneSetup);
+    ASSERT_EQ(game.app().sceneId(), SceneSetup);
     game.sounds();
     pads.button(pad, SDL_CONTROLLER_BUTTON_A, true);
     frames(game, 1);
     pads.button(pad, SDL_CONTROLLER_BUTTON_A, false);
     EXPECT_EQ(game.sounds(), std::vector<int>{176});
     frames(game, 25);
-    EXPECT_EQ(game.app().sceneId, SceneMatch) << "START with the default settings";
+    EXPECT_EQ(game.app().sceneId(), SceneMatch) << "START with the default settings";
 }
 
 }  // namespace

@@ -88,11 +88,11 @@ public:
         return true;
     }
     bool untilScene(int id, int limit) {
-        for (int i = 0; i < limit && game_.app().sceneId != id; ++i)
+        for (int i = 0; i < limit && game_.app().sceneId() != id; ++i)
             if (!frame()) return false;
-        return game_.app().sceneId == id ||
+        return game_.app().sceneId() == id ||
                fail("scene " + std::to_string(id) + " never came, still in " +
-                    std::to_string(game_.app().sceneId));
+                    std::to_string(game_.app().sceneId()));
     }
     bool until(const std::function<bool()>& condition, int limit, const std::string& what) {
         for (int i = 0; i < limit && !condition(); ++i)
@@ -103,20 +103,20 @@ public:
     // The menu phase of the scene running now, -1 when it is not a menu.
     int menuPhase() const {
         GameApp& app = game_.app();
-        switch (app.sceneId) {
-            case SceneTitle: return app.titleScene->phase();
-            case SceneSetup: return app.setupScene->phase();
-            case SceneRanking: return app.rankingScene->phase();
-            case SceneResults: return app.resultsScene->phase();
+        switch (app.sceneId()) {
+            case SceneTitle: return app.sceneAs<TitleScene>()->phase();
+            case SceneSetup: return app.sceneAs<SetupScene>()->phase();
+            case SceneRanking: return app.sceneAs<RankingScene>()->phase();
+            case SceneResults: return app.sceneAs<ResultsScene>()->phase();
             default: return -1;
         }
     }
     int menuCursor() const {
         GameApp& app = game_.app();
-        switch (app.sceneId) {
-            case SceneTitle: return app.titleScene->cursor();
-            case SceneSetup: return app.setupScene->cursor();
-            case SceneRanking: return app.rankingScene->cursor();
+        switch (app.sceneId()) {
+            case SceneTitle: return app.sceneAs<TitleScene>()->cursor();
+            case SceneSetup: return app.sceneAs<SetupScene>()->cursor();
+            case SceneRanking: return app.sceneAs<RankingScene>()->cursor();
             default: return -1;
         }
     }
@@ -144,8 +144,8 @@ public:
 
     // From the logo or any menu: to the title menu taking input.
     bool toTitle() {
-        for (int i = 0; i < 3 && game_.app().sceneId != SceneTitle; ++i) {
-            int id = game_.app().sceneId;
+        for (int i = 0; i < 3 && game_.app().sceneId() != SceneTitle; ++i) {
+            int id = game_.app().sceneId();
             if (id == SceneLogo || id == SceneLogoStart) {
                 if (!untilScene(SceneTitle, 400)) return false;
             } else if (!menuTap(key::Escape) || !untilScene(SceneTitle, 200)) {
@@ -158,7 +158,7 @@ public:
     // On the setup screen: every row to the battle's value by the screen's own keys,
     // then START (the match begins once the closing wipe is over).
     bool setUpAndStart(const Battle& b) {
-        MatchSettings& s = *game_.app().settings;
+        MatchSettings& s = game_.app().settings();
         auto confirmUntil = [&](int row, const std::function<bool()>& done) {
             if (!menuChoose(row, 8)) return false;
             for (int i = 0; i < 3 && !done(); ++i)

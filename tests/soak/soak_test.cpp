@@ -54,14 +54,14 @@ public:
         frame_ += 1;
         std::ostringstream why;
         if (app.liveScenes() > 1) why << app.liveScenes() << " scene objects alive; ";
-        const HighScoreTable& table = *app.highScores;
+        const HighScoreTable& table = app.highScores();
         if (table.count() != 10) why << "ranking table has " << table.count() << " rows; ";
         for (unsigned r = 1; r < table.count(); ++r)
             if (table.at(r).score() > table.at(r - 1).score())
                 why << "ranking row " << r << " above the one before; ";
-        if (app.matchScene && app.matchScene->roundNumber() >= 1) {
-            const MatchScene& m = *app.matchScene;
-            bool battle = app.settings->isBattleMode();
+        if (app.sceneAs<MatchScene>() && app.sceneAs<MatchScene>()->roundNumber() >= 1) {
+            const MatchScene& m = *app.sceneAs<MatchScene>();
+            bool battle = app.settings().isBattleMode();
             int maxCoverage = battle ? 97 : 970;
             for (int i = 0; i < 4; ++i) {
                 const Painter& p = m.painter(i);
@@ -107,21 +107,21 @@ protected:
         GameApp& app = game.app();
         // Drawn rounds add rounds without limit; forty is far beyond any real match.
         const long limit = 40L * 3000;
-        for (long i = 0; app.sceneId == SceneMatch && i < limit; ++i) {
+        for (long i = 0; app.sceneId() == SceneMatch && i < limit; ++i) {
             if (b.kinds[0] == HUMAN) player.steerRandomly(steering);
             ASSERT_TRUE(player.frame()) << player.failure();
-            if (app.sceneId == SceneResultsStart) {
+            if (app.sceneId() == SceneResultsStart) {
                 // The winner is a side's first painter in team battle and has the wins asked for.
-                ASSERT_TRUE(app.matchScene != nullptr);
-                const int w = app.winner;
+                ASSERT_TRUE(app.sceneAs<MatchScene>() != nullptr);
+                const int w = app.winner();
                 ASSERT_TRUE(w >= 0 && w <= 3) << w;
                 if (b.single) {
                     EXPECT_NE(b.kinds[w], DISABLED) << w;
                 } else {
                     EXPECT_TRUE(w == 0 || w == 2) << w;
                 }
-                EXPECT_GE(app.matchScene->painter(w).wins(), b.wins);
-                rounds_ += app.matchScene->roundNumber();
+                EXPECT_GE(app.sceneAs<MatchScene>()->painter(w).wins(), b.wins);
+                rounds_ += app.sceneAs<MatchScene>()->roundNumber();
             }
         }
         player.releaseSteering();
@@ -137,39 +137,42 @@ protected:
         ASSERT_TRUE(player.menuChoose(0, 2)) << player.failure();
         ASSERT_TRUE(player.menuTap(drive::key::Return)) << player.failure();
         ASSERT_TRUE(player.untilScene(SceneMatch, 100)) << player.failure();
-        for (int i = 0;
-             i < 4000 && app.sceneId == SceneMatch && app.matchScene->phase() != PhaseNameEntry;
+        for (int i = 0; i < 4000 && app.sceneId() == SceneMatch &&
+                        app.sceneAs<MatchScene>()->phase() != PhaseNameEntry;
              ++i) {
             player.steerRandomly(rng);
             ASSERT_TRUE(player.frame()) << player.failure();
         }
         player.releaseSteering();
         // Either the name entry is open or the round has just handed over to the ranking screen.
-        ASSERT_TRUE(app.matchScene != nullptr);
-        ASSERT_TRUE(app.sceneId == SceneMatch || app.sceneId == SceneRankingStart) << app.sceneId;
-        const unsigned score = static_cast<unsigned>(app.matchScene->painter(0).coverage());
+        ASSERT_TRUE(app.sceneAs<MatchScene>() != nullptr);
+        ASSERT_TRUE(app.sceneId() == SceneMatch || app.sceneId() == SceneRankingStart)
+            << app.sceneId();
+        const unsigned score =
+            static_cast<unsigned>(app.sceneAs<MatchScene>()->painter(0).coverage());
         HighScoreEntry probe(GameString("Dummy"), score);
-        const int position = app.highScores->insertPosition(probe);
-        if (app.matchScene->phase() == PhaseFinished) {
+        const int position = app.highScores().insertPosition(probe);
+        if (app.sceneAs<MatchScene>()->phase() == PhaseFinished) {
             // Only a score that does not enter skips the name entry.
             EXPECT_EQ(position, -1) << "score " << score;
         } else {
             ASSERT_NE(position, -1) << "the name entry opened for score " << score;
             // The rows from the entry's place down, as they will move.
             std::vector<std::string> below;
-            for (unsigned r = static_cast<unsigned>(position); r + 1 < app.highScores->count(); ++r)
-                below.push_back(app.highScores->at(r).name().text());
+            for (unsigned r = static_cast<unsigned>(position); r + 1 < app.highScores().count();
+                 ++r)
+                below.push_back(app.highScores().at(r).name().text());
             const std::string typed = drive::randomName(rng);
             SCOPED_TRACE("typed \"" + typed + "\", score " + std::to_string(score));
             ASSERT_TRUE(player.typeName(typed, rng)) << player.failure();
             ASSERT_TRUE(player.untilScene(SceneRankingStart, 10)) << player.failure();
-            const HighScoreEntry& row = app.highScores->at(static_cast<unsigned>(position));
+            const HighScoreEntry& row = app.highScores().at(static_cast<unsigned>(position));
             EXPECT_EQ(std::string(row.name().text()), drive::recordedName(typed));
             EXPECT_EQ(row.score(), score);
             for (size_t k = 0; k < below.size(); ++k)
                 EXPECT_EQ(
                     std::string(
-                        app.highScores->at(static_cast<unsigned>(position) + 1 + k).name().text()),
+                        app.highScores().at(static_cast<unsigned>(position) + 1 + k).name().text()),
                     below[k]);
             entered_ += 1;
         }
@@ -236,19 +239,22 @@ TEST(SoakInvariants, ReportWhatIsBroken) {
     ASSERT_TRUE(player.untilScene(SceneSetup, 100)) << player.failure();
     ASSERT_TRUE(player.menuTap(drive::key::Return)) << player.failure();
     ASSERT_TRUE(player.until(
-        [&] { return game.app().matchScene && game.app().matchScene->roundNumber() == 1; }, 100,
-        "the first round"))
+        [&] {
+            return game.app().sceneAs<MatchScene>() &&
+                   game.app().sceneAs<MatchScene>()->roundNumber() == 1;
+        },
+        100, "the first round"))
         << player.failure();
     EXPECT_EQ(invariants.check(), "");
 
-    MatchScene& match = *game.app().matchScene;
+    MatchScene& match = *game.app().sceneAs<MatchScene>();
     match.painter(2).setX(match.painter(2).moveBounds().maxX + 1);
     EXPECT_NE(invariants.check().find("painter 2 at"), std::string::npos);
     match.painter(2).setX(match.painter(2).moveBounds().maxX);
     match.painter(1).setCoverage(98);
     EXPECT_NE(invariants.check().find("painter 1 coverage 98"), std::string::npos);
     match.painter(1).setCoverage(0);
-    game.app().highScores->at(4).setScore(999);
+    game.app().highScores().at(4).setScore(999);
     EXPECT_NE(invariants.check().find("ranking row 4"), std::string::npos);
 }
 

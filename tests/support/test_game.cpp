@@ -33,8 +33,8 @@ void TestGame::deliverEvents() {
 
 void TestGame::frame() {
     deliverEvents();
-    platform_->advanceClock(static_cast<uint32_t>(app_->frameInterval));
-    if (!app_->paused) frameTick(*app_);
+    platform_->advanceClock(static_cast<uint32_t>(app_->loop().frameInterval));
+    if (!app_->loop().paused) frameTick(*app_);
 }
 
 void TestGame::frames(int n) {
@@ -42,8 +42,8 @@ void TestGame::frames(int n) {
 }
 
 bool TestGame::runUntilScene(int sceneId, int limit) {
-    for (int i = 0; i < limit && app_->sceneId != sceneId; ++i) frame();
-    return app_->sceneId == sceneId;
+    for (int i = 0; i < limit && app_->sceneId() != sceneId; ++i) frame();
+    return app_->sceneId() == sceneId;
 }
 
 void TestGame::tap(int code) {
@@ -52,4 +52,4 @@ void TestGame::tap(int code) {
     release(code);
 }
 
-platform::Surface* TestGame::backBuffer() { return getBackBuffer(); }
+platform::Surface* TestGame::backBuffer() { return app_->display().getBackBuffer(); }

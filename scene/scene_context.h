@@ -1,0 +1,45 @@
+#pragma once
+// What a scene may reach of the game around it: where its sounds and music go, the match
+// settings, the ranking table and saving it, the settings it reads and changes, the next
+// scene, the hot keys, the display it draws into and the input it reads. GameApp gives it;
+// scenes and the objects they own keep a pointer to it, never to GameApp itself.
+class Display;
+class HighScoreTable;
+class MatchSettings;
+class SettingsStore;
+struct GameConfig;
+
+class SceneContext {
+public:
+    virtual ~SceneContext() = default;
+
+    virtual void playSound(int soundId) = 0;
+    virtual void stopSounds() = 0;
+    virtual void selectMusic(int tune) = 0;
+    virtual void stopMusic() = 0;
+
+    virtual MatchSettings& settings() = 0;
+    // The painter (or the side's first painter) that won the last battle, -1 none.
+    virtual int winner() const = 0;
+    virtual void setWinner(int painter) = 0;
+
+    virtual HighScoreTable& highScores() = 0;
+    // Saves the ranking table now; false (said on standard error) when that failed.
+    virtual bool saveRanking() = 0;
+
+    // What the player set; the options screen changes it and puts it in force at once.
+    virtual GameConfig& config() = 0;
+    // Where the options screen writes what it changes; null: nowhere.
+    virtual SettingsStore* settingsStore() = 0;
+    virtual void applyVolumes() = 0;
+    virtual void applyScreen() = 0;
+
+    // The scene to start (an odd SceneId) or SceneQuit; takes effect at the next frame.
+    virtual void setSceneId(int sceneId) = 0;
+    // Off while the player types (a name, a key for a row): P and a pad's Start then do
+    // not pause.
+    virtual void setHotkeysEnabled(bool on) = 0;
+
+    // The display whose back buffer the scene draws into.
+    virtual Display& display() = 0;
+};
