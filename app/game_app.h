@@ -11,6 +11,7 @@
 #include "app/window_title.h"
 #include "config/game_config.h"
 #include "gfx/display.h"
+#include "input/input.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
 #include "scene/scene_context.h"
@@ -91,6 +92,7 @@ public:
     LoopState& loop() { return loop_; }
     const LoopState& loop() const { return loop_; }
     Display& display() override { return display_; }
+    Input& input() override { return input_; }
 
     MatchSettings& settings() override { return *settings_; }
     const MatchSettings& settings() const { return *settings_; }
@@ -125,6 +127,7 @@ private:
     platform::Platform& platform_;
     LoopState loop_;
     Display display_;
+    Input input_;
     int sceneId_ = SceneNone;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<MatchSettings> settings_;

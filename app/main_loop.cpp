@@ -89,7 +89,7 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
         case platform::EventKind::Expose: app.display().present(); break;
         case platform::EventKind::FocusLost:
         case platform::EventKind::FocusGained:
-            feedInput(event);
+            app.input().feedInput(event);
             // Coming back ends only the pause that going away began: a pause the player
             // asked for stays until the player ends it.
             loop.away = event.kind == platform::EventKind::FocusLost;
@@ -97,7 +97,7 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             onActivate(app);
             break;
         case platform::EventKind::KeyDown:
-            feedInput(event);
+            app.input().feedInput(event);
             // Every key-down toggles, the keyboard's auto-repeat included; a key pressed
             // with Alt is a system key, which the hot keys never see.
             if (event.key == platform::key::P && !event.system && app.hotkeysEnabled()) {
@@ -113,7 +113,7 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
             app.config().windowHeight = event.height;
             break;
         case platform::EventKind::PadButtonDown:
-            feedInput(event);
+            app.input().feedInput(event);
             // A pad's Start does what P does.
             if (event.control == platform::PadStart && app.hotkeysEnabled()) togglePlayerPause(app);
             break;
@@ -121,7 +121,7 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
         case platform::EventKind::PadAdded:
         case platform::EventKind::PadRemoved:
         case platform::EventKind::PadButtonUp:
-        case platform::EventKind::PadAxis: feedInput(event); break;
+        case platform::EventKind::PadAxis: app.input().feedInput(event); break;
     }
 }
 
@@ -130,10 +130,10 @@ bool quitPosted(const GameApp& app) { return app.loop().quitPosted; }
 void onActivate(GameApp& app) {
     if (app.loop().paused) {
         app.pauseMusic();
-        unacquireKeyboard();
+        app.input().unacquireKeyboard();
     } else {
         app.resumeMusic();
-        acquireKeyboard();
+        app.input().acquireKeyboard();
     }
     refreshTitle(app);
 }
@@ -145,7 +145,7 @@ void shutDown(GameApp& app, const char* message) {
     app.stopMusic();
     app.keepRankingEntry();
     app.destroyScenes();
-    shutdownInput();
+    app.input().shutdownInput();
     app.display().releaseSurfaces();
     app.display().releaseDisplay();
     platform::Window& window = app.platform().window();
@@ -170,7 +170,7 @@ void frameTick(GameApp& app) {
     }
     app.step();
     // What was latched for this frame is gone now, whether the scene read it or not.
-    endInputFrame();
+    app.input().endInputFrame();
     if (app.sceneId() == SceneQuit || app.sceneId() == SceneQuitAlso) {
         if (loop.observer) loop.observer->frameDone(app);
         shutDown(app, nullptr);
@@ -217,7 +217,7 @@ bool startUp(GameApp& app, const RunOptions& options) {
     if (!createAppWindow(app)) return false;
     initDisplay(app);  // on failure it has shut down; the loop then ends
     app.initSound();
-    if (!initInput(platform)) shutDown(app, "Failed to create DirectInput object.");
+    if (!app.input().initInput(platform)) shutDown(app, "Failed to create DirectInput object.");
     return true;
 }
 

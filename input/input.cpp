@@ -12,11 +12,15 @@ const int KeyDownBit = 0x80;
 const unsigned TypedCharLimit = 10;
 const size_t KeyEventCapacity = KeyboardModel::BufferSize;
 
+bool validPlayer(int player) { return player >= 0 && player < PadModel::Players; }
+
+}  // namespace
+
 // The one picture of the input that every scene shares.
-struct InputState {
+struct Input::State {
     platform::Platform* platform = nullptr;
     bool inputOpen = false;
-    KeyboardModel keyboard;
+    KeyboardModel keyboardModel;
     PadModel padModel;
     InputFrame current{};
     InputFrame previous{};
@@ -24,46 +28,45 @@ struct InputState {
     PadReading padNow[PadModel::Players], padBefore[PadModel::Players];
     bool padAttached[PadModel::Players] = {}, padAttachedBefore[PadModel::Players] = {};
     uint32_t joyLeft = 0, joyRight = 0, joyUp = 0, joyDown = 0;
+
+    KeyboardModel* keyboard() { return keyboardModel.isOpen() ? &keyboardModel : nullptr; }
+
+    // The joystick is the pad given to PLAYER 1.
+    bool hasJoystick() const { return padModel.attached(0); }
+
+    int directionOf(uint32_t x, uint32_t y) const {
+        if (x > joyRight) {
+            if (y > joyDown) return 28;
+            if (y < joyUp) return 4;
+            return 0;
+        }
+        if (x < joyLeft) {
+            if (y > joyDown) return 20;
+            if (y < joyUp) return 12;
+            return 16;
+        }
+        if (y > joyDown) return 24;
+        if (y < joyUp) return 8;
+        return -1;
+    }
+
+    int directionOf(const InputFrame& frame) const { return directionOf(frame.joyX, frame.joyY); }
+
+    int horizontalOf(uint32_t x) const {
+        if (x > joyRight) return 0;
+        if (x < joyLeft) return 16;
+        return -1;
+    }
+
+    const InputFrame& frameOf(int which) const { return which ? current : previous; }
 };
 
-InputState state;
+Input::Input() : s_(std::make_unique<State>()) {}
 
-KeyboardModel* keyboard() { return state.keyboard.isOpen() ? &state.keyboard : nullptr; }
+Input::~Input() = default;
 
-// The joystick is the pad given to PLAYER 1.
-bool hasJoystick() { return state.padModel.attached(0); }
-
-int directionOf(uint32_t x, uint32_t y) {
-    if (x > state.joyRight) {
-        if (y > state.joyDown) return 28;
-        if (y < state.joyUp) return 4;
-        return 0;
-    }
-    if (x < state.joyLeft) {
-        if (y > state.joyDown) return 20;
-        if (y < state.joyUp) return 12;
-        return 16;
-    }
-    if (y > state.joyDown) return 24;
-    if (y < state.joyUp) return 8;
-    return -1;
-}
-
-int directionOf(const InputFrame& frame) { return directionOf(frame.joyX, frame.joyY); }
-
-int horizontalOf(uint32_t x) {
-    if (x > state.joyRight) return 0;
-    if (x < state.joyLeft) return 16;
-    return -1;
-}
-
-bool validPlayer(int player) { return player >= 0 && player < PadModel::Players; }
-
-const InputFrame& frameOf(int which) { return which ? state.current : state.previous; }
-
-}  // namespace
-
-bool initInput(platform::Platform& platform) {
+bool Input::initInput(platform::Platform& platform) {
+    State& state = *s_;
     state.platform = &platform;
     std::memset(&state.current, 0, sizeof state.current);
     std::memset(&state.previous, 0, sizeof state.previous);
@@ -74,7 +77,8 @@ bool initInput(platform::Platform& platform) {
     return openKeyboard();
 }
 
-bool openJoystick(int number) {
+bool Input::openJoystick(int number) {
+    State& state = *s_;
     // Every pad reports the same range; the outer tenth of each axis counts as deflected.
     const uint32_t min = 0, max = platform::PadAxisMax;
     uint32_t d = (max - min) / 10;
@@ -83,41 +87,46 @@ bool openJoystick(int number) {
     return state.padModel.attached(number);
 }
 
-bool openKeyboard() {
-    state.keyboard.close();
+bool Input::openKeyboard() {
+    State& state = *s_;
+    state.keyboardModel.close();
     if (!state.platform || !state.inputOpen) return false;
-    state.keyboard.open();
-    state.keyboard.acquire();
+    state.keyboardModel.open();
+    state.keyboardModel.acquire();
     return true;
 }
 
-void shutdownInput() {
-    state.keyboard.close();
+void Input::shutdownInput() {
+    State& state = *s_;
+    state.keyboardModel.close();
     state.padModel.clear();
     if (state.platform && state.inputOpen) state.platform->closeInput();
     state.inputOpen = false;
 }
 
 // The pads follow the keyboard: released together, taken again together.
-void acquireKeyboard() {
-    if (KeyboardModel* device = keyboard()) device->acquire();
+void Input::acquireKeyboard() {
+    State& state = *s_;
+    if (KeyboardModel* device = state.keyboard()) device->acquire();
     state.padModel.setAcquired(true);
 }
 
-void unacquireKeyboard() {
-    if (KeyboardModel* device = keyboard()) device->unacquire();
+void Input::unacquireKeyboard() {
+    State& state = *s_;
+    if (KeyboardModel* device = state.keyboard()) device->unacquire();
     state.padModel.setAcquired(false);
 }
 
-void feedInput(const platform::Event& event) {
+void Input::feedInput(const platform::Event& event) {
+    State& state = *s_;
     using platform::EventKind;
     switch (event.kind) {
         case EventKind::KeyDown:
-            if (!event.repeat) state.keyboard.keyChanged(event.key, true, event.typed);
+            if (!event.repeat) state.keyboardModel.keyChanged(event.key, true, event.typed);
             break;
-        case EventKind::KeyUp: state.keyboard.keyChanged(event.key, false, 0); break;
+        case EventKind::KeyUp: state.keyboardModel.keyChanged(event.key, false, 0); break;
         case EventKind::FocusLost:
-            state.keyboard.releaseAll();
+            state.keyboardModel.releaseAll();
             state.padModel.releaseAll();
             break;
         case EventKind::PadAdded: state.padModel.added(event.pad); break;
@@ -131,14 +140,16 @@ void feedInput(const platform::Event& event) {
     }
 }
 
-void endInputFrame() {
-    state.keyboard.endFrame();
+void Input::endInputFrame() {
+    State& state = *s_;
+    state.keyboardModel.endFrame();
     state.padModel.endFrame();
 }
 
-bool isKeyboardAcquired() { return state.keyboard.isAcquired(); }
+bool Input::isKeyboardAcquired() { return s_->keyboardModel.isAcquired(); }
 
-void pollInput() {
+void Input::pollInput() {
+    State& state = *s_;
     state.previous = state.current;
     std::memset(&state.current, 0, sizeof state.current);
     for (int p = 0; p < PadModel::Players; ++p) {
@@ -152,7 +163,7 @@ void pollInput() {
         // Buttons 1 to 4 are A, B, X and Y.
         state.current.joyButtons = state.padNow[0].buttons & 0xF;
     }
-    if (KeyboardModel* device = keyboard()) {
+    if (KeyboardModel* device = state.keyboard()) {
         ReadResult result = device->readState(state.current.keys);
         if (result != ReadResult::Ok) {
             if (result == ReadResult::InputLost || result == ReadResult::NotAcquired)
@@ -162,39 +173,46 @@ void pollInput() {
     }
 }
 
-int isKeyDown(int code) {
-    if (!keyboard() || code < 0 || code > 255) return 0;
+int Input::isKeyDown(int code) {
+    State& state = *s_;
+    if (!state.keyboard() || code < 0 || code > 255) return 0;
     return state.current.keys[code] & KeyDownBit;
 }
 
-bool isKeyPressed(int code) {
-    if (!keyboard() || code < 0 || code > 255) return false;
+bool Input::isKeyPressed(int code) {
+    State& state = *s_;
+    if (!state.keyboard() || code < 0 || code > 255) return false;
     return !(state.previous.keys[code] & KeyDownBit) && (state.current.keys[code] & KeyDownBit);
 }
 
-bool isJoyButtonPressed(int index) {
-    if (!hasJoystick() || index < 0 || index > 3) return false;
+bool Input::isJoyButtonPressed(int index) {
+    State& state = *s_;
+    if (!state.hasJoystick() || index < 0 || index > 3) return false;
     uint32_t mask = 1u << index;
     return (state.current.joyButtons & mask) && !(state.previous.joyButtons & mask);
 }
 
-int joyDirection(int which) {
-    if (!hasJoystick()) return -1;
-    return directionOf(frameOf(which));
+int Input::joyDirection(int which) {
+    State& state = *s_;
+    if (!state.hasJoystick()) return -1;
+    return state.directionOf(state.frameOf(which));
 }
 
-bool isJoyDirectionEntered(int d) {
-    if (!hasJoystick()) return false;
-    return directionOf(state.previous) != d && directionOf(state.current) == d;
+bool Input::isJoyDirectionEntered(int d) {
+    State& state = *s_;
+    if (!state.hasJoystick()) return false;
+    return state.directionOf(state.previous) != d && state.directionOf(state.current) == d;
 }
 
-int joyHorizontal(int which) {
-    if (!hasJoystick()) return -1;
-    return horizontalOf(frameOf(which).joyX);
+int Input::joyHorizontal(int which) {
+    State& state = *s_;
+    if (!state.hasJoystick()) return -1;
+    return state.horizontalOf(state.frameOf(which).joyX);
 }
 
-int arrowHorizontal() {
-    if (!keyboard()) return -1;
+int Input::arrowHorizontal() {
+    State& state = *s_;
+    if (!state.keyboard()) return -1;
     bool right = state.current.keys[platform::key::Right] & KeyDownBit;
     bool left = state.current.keys[platform::key::Left] & KeyDownBit;
     if (right && !left) return 0;
@@ -202,34 +220,38 @@ int arrowHorizontal() {
     return -1;
 }
 
-bool isConfirmPressed() {
+bool Input::isConfirmPressed() {
     return isKeyPressed(platform::key::NumpadEnter) || isKeyPressed(platform::key::Return) ||
            isKeyPressed(platform::key::Space) || isJoyButtonPressed(0) || isJoyButtonPressed(1) ||
            isAnyPadControlPressed(platform::PadA) || isAnyPadControlPressed(platform::PadB);
 }
 
-bool isBackPressed() {
+bool Input::isBackPressed() {
     return isKeyPressed(platform::key::Escape) || isAnyPadControlPressed(platform::PadBack);
 }
 
-bool isPadAttached(int player) { return state.padModel.attached(player); }
+bool Input::isPadAttached(int player) { return s_->padModel.attached(player); }
 
-int padHorizontal(int player) {
+int Input::padHorizontal(int player) {
+    State& state = *s_;
     if (!validPlayer(player) || !state.padAttached[player]) return -1;
-    return horizontalOf(state.padNow[player].x);
+    return state.horizontalOf(state.padNow[player].x);
 }
 
-bool isAnyPadDirectionEntered(int d) {
+bool Input::isAnyPadDirectionEntered(int d) {
+    State& state = *s_;
     for (int p = 0; p < PadModel::Players; ++p) {
         if (!state.padAttached[p]) continue;
         const PadReading& now = state.padNow[p];
         const PadReading& before = state.padBefore[p];
-        if (directionOf(before.x, before.y) != d && directionOf(now.x, now.y) == d) return true;
+        if (state.directionOf(before.x, before.y) != d && state.directionOf(now.x, now.y) == d)
+            return true;
     }
     return false;
 }
 
-bool isAnyPadControlPressed(int control) {
+bool Input::isAnyPadControlPressed(int control) {
+    State& state = *s_;
     if (control < 0 || control >= platform::PadControlCount) return false;
     const uint32_t mask = 1u << control;
     for (int p = 0; p < PadModel::Players; ++p)
@@ -239,8 +261,9 @@ bool isAnyPadControlPressed(int control) {
     return false;
 }
 
-void readTypedChars(GameString& text) {
-    KeyboardModel* device = keyboard();
+void Input::readTypedChars(GameString& text) {
+    State& state = *s_;
+    KeyboardModel* device = state.keyboard();
     if (!device) return;
     size_t count = 0;
     ReadResult result = device->pendingEvents(count);
@@ -273,8 +296,9 @@ char typedCharOf(int code, char layoutChar) {
     return 0;
 }
 
-void flushTypedChars() {
-    if (!keyboard()) return;
+void Input::flushTypedChars() {
+    State& state = *s_;
+    if (!state.keyboard()) return;
     for (int i = 0; i < 10; ++i) {
         GameString discarded;
         readTypedChars(discarded);

@@ -38,9 +38,9 @@ const int StartHeadings[4] = {96, 32, 160, 224};
 const int ItemDrawOrder[6] = {ItemShoe,    ItemBrushes, ItemRocket,
                               ItemRockets, ItemPotion,  ItemClock};
 
-bool anyHeld(const std::vector<int>& codes) {
+bool anyHeld(Input& input, const std::vector<int>& codes) {
     for (int code : codes)
-        if (isKeyDown(code)) return true;
+        if (input.isKeyDown(code)) return true;
     return false;
 }
 }  // namespace
@@ -248,7 +248,7 @@ void MatchScene::transition() {
 
 void MatchScene::playFrame() {
     for (auto& p : painters) p->blink(phaseCounter_);
-    pollInput();
+    app->input().pollInput();
     steerHumans();
     Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(),
                              painters[3].get()};
@@ -264,9 +264,9 @@ void MatchScene::steerHumans() {
         // The player's keys (the settings file's). Neither key or both: PLAYER 1's stick
         // steers, and the pad of each of the others.
         const TurnKeys& keys = app->config().keys[i];
-        bool left = anyHeld(keys.left), right = anyHeld(keys.right);
+        bool left = anyHeld(app->input(), keys.left), right = anyHeld(app->input(), keys.right);
         if (left == right) {
-            int d = i == 0 ? joyHorizontal(1) : padHorizontal(i);
+            int d = i == 0 ? app->input().joyHorizontal(1) : app->input().padHorizontal(i);
             left = d == 16;
             right = d == 0;
         }
@@ -278,7 +278,7 @@ void MatchScene::steerHumans() {
 }
 
 void MatchScene::endPlayFrame() {
-    if (isBackPressed()) {
+    if (app->input().isBackPressed()) {
         app->playSound(QuitSound);
         quitRequested_ = true;
         setPhase(PhaseClosing);

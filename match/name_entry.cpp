@@ -53,7 +53,7 @@ void NameEntry::layout() {
 
 void NameEntry::open() {
     state_ = StateTyping;
-    flushTypedChars();
+    app->input().flushTypedChars();
     app->setHotkeysEnabled(false);
 }
 
@@ -61,7 +61,7 @@ void NameEntry::step() {
     if (state_ != StateTyping) return;
     cursor->animate();
     GameString typed;
-    readTypedChars(typed);
+    app->input().readTypedChars(typed);
     const char* c = typed.text();
     for (unsigned i = 0; i < typed.length(); ++i) {
         if (c[i] == LineFeed) {

@@ -57,12 +57,12 @@ void RankingScene::step() {
     if (phase_ == MenuActive) {
         leftArrow->animate();
         rightArrow->animate();
-        pollInput();
+        app->input().pollInput();
         cursor_ = moveMenuCursor(app, cursor_, EntryBack);
-        if (isConfirmPressed()) {
+        if (app->input().isConfirmPressed()) {
             app->playSound(ConfirmSound);
             close();
-        } else if (isBackPressed()) {
+        } else if (app->input().isBackPressed()) {
             app->playSound(ConfirmSound);
             cursor_ = EntryBack;
             close();

@@ -100,8 +100,8 @@ void ResultsScene::step() {
     sunburst_->animate();
     switch (phase_) {
         case MenuActive:
-            pollInput();
-            if (isConfirmPressed() || isBackPressed()) {
+            app->input().pollInput();
+            if (app->input().isConfirmPressed() || app->input().isBackPressed()) {
                 app->playSound(ConfirmSound);
                 phaseCounter_ = 0;
                 phase_ = MenuFadingOut;

@@ -11,11 +11,12 @@ const int CursorSound = sounds::CursorTick;
 }
 
 int moveMenuCursor(SceneContext* app, int cursor, int lastEntry) {
-    if (isKeyPressed(platform::key::Up) || isAnyPadDirectionEntered(8)) {
+    if (app->input().isKeyPressed(platform::key::Up) || app->input().isAnyPadDirectionEntered(8)) {
         app->playSound(CursorSound);
         return cursor == 0 ? lastEntry : cursor - 1;
     }
-    if (isKeyPressed(platform::key::Down) || isAnyPadDirectionEntered(24)) {
+    if (app->input().isKeyPressed(platform::key::Down) ||
+        app->input().isAnyPadDirectionEntered(24)) {
         app->playSound(CursorSound);
         return cursor == lastEntry ? 0 : cursor + 1;
     }

@@ -114,14 +114,16 @@ void OptionsScene::step() {
     if (phase_ == MenuActive) {
         leftArrow->animate();
         rightArrow->animate();
-        pollInput();
+        app->input().pollInput();
         if (listening_) {
             takeKey();
         } else {
             cursor_ = moveMenuCursor(app, cursor_, OptionsBack);
-            const bool left = isKeyPressed(platform::key::Left) || isAnyPadDirectionEntered(16);
-            const bool right = isKeyPressed(platform::key::Right) || isAnyPadDirectionEntered(0);
-            if (isConfirmPressed()) {
+            const bool left = app->input().isKeyPressed(platform::key::Left) ||
+                              app->input().isAnyPadDirectionEntered(16);
+            const bool right = app->input().isKeyPressed(platform::key::Right) ||
+                               app->input().isAnyPadDirectionEntered(0);
+            if (app->input().isConfirmPressed()) {
                 app->playSound(ConfirmSound);
                 leftArrow->setFrame(0);
                 rightArrow->setFrame(0);
@@ -135,7 +137,7 @@ void OptionsScene::step() {
                 } else {
                     change(+1);
                 }
-            } else if (isBackPressed()) {
+            } else if (app->input().isBackPressed()) {
                 app->playSound(ConfirmSound);
                 cursor_ = OptionsBack;
                 startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
@@ -154,8 +156,8 @@ void OptionsScene::step() {
 void OptionsScene::takeKey() {
     int code = 0;
     for (int c = 1; c < 256 && !code; ++c)
-        if (isKeyPressed(c) && nameOfKeyCode(c)) code = c;
-    const bool padBack = isAnyPadControlPressed(platform::PadBack);
+        if (app->input().isKeyPressed(c) && nameOfKeyCode(c)) code = c;
+    const bool padBack = app->input().isAnyPadControlPressed(platform::PadBack);
     if (!code && !padBack) return;
     if (code == platform::key::Escape || (!code && padBack)) {
         app->playSound(ConfirmSound);

@@ -56,9 +56,9 @@ void SetupScene::step() {
     if (phase_ == MenuActive) {
         leftArrow->animate();
         rightArrow->animate();
-        pollInput();
+        app->input().pollInput();
         cursor_ = moveMenuCursor(app, cursor_, RowBack);
-        if (isConfirmPressed()) {
+        if (app->input().isConfirmPressed()) {
             app->playSound(ConfirmSound);
             leftArrow->setFrame(0);
             rightArrow->setFrame(0);
@@ -71,7 +71,7 @@ void SetupScene::step() {
             } else {
                 startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
             }
-        } else if (isBackPressed()) {
+        } else if (app->input().isBackPressed()) {
             app->playSound(ConfirmSound);
             cursor_ = RowBack;
             startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
@@ -125,7 +125,7 @@ void SetupScene::draw() {
                         PortraitY + portraits->getHeight() - keys.getHeight() - 2, *font, back);
         // The player's pad, when one is given to that player, in the top-right corner,
         // where nobody wears a mark (the bow and the leaf sit towards the left).
-        if (isPadAttached(j)) {
+        if (app->input().isPadAttached(j)) {
             padMark->setPosition(x + portraits->getWidth() - padMark->getWidth() - 3,
                                  PortraitY + 3);
             padMark->draw(back);

@@ -70,17 +70,18 @@ void TitleScene::step() {
             for (auto& c : characters) c->step();
         leftArrow->animate();
         rightArrow->animate();
-        pollInput();
+        app->input().pollInput();
         cursor_ = moveMenuCursor(app, cursor_, TitleExit);
         bool chosen = false;
-        if (isConfirmPressed()) {
+        if (app->input().isConfirmPressed()) {
             app->playSound(ConfirmSound);
             chosen = true;
-        } else if (isBackPressed()) {
+        } else if (app->input().isBackPressed()) {
             app->playSound(ConfirmSound);
             cursor_ = TitleExit;
             chosen = true;
-        } else if (isKeyPressed(platform::key::O) || isAnyPadControlPressed(platform::PadY)) {
+        } else if (app->input().isKeyPressed(platform::key::O) ||
+                   app->input().isAnyPadControlPressed(platform::PadY)) {
             // The cursor stays where it is: the menu comes back to it.
             app->playSound(ConfirmSound);
             toOptions = true;

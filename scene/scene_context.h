@@ -5,6 +5,7 @@
 // scenes and the objects they own keep a pointer to it, never to GameApp itself.
 class Display;
 class HighScoreTable;
+class Input;
 class MatchSettings;
 class SettingsStore;
 struct GameConfig;
@@ -42,4 +43,6 @@ public:
 
     // The display whose back buffer the scene draws into.
     virtual Display& display() = 0;
+    // The keyboard and pads as this frame reads them.
+    virtual Input& input() = 0;
 };

@@ -68,7 +68,7 @@ TEST(Pause, PAndFocus) {
                 seen = true;
                 firstWaitAfter = timeout;
                 EXPECT_EQ(r.app->loop().paused != 0, c.paused);
-                EXPECT_EQ(isKeyboardAcquired(), !c.paused);
+                EXPECT_EQ(r.app->input().isKeyboardAcquired(), !c.paused);
             }
         };
         EXPECT_EQ(r.run(), 0);

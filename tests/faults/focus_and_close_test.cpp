@@ -38,7 +38,7 @@ std::vector<std::string> runFrom(const Place& p, bool pause) {
         game.platform().focus(false);
         for (int i = 0; i < 50; ++i) game.frame();
         EXPECT_EQ(game.app().loop().paused, 1);
-        EXPECT_FALSE(isKeyboardAcquired());
+        EXPECT_FALSE(game.app().input().isKeyboardAcquired());
         EXPECT_EQ(faults::snapshot(game), before)
             << "frames ran while the window was in the background";
         EXPECT_TRUE(game.sounds().empty());
@@ -53,7 +53,7 @@ std::vector<std::string> runFrom(const Place& p, bool pause) {
         seen.push_back(faults::snapshot(game));
     }
     EXPECT_EQ(game.app().loop().paused, 0);
-    EXPECT_TRUE(isKeyboardAcquired());
+    EXPECT_TRUE(game.app().input().isKeyboardAcquired());
     return seen;
 }
 

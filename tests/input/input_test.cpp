@@ -32,56 +32,57 @@ platform::Event pad(EventKind kind, int id, int control = 0, int value = 0) {
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(initInput(machine));
-        feedInput(pad(EventKind::PadAdded, 7));
+        ASSERT_TRUE(input.initInput(machine));
+        input.feedInput(pad(EventKind::PadAdded, 7));
     }
-    void TearDown() override { shutdownInput(); }
+    void TearDown() override { input.shutdownInput(); }
 
-    void hold(int code) { feedInput(key(EventKind::KeyDown, code)); }
-    void letGo(int code) { feedInput(key(EventKind::KeyUp, code)); }
+    void hold(int code) { input.feedInput(key(EventKind::KeyDown, code)); }
+    void letGo(int code) { input.feedInput(key(EventKind::KeyUp, code)); }
     void tap(int code) {
         hold(code);
         letGo(code);
     }
     void type(int code, char layout = 0) {
-        feedInput(key(EventKind::KeyDown, code, layout));
+        input.feedInput(key(EventKind::KeyDown, code, layout));
         letGo(code);
     }
     void stickAt(uint32_t x, uint32_t y) {
-        feedInput(pad(EventKind::PadAxis, 7, platform::PadAxisX, static_cast<int>(x)));
-        feedInput(pad(EventKind::PadAxis, 7, platform::PadAxisY, static_cast<int>(y)));
+        input.feedInput(pad(EventKind::PadAxis, 7, platform::PadAxisX, static_cast<int>(x)));
+        input.feedInput(pad(EventKind::PadAxis, 7, platform::PadAxisY, static_cast<int>(y)));
     }
     void button(int control, bool down) {
-        feedInput(pad(down ? EventKind::PadButtonDown : EventKind::PadButtonUp, 7, control));
+        input.feedInput(pad(down ? EventKind::PadButtonDown : EventKind::PadButtonUp, 7, control));
     }
     // One frame of a scene that reads input, and of one that does not.
     void frame() {
-        pollInput();
-        endInputFrame();
+        input.pollInput();
+        input.endInputFrame();
     }
-    void frameWithoutReading() { endInputFrame(); }
+    void frameWithoutReading() { input.endInputFrame(); }
 
     platform::HeadlessPlatform machine;
+    Input input;
 };
 
 TEST_F(InputTest, HeldKeyIsPressedOnlyInItsFirstFrame) {
     hold(k::Space);
     bool pressed[4], down[4];
     for (int f = 0; f < 4; ++f) {
-        pollInput();
-        pressed[f] = isKeyPressed(k::Space);
-        down[f] = isKeyDown(k::Space) == 0x80;
-        endInputFrame();
+        input.pollInput();
+        pressed[f] = input.isKeyPressed(k::Space);
+        down[f] = input.isKeyDown(k::Space) == 0x80;
+        input.endInputFrame();
     }
     EXPECT_TRUE(pressed[0]);
     EXPECT_FALSE(pressed[1] || pressed[2] || pressed[3]);
     EXPECT_TRUE(down[0] && down[1] && down[2] && down[3]);
     letGo(k::Space);
     frame();
-    EXPECT_EQ(isKeyDown(k::Space), 0);
+    EXPECT_EQ(input.isKeyDown(k::Space), 0);
     hold(k::Space);
     frame();
-    EXPECT_TRUE(isKeyPressed(k::Space));
+    EXPECT_TRUE(input.isKeyPressed(k::Space));
 }
 
 // A tap shorter than a frame reads as down in the next frame and in no later one; a tap
@@ -99,30 +100,30 @@ TEST_F(InputTest, ShortTapsReachOnlyTheNextFrame) {
         frame();
         tap(k::Escape);
         for (int i = 0; i < c.quietFrames; ++i) frameWithoutReading();
-        pollInput();
-        EXPECT_EQ(isKeyPressed(k::Escape), c.seen);
-        EXPECT_EQ(isKeyDown(k::Escape) != 0, c.seen);
-        endInputFrame();
-        pollInput();
-        EXPECT_FALSE(isKeyDown(k::Escape)) << "and never again";
-        endInputFrame();
+        input.pollInput();
+        EXPECT_EQ(input.isKeyPressed(k::Escape), c.seen);
+        EXPECT_EQ(input.isKeyDown(k::Escape) != 0, c.seen);
+        input.endInputFrame();
+        input.pollInput();
+        EXPECT_FALSE(input.isKeyDown(k::Escape)) << "and never again";
+        input.endInputFrame();
     }
 }
 
 TEST_F(InputTest, AKeyHeldThroughFramesWithoutReadsStillReadsHeld) {
     hold(k::Z);
     for (int i = 0; i < 50; ++i) frameWithoutReading();
-    pollInput();
-    EXPECT_EQ(isKeyDown(k::Z), 0x80);
+    input.pollInput();
+    EXPECT_EQ(input.isKeyDown(k::Z), 0x80);
 }
 
 TEST_F(InputTest, OutOfRangeKeyCodesReadUp) {
     hold(255);
-    pollInput();
-    EXPECT_EQ(isKeyDown(-1), 0);
-    EXPECT_EQ(isKeyDown(256), 0);
-    EXPECT_FALSE(isKeyPressed(256));
-    EXPECT_EQ(isKeyDown(255), 0x80);
+    input.pollInput();
+    EXPECT_EQ(input.isKeyDown(-1), 0);
+    EXPECT_EQ(input.isKeyDown(256), 0);
+    EXPECT_FALSE(input.isKeyPressed(256));
+    EXPECT_EQ(input.isKeyDown(255), 0x80);
 }
 
 TEST_F(InputTest, ArrowHorizontal) {
@@ -134,9 +135,9 @@ TEST_F(InputTest, ArrowHorizontal) {
         c.left ? hold(k::Left) : letGo(k::Left);
         c.right ? hold(k::Right) : letGo(k::Right);
         frame();
-        pollInput();
-        EXPECT_EQ(arrowHorizontal(), c.expected) << "left " << c.left << " right " << c.right;
-        endInputFrame();
+        input.pollInput();
+        EXPECT_EQ(input.arrowHorizontal(), c.expected) << "left " << c.left << " right " << c.right;
+        input.endInputFrame();
     }
 }
 
@@ -156,69 +157,70 @@ TEST_F(InputTest, StickDirectionsAndThresholds) {
     };
     for (const Case& c : cases) {
         stickAt(c.x, c.y);
-        pollInput();
-        EXPECT_EQ(joyDirection(1), c.direction) << c.x << "," << c.y;
-        EXPECT_EQ(joyHorizontal(1), c.horizontal) << c.x << "," << c.y;
-        endInputFrame();
+        input.pollInput();
+        EXPECT_EQ(input.joyDirection(1), c.direction) << c.x << "," << c.y;
+        EXPECT_EQ(input.joyHorizontal(1), c.horizontal) << c.x << "," << c.y;
+        input.endInputFrame();
     }
 }
 
 TEST_F(InputTest, DirectionEnteredOnlyWhenItChanges) {
     stickAt(32767, 0);  // up
     frame();
-    pollInput();
-    EXPECT_FALSE(isJoyDirectionEntered(8));
-    EXPECT_EQ(joyDirection(0), 8);
-    endInputFrame();
+    input.pollInput();
+    EXPECT_FALSE(input.isJoyDirectionEntered(8));
+    EXPECT_EQ(input.joyDirection(0), 8);
+    input.endInputFrame();
     stickAt(32767, 32767);
     frame();
     stickAt(32767, 0);
-    pollInput();
-    EXPECT_TRUE(isJoyDirectionEntered(8));
-    endInputFrame();
+    input.pollInput();
+    EXPECT_TRUE(input.isJoyDirectionEntered(8));
+    input.endInputFrame();
     // A diagonal is not up: a menu asking for 8 does not move.
     stickAt(65535, 0);
-    pollInput();
-    EXPECT_FALSE(isJoyDirectionEntered(8));
-    EXPECT_TRUE(isJoyDirectionEntered(4));
-    EXPECT_EQ(joyDirection(0), 8);
-    EXPECT_EQ(joyHorizontal(0), -1);
+    input.pollInput();
+    EXPECT_FALSE(input.isJoyDirectionEntered(8));
+    EXPECT_TRUE(input.isJoyDirectionEntered(4));
+    EXPECT_EQ(input.joyDirection(0), 8);
+    EXPECT_EQ(input.joyHorizontal(0), -1);
 }
 
 // The d-pad is the stick pushed all the way, and wins over it; a short press counts once.
 TEST_F(InputTest, DpadWinsOverTheStick) {
     stickAt(65535, 32767);  // right
     button(platform::PadLeft, true);
-    pollInput();
-    EXPECT_EQ(joyHorizontal(1), 16);
-    endInputFrame();
+    input.pollInput();
+    EXPECT_EQ(input.joyHorizontal(1), 16);
+    input.endInputFrame();
     button(platform::PadLeft, false);
-    pollInput();
-    EXPECT_EQ(joyHorizontal(1), 0) << "let go, the stick steers again";
-    endInputFrame();
+    input.pollInput();
+    EXPECT_EQ(input.joyHorizontal(1), 0) << "let go, the stick steers again";
+    input.endInputFrame();
     stickAt(32767, 32767);
     frame();
     button(platform::PadDown, true);
     button(platform::PadDown, false);
-    pollInput();
-    EXPECT_TRUE(isJoyDirectionEntered(24)) << "a press shorter than a frame";
-    endInputFrame();
-    pollInput();
-    EXPECT_EQ(joyDirection(1), -1);
+    input.pollInput();
+    EXPECT_TRUE(input.isJoyDirectionEntered(24)) << "a press shorter than a frame";
+    input.endInputFrame();
+    input.pollInput();
+    EXPECT_EQ(input.joyDirection(1), -1);
 }
 
 TEST_F(InputTest, ButtonsPressOnTheirFirstFrame) {
     button(platform::PadA, true);
     button(platform::PadX, true);
-    pollInput();
-    bool first[] = {isJoyButtonPressed(0), isJoyButtonPressed(1), isJoyButtonPressed(2),
-                    isJoyButtonPressed(3), isJoyButtonPressed(4), isJoyButtonPressed(-1)};
+    input.pollInput();
+    bool first[] = {input.isJoyButtonPressed(0), input.isJoyButtonPressed(1),
+                    input.isJoyButtonPressed(2), input.isJoyButtonPressed(3),
+                    input.isJoyButtonPressed(4), input.isJoyButtonPressed(-1)};
     bool expected[] = {true, false, true, false, false, false};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(first[i], expected[i]) << "button index " << i;
-    endInputFrame();
-    pollInput();
-    EXPECT_FALSE(isJoyButtonPressed(0));
-    EXPECT_FALSE(isJoyButtonPressed(2));
+    input.endInputFrame();
+    input.pollInput();
+    EXPECT_FALSE(input.isJoyButtonPressed(0));
+    EXPECT_FALSE(input.isJoyButtonPressed(2));
 }
 
 // Buttons follow the keys' rule: a press during frames that read nothing is gone after.
@@ -226,14 +228,14 @@ TEST_F(InputTest, ShortButtonPressesReachOnlyTheNextFrame) {
     frame();
     button(platform::PadB, true);
     button(platform::PadB, false);
-    pollInput();
-    EXPECT_TRUE(isConfirmPressed());
-    endInputFrame();
+    input.pollInput();
+    EXPECT_TRUE(input.isConfirmPressed());
+    input.endInputFrame();
     button(platform::PadA, true);
     button(platform::PadA, false);
     frameWithoutReading();
-    pollInput();
-    EXPECT_FALSE(isConfirmPressed());
+    input.pollInput();
+    EXPECT_FALSE(input.isConfirmPressed());
 }
 
 TEST_F(InputTest, ConfirmAnswersKeysAndFirstTwoButtons) {
@@ -250,9 +252,10 @@ TEST_F(InputTest, ConfirmAnswersKeysAndFirstTwoButtons) {
     for (const Case& c : cases) {
         if (c.key) hold(c.key);
         if (c.control >= 0) button(c.control, true);
-        pollInput();
-        EXPECT_EQ(isConfirmPressed(), c.expected) << "key " << c.key << " control " << c.control;
-        endInputFrame();
+        input.pollInput();
+        EXPECT_EQ(input.isConfirmPressed(), c.expected)
+            << "key " << c.key << " control " << c.control;
+        input.endInputFrame();
         if (c.key) letGo(c.key);
         if (c.control >= 0) button(c.control, false);
         frame();
@@ -263,21 +266,21 @@ TEST_F(InputTest, AnUnpluggedPadIsNoJoystick) {
     stickAt(0, 0);
     button(platform::PadA, true);
     frame();
-    feedInput(pad(EventKind::PadRemoved, 7));
-    pollInput();
-    EXPECT_EQ(joyDirection(1), -1);
-    EXPECT_EQ(joyHorizontal(1), -1);
-    EXPECT_FALSE(isJoyButtonPressed(0));
-    endInputFrame();
+    input.feedInput(pad(EventKind::PadRemoved, 7));
+    input.pollInput();
+    EXPECT_EQ(input.joyDirection(1), -1);
+    EXPECT_EQ(input.joyHorizontal(1), -1);
+    EXPECT_FALSE(input.isJoyButtonPressed(0));
+    input.endInputFrame();
     // Plugged in again it is the same player's, centred, nothing held.
-    feedInput(pad(EventKind::PadAdded, 9));
-    pollInput();
-    EXPECT_EQ(joyDirection(1), -1);
-    EXPECT_FALSE(isJoyButtonPressed(0));
-    feedInput(pad(EventKind::PadButtonDown, 9, platform::PadA));
-    endInputFrame();
-    pollInput();
-    EXPECT_TRUE(isJoyButtonPressed(0));
+    input.feedInput(pad(EventKind::PadAdded, 9));
+    input.pollInput();
+    EXPECT_EQ(input.joyDirection(1), -1);
+    EXPECT_FALSE(input.isJoyButtonPressed(0));
+    input.feedInput(pad(EventKind::PadButtonDown, 9, platform::PadA));
+    input.endInputFrame();
+    input.pollInput();
+    EXPECT_TRUE(input.isJoyButtonPressed(0));
 }
 
 // Released (paused) nothing is latched or buffered, though the keys held are followed;
@@ -285,50 +288,50 @@ TEST_F(InputTest, AnUnpluggedPadIsNoJoystick) {
 TEST_F(InputTest, ReleasedAndLostInput) {
     hold(k::Z);
     frame();
-    unacquireKeyboard();
+    input.unacquireKeyboard();
     tap(k::Down);
     type(k::A);
     hold(k::X);
     button(platform::PadA, true);
     button(platform::PadA, false);
-    pollInput();
-    EXPECT_EQ(isKeyDown(k::Z), 0) << "a released keyboard reads all up";
-    EXPECT_TRUE(isKeyboardAcquired()) << "and is taken again by the read";
-    endInputFrame();
-    pollInput();
-    EXPECT_EQ(isKeyDown(k::Z), 0x80);
-    EXPECT_EQ(isKeyDown(k::X), 0x80);
-    EXPECT_FALSE(isKeyDown(k::Down)) << "a tap while released is not latched";
-    EXPECT_FALSE(isJoyButtonPressed(0));
+    input.pollInput();
+    EXPECT_EQ(input.isKeyDown(k::Z), 0) << "a released keyboard reads all up";
+    EXPECT_TRUE(input.isKeyboardAcquired()) << "and is taken again by the read";
+    input.endInputFrame();
+    input.pollInput();
+    EXPECT_EQ(input.isKeyDown(k::Z), 0x80);
+    EXPECT_EQ(input.isKeyDown(k::X), 0x80);
+    EXPECT_FALSE(input.isKeyDown(k::Down)) << "a tap while released is not latched";
+    EXPECT_FALSE(input.isJoyButtonPressed(0));
     GameString typed;
-    readTypedChars(typed);
+    input.readTypedChars(typed);
     EXPECT_STREQ(typed.text(), "") << "nor buffered";
-    endInputFrame();
+    input.endInputFrame();
 
     button(platform::PadB, true);
     stickAt(0, 32767);
-    feedInput(key(EventKind::FocusLost, 0));
-    EXPECT_FALSE(isKeyboardAcquired());
-    pollInput();
-    EXPECT_TRUE(isKeyboardAcquired());
-    EXPECT_EQ(isKeyDown(k::Z), 0);
-    endInputFrame();
-    pollInput();
-    EXPECT_EQ(isKeyDown(k::Z), 0) << "held keys were let go with the focus";
-    EXPECT_EQ(isKeyDown(k::X), 0);
-    EXPECT_EQ(joyHorizontal(1), -1) << "the stick is centred";
-    EXPECT_EQ(joyDirection(1), -1);
-    EXPECT_FALSE(isJoyButtonPressed(1));
+    input.feedInput(key(EventKind::FocusLost, 0));
+    EXPECT_FALSE(input.isKeyboardAcquired());
+    input.pollInput();
+    EXPECT_TRUE(input.isKeyboardAcquired());
+    EXPECT_EQ(input.isKeyDown(k::Z), 0);
+    input.endInputFrame();
+    input.pollInput();
+    EXPECT_EQ(input.isKeyDown(k::Z), 0) << "held keys were let go with the focus";
+    EXPECT_EQ(input.isKeyDown(k::X), 0);
+    EXPECT_EQ(input.joyHorizontal(1), -1) << "the stick is centred";
+    EXPECT_EQ(input.joyDirection(1), -1);
+    EXPECT_FALSE(input.isJoyButtonPressed(1));
 }
 
 TEST_F(InputTest, TypingStopsAtTenCharactersAFrame) {
     const int word[] = {k::A, k::B, k::C, k::D, k::E, k::F, k::G, k::H, k::I, k::J, k::K};
     for (int code : word) type(code);
     GameString text;
-    readTypedChars(text);
+    input.readTypedChars(text);
     EXPECT_STREQ(text.text(), "ABCDEFGHIJ");
     GameString next;
-    readTypedChars(next);
+    input.readTypedChars(next);
     EXPECT_STREQ(next.text(), "") << "the eleventh press went with the frame's events";
 }
 
@@ -338,7 +341,7 @@ TEST_F(InputTest, TypingSkipsReleasesAndKeysThatTypeNothing) {
     type(k::F1);
     type(k::Period);
     GameString text;
-    readTypedChars(text);
+    input.readTypedChars(text);
     EXPECT_STREQ(text.text(), "7.");
 }
 
@@ -353,40 +356,40 @@ TEST_F(InputTest, TypingFollowsThePlayersLayout) {
     type(k::Numpad2);
     type(k::Backspace);
     GameString text;
-    readTypedChars(text);
+    input.readTypedChars(text);
     EXPECT_STREQ(text.text(), "AM1-2\b");
 }
 
 TEST_F(InputTest, TypingOnLostInputReacquiresAndGivesNothing) {
     type(k::Q);
-    feedInput(key(EventKind::FocusLost, 0));
+    input.feedInput(key(EventKind::FocusLost, 0));
     GameString text;
-    readTypedChars(text);
+    input.readTypedChars(text);
     EXPECT_STREQ(text.text(), "");
-    EXPECT_TRUE(isKeyboardAcquired());
+    EXPECT_TRUE(input.isKeyboardAcquired());
     type(k::W);
-    readTypedChars(text);
+    input.readTypedChars(text);
     EXPECT_STREQ(text.text(), "W") << "what was typed before the focus went is gone";
 }
 
 TEST_F(InputTest, FlushThrowsAwayWhatWasTyped) {
     for (int i = 0; i < 40; ++i) type(k::M);
-    flushTypedChars();
+    input.flushTypedChars();
     GameString text;
-    readTypedChars(text);
+    input.readTypedChars(text);
     EXPECT_STREQ(text.text(), "");
 }
 
 TEST_F(InputTest, WithoutAKeyboardEverythingReadsUp) {
-    shutdownInput();
+    input.shutdownInput();
     hold(k::Return);
     type(k::A);
-    pollInput();
-    EXPECT_EQ(isKeyDown(k::Return), 0);
-    EXPECT_FALSE(isKeyPressed(k::Return));
-    EXPECT_EQ(arrowHorizontal(), -1);
+    input.pollInput();
+    EXPECT_EQ(input.isKeyDown(k::Return), 0);
+    EXPECT_FALSE(input.isKeyPressed(k::Return));
+    EXPECT_EQ(input.arrowHorizontal(), -1);
     GameString text;
-    readTypedChars(text);
+    input.readTypedChars(text);
     EXPECT_STREQ(text.text(), "");
 }
 
@@ -394,24 +397,26 @@ TEST(InputStart, KeyboardThatCannotOpenFailsStartUp) {
     platform::HeadlessOptions options;
     options.fail = platform::FailStep::Input;
     platform::HeadlessPlatform machine(options);
-    EXPECT_FALSE(initInput(machine));
-    shutdownInput();
+    Input input;
+    EXPECT_FALSE(input.initInput(machine));
+    input.shutdownInput();
 }
 
 TEST(InputStart, NoPadMeansNoStick) {
     platform::HeadlessPlatform machine;
-    ASSERT_TRUE(initInput(machine));
+    Input input;
+    ASSERT_TRUE(input.initInput(machine));
     // Pad events about a pad never plugged in tell nothing.
-    feedInput(pad(EventKind::PadAxis, 3, platform::PadAxisX, 0));
-    feedInput(pad(EventKind::PadButtonDown, 3, platform::PadA));
-    feedInput(key(EventKind::KeyDown, k::Space));
-    pollInput();
-    EXPECT_EQ(joyDirection(1), -1);
-    EXPECT_EQ(joyHorizontal(1), -1);
-    EXPECT_FALSE(isJoyDirectionEntered(12));
-    EXPECT_FALSE(isJoyButtonPressed(0));
-    EXPECT_TRUE(isConfirmPressed()) << "the keys still confirm";
-    shutdownInput();
+    input.feedInput(pad(EventKind::PadAxis, 3, platform::PadAxisX, 0));
+    input.feedInput(pad(EventKind::PadButtonDown, 3, platform::PadA));
+    input.feedInput(key(EventKind::KeyDown, k::Space));
+    input.pollInput();
+    EXPECT_EQ(input.joyDirection(1), -1);
+    EXPECT_EQ(input.joyHorizontal(1), -1);
+    EXPECT_FALSE(input.isJoyDirectionEntered(12));
+    EXPECT_FALSE(input.isJoyButtonPressed(0));
+    EXPECT_TRUE(input.isConfirmPressed()) << "the keys still confirm";
+    input.shutdownInput();
 }
 
 // Every one of the 256 codes against the typing table row by row: a code that types
