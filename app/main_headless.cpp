@@ -18,6 +18,7 @@
 #include "config/settings_store.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
+#include "platform/headless/script_player.h"
 #include "platform/png_writer.h"
 #include "platform/registry_file.h"
 #include "base/printable_text.h"
@@ -156,7 +157,7 @@ class Driver : public FrameObserver {
 public:
     Driver(platform::HeadlessPlatform& platform, const Options& options,
            const std::vector<platform::ScriptEvent>& events)
-        : platform_(platform), options_(options), events_(events) {}
+        : platform_(platform), options_(options), script_(platform.scriptedInput(), events) {}
 
     unsigned framesRun() const { return framesRun_; }
 
@@ -169,15 +170,10 @@ public:
             deliverUpTo(framesRun_ + 1);
             return;
         }
-        while (next_ < events_.size()) {
-            deliver(events_[next_++]);
-            if (platform_.eventsWaiting()) break;
-        }
+        script_.deliverWhilePaused([this] { return platform_.eventsWaiting(); });
     }
 
-    void deliverUpTo(unsigned frame) {
-        while (next_ < events_.size() && events_[next_].frame <= frame) deliver(events_[next_++]);
-    }
+    void deliverUpTo(unsigned frame) { script_.deliverUpTo(frame); }
 
     void frameDone(GameApp& app) override {
         framesRun_ += 1;
@@ -194,21 +190,6 @@ public:
     }
 
 private:
-    void deliver(const platform::ScriptEvent& e) {
-        using platform::ScriptAction;
-        switch (e.action) {
-            case ScriptAction::KeyDown: platform_.keyDown(e.key); break;
-            case ScriptAction::KeyUp: platform_.keyUp(e.key); break;
-            case ScriptAction::KeyRepeat: platform_.keyRepeat(e.key); break;
-            case ScriptAction::Joystick: platform_.setPad(e.pad, e.x, e.y, e.buttons); break;
-            case ScriptAction::PadPlug: platform_.plugPad(e.pad); break;
-            case ScriptAction::PadUnplug: platform_.unplugPad(e.pad); break;
-            case ScriptAction::FocusLost: platform_.focus(false); break;
-            case ScriptAction::FocusGained: platform_.focus(true); break;
-            case ScriptAction::Close: platform_.close(); break;
-        }
-    }
-
     void writeShot(const Shot& shot) {
         const platform::HeadlessFrame& f = platform_.presentedFrame();
         if (!platform::writePng(shot.path, f.pixels.data(), f.width, f.height, f.width,
@@ -218,8 +199,7 @@ private:
 
     platform::HeadlessPlatform& platform_;
     const Options& options_;
-    const std::vector<platform::ScriptEvent>& events_;
-    size_t next_ = 0;
+    platform::ScriptPlayer script_;
     unsigned framesRun_ = 0;
 };
 

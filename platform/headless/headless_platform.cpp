@@ -9,8 +9,6 @@ namespace platform {
 
 namespace {
 
-bool validPad(int pad) { return pad >= 1 && pad <= HeadlessMaxPads; }
-
 struct Voice {
     int tag = 0;
     bool alive = false;
@@ -49,9 +47,7 @@ struct HeadlessPlatform::State {
 
     // input
     bool inputOpen = false;
-    uint8_t keys[256] = {};  // only to tell a press from the keyboard's auto-repeat
-    JoystickPosition pads[HeadlessMaxPads + 1];  // by pad number, from 1
-    bool plugged[HeadlessMaxPads + 1] = {};
+    ScriptedInput hands{[this](const Event& e) { events.push_back(e); }};
 
     // sound
     bool soundOpen = false;
@@ -283,84 +279,20 @@ void HeadlessPlatform::closeInput() { state_->inputOpen = false; }
 SoundDevice& HeadlessPlatform::sound() { return devices_->sound; }
 Sequencer& HeadlessPlatform::sequencer() { return devices_->sequencer; }
 
-void HeadlessPlatform::keyDown(int code) {
-    uint8_t c = static_cast<uint8_t>(code);
-    bool wasDown = state_->keys[c] & 0x80;
-    state_->keys[c] = 0x80;
-    // A key already down only repeats.
-    postEvent(Event{EventKind::KeyDown, c, wasDown});
-}
-
-void HeadlessPlatform::keyUp(int code) {
-    uint8_t c = static_cast<uint8_t>(code);
-    state_->keys[c] = 0;
-    postEvent(Event{EventKind::KeyUp, c});
-}
-
-void HeadlessPlatform::keyRepeat(int code) {
-    postEvent(Event{EventKind::KeyDown, static_cast<uint8_t>(code), true});
-}
-
+void HeadlessPlatform::keyDown(int code) { state_->hands.keyDown(code); }
+void HeadlessPlatform::keyUp(int code) { state_->hands.keyUp(code); }
+void HeadlessPlatform::keyRepeat(int code) { state_->hands.keyRepeat(code); }
 void HeadlessPlatform::setJoystick(uint32_t x, uint32_t y, uint32_t buttons) {
-    setPad(1, x, y, buttons);
+    state_->hands.setPad(1, x, y, buttons);
 }
-
 void HeadlessPlatform::setPad(int pad, uint32_t x, uint32_t y, uint32_t buttons) {
-    if (!validPad(pad)) return;
-    JoystickPosition& joy = state_->pads[pad];
-    const uint32_t changed = joy.buttons ^ buttons;
-    joy.x = x;
-    joy.y = y;
-    joy.buttons = buttons;
-    // A pad not plugged in tells the game nothing.
-    if (!state_->plugged[pad]) return;
-    postPadPosition(pad);
-    for (int c = 0; c < PadControlCount; ++c) {
-        if (!(changed & (1u << c))) continue;
-        Event e{buttons & (1u << c) ? EventKind::PadButtonDown : EventKind::PadButtonUp};
-        e.pad = pad;
-        e.control = c;
-        postEvent(e);
-    }
+    state_->hands.setPad(pad, x, y, buttons);
 }
-
-void HeadlessPlatform::plugPad(int pad) {
-    if (!validPad(pad) || state_->plugged[pad]) return;
-    state_->plugged[pad] = true;
-    state_->pads[pad] = JoystickPosition{PadAxisCentre, PadAxisCentre, 0};
-    Event e{EventKind::PadAdded};
-    e.pad = pad;
-    postEvent(e);
-    postPadPosition(pad);
-}
-
-void HeadlessPlatform::unplugPad(int pad) {
-    if (!validPad(pad) || !state_->plugged[pad]) return;
-    state_->plugged[pad] = false;
-    Event e{EventKind::PadRemoved};
-    e.pad = pad;
-    postEvent(e);
-}
-
-void HeadlessPlatform::postPadPosition(int pad) {
-    const uint32_t axes[2] = {state_->pads[pad].x, state_->pads[pad].y};
-    for (int a = 0; a < 2; ++a) {
-        Event e{EventKind::PadAxis};
-        e.pad = pad;
-        e.control = PadAxisX + a;
-        e.value =
-            axes[a] > static_cast<uint32_t>(PadAxisMax) ? PadAxisMax : static_cast<int>(axes[a]);
-        postEvent(e);
-    }
-}
-
-void HeadlessPlatform::focus(bool gained) {
-    // Losing the focus lets go of every key, as it does on a desktop.
-    if (!gained) std::memset(state_->keys, 0, sizeof state_->keys);
-    postEvent(Event{gained ? EventKind::FocusGained : EventKind::FocusLost});
-}
-
-void HeadlessPlatform::close() { postEvent(Event{EventKind::Close}); }
+void HeadlessPlatform::plugPad(int pad) { state_->hands.plugPad(pad); }
+void HeadlessPlatform::unplugPad(int pad) { state_->hands.unplugPad(pad); }
+void HeadlessPlatform::focus(bool gained) { state_->hands.focus(gained); }
+void HeadlessPlatform::close() { state_->hands.close(); }
+ScriptedInput& HeadlessPlatform::scriptedInput() { return state_->hands; }
 
 void HeadlessPlatform::resize(int width, int height) {
     Event event{EventKind::Resized};

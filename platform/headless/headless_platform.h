@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/script_player.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -19,13 +20,10 @@ enum class FailStep { None, Display, Surfaces, Palette, Input, Restore };
 // "display", "surfaces", "palette", "input", "restore"; false for anything else.
 bool parseFailStep(const std::string& name, FailStep& out);
 
-// A scripted pad: its stick, 0 to 65535 on both axes, and its controls, bit n for control
-// n (platform::PadControl: 1 A, 2 B, 4 X, 8 Y, 16 Back, 32 Start, 64 up, 128 down, 256 left,
+// A scripted pad's stick is 0 to 65535 on both axes, its controls bit n for control n
+// (platform::PadControl: 1 A, 2 B, 4 X, 8 Y, 16 Back, 32 Start, 64 up, 128 down, 256 left,
 // 512 right on the d-pad).
-struct JoystickPosition {
-    uint32_t x = 0, y = 0, buttons = 0;
-};
-constexpr int HeadlessMaxPads = 8;
+constexpr int HeadlessMaxPads = ScriptedPads;
 
 struct HeadlessOptions {
     bool noSoundDevice = false;
@@ -60,8 +58,9 @@ public:
     Sequencer& sequencer() override;
     bool acquireSingleInstance() override { return true; }  // tests run side by side
 
-    // What a player does, posted as the window's events, as a real keyboard and pad would.
-    // The stick and its buttons tell the game something only with a stick plugged in.
+    // What a player does, posted as the window's events, as a real keyboard and pad would
+    // (through scriptedInput()). The stick and its buttons tell the game something only
+    // with a stick plugged in.
     void keyDown(int code);
     void keyUp(int code);
     void keyRepeat(int code);  // a key-down message only: no state change, nothing buffered
@@ -72,6 +71,8 @@ public:
     void unplugPad(int pad);
     void focus(bool gained);
     void close();
+    // The hands behind the calls above, for a ScriptPlayer to play a script with.
+    ScriptedInput& scriptedInput();
     void resize(int width, int height);  // the player drags the window's edge
     // The playing tune reaches its end: posts TuneEnded. False when nothing was playing.
     bool endTune();
@@ -109,7 +110,6 @@ public:
     struct State;
 
 private:
-    void postPadPosition(int pad);
     struct Devices;
     std::unique_ptr<State> state_;
     std::unique_ptr<Devices> devices_;

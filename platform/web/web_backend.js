@@ -44,6 +44,7 @@ function createDaubrixWeb(options) {
   const indexed = options.noWebGL ? null : createIndexedRenderer(canvas);
   const context2d = indexed ? null : canvas.getContext('2d', { alpha: false });
   let module = null;      // the Emscripten module, once it runs
+  let platform = 0;       // the module's web platform, which the page's events go to
   let live = false;       // the page's input reaches the game
   let inputOpen = false;
   let imageData = null;
@@ -53,9 +54,9 @@ function createDaubrixWeb(options) {
   const held = new Set(); // game key codes down, to let go of them when the focus goes
 
   function post(kind, fields) {
-    if (!module) return;
+    if (!module || !platform) return;
     const f = fields || {};
-    module._daubrix_web_event(kind, f.key || 0, f.repeat ? 1 : 0, f.system ? 1 : 0, f.typed || 0,
+    module._daubrix_web_event(platform, kind, f.key || 0, f.repeat ? 1 : 0, f.system ? 1 : 0, f.typed || 0,
       f.pad || 0, f.control || 0, f.value || 0);
   }
 
@@ -370,6 +371,10 @@ function createDaubrixWeb(options) {
     tuneOpen, tunePlay, tuneStop, tuneClose,
     singleInstance: () => options.singleInstance,
     secondCopy: () => options.onSecondCopy(),
+    // The module's objects, which the page hands back with each call into it.
+    game: 0,
+    gameMade(handle) { this.game = handle; },
+    platformMade(handle) { platform = handle; },
     setLive(on) { live = on; focused = document.hasFocus(); },
     inputOpen(open) { inputOpen = open; if (!open) pads.clear(); },
     pollPads,

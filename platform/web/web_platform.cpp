@@ -56,6 +56,7 @@ EM_JS(int, web_single_instance, (void), { return Module.web.singleInstance() ? 1
 EM_JS(void, web_set_live, (int live), { Module.web.setLive(!!live); });
 EM_JS(void, web_poll_pads, (void), { Module.web.pollPads(); });
 EM_JS(void, web_input_open, (int open), { Module.web.inputOpen(!!open); });
+EM_JS(void, web_platform_made, (void* platform), { Module.web.platformMade(platform); });
 EM_JS(char*, web_load_file, (const char* name), {
     var text = Module.web.loadFile(UTF8ToString(name));
     if (text === null) return 0;
@@ -79,8 +80,6 @@ EM_JS(char*, web_storage_key, (const char* name), {
 namespace platform {
 
 namespace {
-
-WebPlatform* currentPlatform = nullptr;
 
 // Where the game's files are in the memory file system.
 const char* const DataFolder = "/daubrix";
@@ -304,35 +303,27 @@ private:
 
 }  // namespace
 
-struct WebDevices {
-    explicit WebDevices(State& s) : clock(s), window(s), sound(s) {}
+struct WebPlatform::Devices {
+    explicit Devices(State& s) : clock(s), window(s), sound(s) {}
     WebClock clock;
     WebWindow window;
     WebSound sound;
     WebSequencer sequencer;
 };
 
-namespace {
-std::unique_ptr<WebDevices> devices;
-}
-
-WebPlatform::WebPlatform() : state_(std::make_unique<State>()) {
-    devices = std::make_unique<WebDevices>(*state_);
-    currentPlatform = this;
+WebPlatform::WebPlatform()
+    : state_(std::make_unique<State>()), devices_(std::make_unique<Devices>(*state_)) {
     setRegistryDirectory(DataFolder);
+    // The page's events come to this platform: the page is handed it.
+    web_platform_made(this);
 }
 
-WebPlatform::~WebPlatform() {
-    if (currentPlatform == this) currentPlatform = nullptr;
-    devices.reset();
-}
+WebPlatform::~WebPlatform() { web_platform_made(nullptr); }
 
-WebPlatform* WebPlatform::current() { return currentPlatform; }
-
-Clock& WebPlatform::clock() { return devices->clock; }
-Window& WebPlatform::window() { return devices->window; }
-SoundDevice& WebPlatform::sound() { return devices->sound; }
-Sequencer& WebPlatform::sequencer() { return devices->sequencer; }
+Clock& WebPlatform::clock() { return devices_->clock; }
+Window& WebPlatform::window() { return devices_->window; }
+SoundDevice& WebPlatform::sound() { return devices_->sound; }
+Sequencer& WebPlatform::sequencer() { return devices_->sequencer; }
 
 bool WebPlatform::openInput() {
     state_->inputOpen = true;
@@ -415,9 +406,11 @@ std::string WebPlatform::settingsPath() { return std::string(DataFolder) + "/dau
 }  // namespace platform
 
 // The page's events. kind is a platform::EventKind.
-extern "C" EMSCRIPTEN_KEEPALIVE void daubrix_web_event(int kind, int key, int repeat, int system,
-                                                       int typed, int pad, int control, int value) {
-    platform::WebPlatform* p = platform::WebPlatform::current();
+// platform is the one the page was handed (web_platform_made).
+extern "C" EMSCRIPTEN_KEEPALIVE void daubrix_web_event(void* platform, int kind, int key,
+                                                       int repeat, int system, int typed, int pad,
+                                                       int control, int value) {
+    platform::WebPlatform* p = static_cast<platform::WebPlatform*>(platform);
     if (!p) return;
     platform::Event e;
     e.kind = static_cast<platform::EventKind>(kind);

@@ -57,12 +57,12 @@ public:
     // Where the settings file is in the memory file system.
     static std::string settingsPath();
 
-    static WebPlatform* current();
-
     struct State;
 
 private:
+    struct Devices;
     std::unique_ptr<State> state_;
+    std::unique_ptr<Devices> devices_;
 };
 
 }  // namespace platform
