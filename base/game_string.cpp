@@ -11,7 +11,11 @@ namespace {
 const unsigned kScrambleBuffer = 256;
 const char kHexDigits[] = "0123456789ABCDEF";
 
+// Every empty text points here; it is never written to nor freed.
+char kEmpty[1] = {'\0'};
+
 char* copyOf(const char* text, unsigned length) {
+    if (length == 0) return kEmpty;
     char* block = new char[length + 1];
     std::memcpy(block, text, length);
     block[length] = '\0';
@@ -36,14 +40,32 @@ GameString::GameString(const char* text, unsigned length) : text_(copyOf(text, l
 
 GameString::GameString(const GameString& other) : text_(copyOf(other.text_, other.length())) {}
 
+GameString::GameString(GameString&& other) noexcept : text_(other.text_) { other.text_ = kEmpty; }
+
 GameString& GameString::operator=(const GameString& other) { return assign(other); }
 
-GameString::~GameString() { delete[] text_; }
+GameString& GameString::operator=(GameString&& other) noexcept {
+    if (&other != this) {
+        if (text_ != kEmpty) delete[] text_;
+        text_ = other.text_;
+        other.text_ = kEmpty;
+    }
+    return *this;
+}
+
+GameString::~GameString() {
+    if (text_ != kEmpty) delete[] text_;
+}
 
 void GameString::replaceWith(const char* text, unsigned length) {
+    if (length != 0 && length == std::strlen(text_)) {
+        // The same length: the block fits as it is (text may lie inside it).
+        std::memmove(text_, text, length);
+        return;
+    }
     // Copy first: text may point into our own block.
     char* block = copyOf(text, length);
-    delete[] text_;
+    if (text_ != kEmpty) delete[] text_;
     text_ = block;
 }
 
@@ -63,7 +85,7 @@ GameString& GameString::append(char ch) {
     std::memcpy(block, text_, a);
     block[a] = ch;
     block[a + 1] = '\0';
-    delete[] text_;
+    if (text_ != kEmpty) delete[] text_;
     text_ = block;
     return *this;
 }
@@ -71,11 +93,12 @@ GameString& GameString::append(char ch) {
 GameString& GameString::append(const GameString& other) {
     unsigned a = length();
     unsigned b = other.length();
+    if (b == 0) return *this;
     char* block = new char[a + b + 1];
     std::memcpy(block, text_, a);
     std::memcpy(block + a, other.text_, b);  // other may be *this: text_ is still alive
     block[a + b] = '\0';
-    delete[] text_;
+    if (text_ != kEmpty) delete[] text_;
     text_ = block;
     return *this;
 }
@@ -144,46 +167,65 @@ void xorWithKey(const unsigned char* input, unsigned char* output, unsigned n,
                 const GameString& key) {
     unsigned keyLength = key.length();
     const unsigned char* k = reinterpret_cast<const unsigned char*>(key.text());
-    for (unsigned i = 0; i < n; ++i) {
-        output[i] = keyLength ? (unsigned char)(k[i % keyLength] ^ input[i]) : input[i];
+    for (unsigned i = 0, j = 0; i < n; ++i) {
+        output[i] = keyLength ? (unsigned char)(k[j] ^ input[i]) : input[i];
+        if (++j == keyLength) j = 0;
     }
 }
 
-GameString scramble(const GameString& text, const GameString& key) {
+unsigned scrambleInto(const char* text, unsigned n, const GameString& key, char* hex) {
     unsigned char plain[kScrambleBuffer];
     unsigned char mixed[kScrambleBuffer];
-    unsigned n = text.length();
     if (n > kScrambleBuffer) n = kScrambleBuffer;  // longer text is cut to the buffer
-    std::memcpy(plain, text.text(), n);
+    std::memcpy(plain, text, n);
     xorWithKey(plain, mixed, n, key);
-    // Built in one block: two hex digits a byte.
-    char hex[2 * kScrambleBuffer + 1];
+    // Two hex digits a byte.
     for (unsigned i = 0; i < n; ++i) {
         hex[2 * i] = kHexDigits[mixed[i] >> 4];
         hex[2 * i + 1] = kHexDigits[mixed[i] & 15];
     }
     hex[2 * n] = '\0';
+    return 2 * n;
+}
+
+GameString scramble(const GameString& text, const GameString& key) {
+    char hex[2 * kScrambleBuffer + 1];
+    scrambleInto(text.text(), text.length(), key, hex);
     return GameString(hex);
 }
 
-GameString unscramble(const GameString& hex, const GameString& key) {
-    unsigned char mixed[kScrambleBuffer];
+// The value of each byte as a hex digit of "0123456789ABCDEF"; -1 for every other byte.
+struct HexValues {
+    signed char of[256];
+    HexValues() {
+        for (int c = 0; c < 256; ++c) of[c] = -1;
+        for (int d = 0; d < 16; ++d) of[static_cast<unsigned char>(kHexDigits[d])] = char(d);
+    }
+};
+const HexValues kHexValues;
+
+unsigned unscrambleInto(const char* digits, unsigned n, const GameString& key, char* text) {
+    unsigned char mixed[kScrambleBuffer] = {};  // (all set below; cleared for the compiler)
     unsigned char plain[kScrambleBuffer];
-    unsigned m = hex.length() / 2;
+    unsigned m = n / 2;
     if (m > kScrambleBuffer) m = kScrambleBuffer;  // pairs past the buffer are ignored
-    const char* digits = hex.text();
     for (unsigned i = 0; i < m; ++i) {
-        int high = hexValue(digits[2 * i]);
-        int low = hexValue(digits[2 * i + 1]);
+        int high = kHexValues.of[static_cast<unsigned char>(digits[2 * i])];
+        int low = kHexValues.of[static_cast<unsigned char>(digits[2 * i + 1])];
         mixed[i] = high < 0 || low < 0 ? '?' : (unsigned char)(high * 16 + low);
     }
     xorWithKey(mixed, plain, m, key);
     // A NUL can be no part of the text: such bytes are left out, as appending one would.
-    char text[kScrambleBuffer + 1];
-    unsigned n = 0;
+    unsigned length = 0;
     for (unsigned i = 0; i < m; ++i)
-        if (plain[i] != 0) text[n++] = char(plain[i]);
-    text[n] = '\0';
+        if (plain[i] != 0) text[length++] = char(plain[i]);
+    text[length] = '\0';
+    return length;
+}
+
+GameString unscramble(const GameString& hex, const GameString& key) {
+    char text[kScrambleBuffer + 1];
+    unscrambleInto(hex.text(), hex.length(), key, text);
     return GameString(text);
 }
 

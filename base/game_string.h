@@ -1,6 +1,8 @@
 #pragma once
 // The game's own text type: a heap-held, NUL-terminated string of 8-bit characters, kept
-// in a block of exactly length + 1 bytes. A NUL can never be part of the text.
+// in a block of exactly length + 1 bytes. A NUL can never be part of the text. An empty text
+// holds no block of its own (it points at one shared empty text), and a change that keeps
+// the length is made in the block it has.
 
 enum TrimMode { TrimLeading = 0, TrimTrailing = 1, TrimBoth = 2 };
 
@@ -10,7 +12,9 @@ public:
     GameString(const char* text);  // null gives an empty text
     explicit GameString(char ch);
     GameString(const GameString& other);
+    GameString(GameString&& other) noexcept;         // takes other's block; other becomes empty
     GameString& operator=(const GameString& other);  // same as assign
+    GameString& operator=(GameString&& other) noexcept;
     virtual ~GameString();
 
     GameString& assign(const GameString& other);
@@ -47,6 +51,12 @@ void xorWithKey(const unsigned char* input, unsigned char* output, unsigned n,
 // buffers: scramble takes at most the first 256 characters, unscramble the first 256 pairs.
 GameString scramble(const GameString& text, const GameString& key);
 GameString unscramble(const GameString& hex, const GameString& key);
+// The same into a buffer of the caller's: scrambleInto writes the 2n hex digits of the first
+// n <= 256 characters of text and a NUL into hex (at least 513 bytes); unscrambleInto writes
+// the text of the first 256 pairs of the n characters of hex and a NUL into text (at least
+// 257 bytes). Both answer the length written.
+unsigned scrambleInto(const char* text, unsigned n, const GameString& key, char* hex);
+unsigned unscrambleInto(const char* hex, unsigned n, const GameString& key, char* text);
 
 // The folder part of a path with its trailing '/'; "/" when there is none.
 GameString directoryOf(const GameString& path);

@@ -2,40 +2,62 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/registry_key.h"
 
 namespace {
 
+// Decimal digits of n, at least `width` of them (zeros in front), and a NUL; the length.
+unsigned decimal(unsigned long n, unsigned width, char* out) {
+    char digits[24];
+    unsigned count = 0;
+    do {
+        digits[count++] = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    while (count < width) digits[count++] = '0';
+    for (unsigned i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+    out[count] = '\0';
+    return count;
+}
+
+// "Rank%03lu".
 GameString rankValueName(unsigned long n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Rank%03lu", n);
+    char name[32] = "Rank";
+    decimal(n, 3, name + 4);
     return GameString(name);
 }
 
 // One stored line as a row; false when it holds no comma (no name and score in it).
 bool decodeLine(const GameString& line, const GameString& key, HighScoreEntry& entry) {
-    GameString s = unscramble(line, key);
-    int k = s.find(',', 0);
-    if (k < 0) return false;
-    GameString name = s.substring(0, unsigned(k));
-    name.trim(TrimBoth, ',');
-    entry.setName(name);
+    char s[257];
+    const unsigned n = unscrambleInto(line.text(), line.length(), key, s);
+    const char* comma = static_cast<const char*>(std::memchr(s, ',', n));
+    if (!comma) return false;
+    // The name is the text before the first comma (with the comma, trimmed of commas).
     // strtoul: leading blanks, a sign, digits up to the first non-digit; none give 0.
     // The digits are the rest of the text after the comma, read where they stand.
-    entry.setScore(unsigned(std::strtoul(s.text() + k + 1, nullptr, 10)));
+    entry.setScore(unsigned(std::strtoul(comma + 1, nullptr, 10)));
+    s[comma - s] = '\0';
+    entry.setName(GameString(s));
     return true;
 }
 
 }  // namespace
 
 HighScoreTable::HighScoreTable(unsigned rowCount) : scrambleKey_("DAUBRIX") {
-    for (unsigned i = 0; i < rowCount; ++i) rows_.pushBack(new HighScoreEntry());
+    byIndex_.reserve(rowCount);
+    for (unsigned i = 0; i < rowCount; ++i) {
+        byIndex_.push_back(new HighScoreEntry());
+        rows_.pushBack(byIndex_.back());
+    }
 }
 
 HighScoreTable::~HighScoreTable() {
-    for (unsigned i = 0; i < rows_.count(); ++i) delete static_cast<HighScoreEntry*>(rows_.at(i));
+    for (HighScoreEntry* row : byIndex_) delete row;
+    byIndex_.clear();
     rows_.clear();
 }
 
@@ -50,11 +72,9 @@ void HighScoreTable::fillDefaults(const GameString& name, unsigned top, unsigned
     }
 }
 
-unsigned HighScoreTable::count() const { return rows_.count(); }
+unsigned HighScoreTable::count() const { return static_cast<unsigned>(byIndex_.size()); }
 
-HighScoreEntry& HighScoreTable::at(unsigned i) const {
-    return *static_cast<HighScoreEntry*>(rows_.at(i));
-}
+HighScoreEntry& HighScoreTable::at(unsigned i) const { return *byIndex_[i]; }
 
 std::vector<ScoreRow> HighScoreTable::rows() const {
     std::vector<ScoreRow> out;
@@ -81,22 +101,33 @@ void HighScoreTable::writeLines(StringList& lines) const {
     lines.clear();
     for (unsigned i = 0; i < count(); ++i) {
         // "name,score" put together in one buffer, then made a GameString once.
-        const HighScoreEntry& row = at(i);
-        char score[16];
-        std::snprintf(score, sizeof score, ",%u", row.score());
-        std::string line(row.name().text());
-        line += score;
-        lines.add(scramble(GameString(line.c_str()), scrambleKey_));
+        lines.add(storedLine(at(i)));  // moved in, not copied
     }
+}
+
+GameString HighScoreTable::storedLine(const HighScoreEntry& row) const {
+    // "name,score" put together in one buffer (the scramble takes its first 256 bytes).
+    char line[300];
+    const char* name = row.name().text();
+    unsigned n = row.name().length();
+    if (n > 256) n = 256;
+    std::memcpy(line, name, n);
+    line[n] = ',';
+    n += 1 + decimal(row.score(), 1, line + n + 1);
+    char hex[513];
+    scrambleInto(line, n, scrambleKey_, hex);
+    return GameString(hex);
 }
 
 void HighScoreTable::readLines(const StringList& lines) {
     if (lines.count() != count()) return;
-    for (unsigned i = 0; i < count(); ++i) {
-        if (!decodeLine(lines.at(i), scrambleKey_, at(i))) {
-            at(i).setName("ERROR");
-            at(i).setScore(0);
-        }
+    for (unsigned i = 0; i < count(); ++i) readLine(i, lines.at(i));
+}
+
+void HighScoreTable::readLine(unsigned i, const GameString& line) {
+    if (!decodeLine(line, scrambleKey_, at(i))) {
+        at(i).setName("ERROR");
+        at(i).setScore(0);
     }
 }
 
@@ -193,26 +224,26 @@ void HighScoreTable::load(const GameString& path) {
 }
 
 void HighScoreTable::loadFrom(RegistryKey& key) {
-    StringList lines;
     // The table's own rows, Rank001 to its count. Values past them (a longer table of a newer
     // version, a sync tool's, a hand edit) are neither read nor written: the file keeps them.
+    // The rows are taken only when every one of them reads (as readLines takes a list).
+    std::vector<GameString> lines(count());
     bool any = false, whole = true;
     for (unsigned long n = 1; n <= count(); ++n) {
-        GameString text;
         const GameString name = rankValueName(n);
         if (key.hasValue(name)) any = true;
-        if (whole && key.readString(name, text))
-            lines.add(text);
-        else
-            whole = false;
+        if (whole && !key.readString(name, lines[n - 1])) whole = false;
     }
-    readLines(lines);
+    if (whole)
+        for (unsigned i = 0; i < count(); ++i) readLine(i, lines[i]);
     key.close();
-    readBack_ = lines.count() == count() ? ReadWhole : any ? ReadPartial : ReadEmpty;
+    readBack_ = whole ? ReadWhole : any ? ReadPartial : ReadEmpty;
     // What a save may write over without loss: the rows as this table took them in.
-    StringList taken;
-    writeLines(taken);
-    remember(taken);
+    stored_.resize(count());
+    for (unsigned i = 0; i < count(); ++i) {
+        const GameString line = storedLine(at(i));
+        stored_[i].assign(line.text(), line.length());
+    }
 }
 
 void HighScoreTable::remember(const StringList& lines) {

@@ -70,6 +70,8 @@ public:
 
 private:
     void remember(const StringList& lines);
+    GameString storedLine(const HighScoreEntry& row) const;  // scramble("name,score")
+    void readLine(unsigned i, const GameString& line);       // row i from its stored line
     void adopt(const StringList& lines);  // the rows as saved (merged rows included)
 
     // How the last load found the file's rows: all of them, none (a fresh file), or some.
@@ -77,6 +79,8 @@ private:
     ReadBack readBack_ = ReadEmpty;
 
     LinkedList rows_;
+    // The rows as rows_ holds them, by index: at() need not walk the list.
+    std::vector<HighScoreEntry*> byIndex_;
     GameString scrambleKey_;
     // The stored line of each row as the file holds it as far as this table knows: as
     // written by the last save, or as the loaded rows would be written.

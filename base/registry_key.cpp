@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/registry_file.h"
 
@@ -74,7 +75,7 @@ bool RegistryKey::writeString(const GameString& valueName, const GameString& tex
 
 bool RegistryKey::readString(const GameString& valueName, GameString& out) {
     if (!file_) return false;
-    std::string text;
+    std::string_view text;
     if (file_->value(keyName_, valueName.text(), text) != platform::RegistryFile::String) {
         return false;
     }
@@ -88,9 +89,7 @@ bool RegistryKey::readString(const GameString& valueName, GameString& out) {
 }
 
 bool RegistryKey::hasValue(const GameString& valueName) {
-    std::string text;
-    return file_ &&
-           file_->value(keyName_, valueName.text(), text) != platform::RegistryFile::Missing;
+    return file_ && file_->state(keyName_, valueName.text()) != platform::RegistryFile::Missing;
 }
 
 bool RegistryKey::fileInOwnForm() const {

@@ -1,6 +1,7 @@
 #include "base/string_list.h"
 
 #include <cassert>
+#include <utility>
 
 StringList::StringList() {}
 
@@ -14,6 +15,8 @@ const GameString& StringList::at(unsigned i) const {
 }
 
 void StringList::add(const GameString& text) { strings_.pushBack(new GameString(text)); }
+
+void StringList::add(GameString&& text) { strings_.pushBack(new GameString(std::move(text))); }
 
 void StringList::clear() {
     for (unsigned i = 0; i < strings_.count(); ++i) delete static_cast<GameString*>(strings_.at(i));

@@ -13,7 +13,8 @@ public:
     unsigned count() const;
     const GameString& at(unsigned i) const;  // i must be below count
     void add(const GameString& text);
-    void clear();  // deletes the strings from index 0 on, then the nodes
+    void add(GameString&& text);  // takes the text's block instead of a copy
+    void clear();                 // deletes the strings from index 0 on, then the nodes
 
 private:
     LinkedList strings_;

@@ -1,43 +1,78 @@
 #include "config/config_file.h"
 
+#include <cstring>
+
 namespace {
 
-std::string trimmed(const std::string& s) {
-    size_t start = s.find_first_not_of(" \t");
-    if (start == std::string::npos) return std::string();
-    size_t end = s.find_last_not_of(" \t");
-    return s.substr(start, end - start + 1);
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+// The characters a name may hold, by byte.
+struct NameCharacters {
+    bool ok[256] = {};
+    NameCharacters() {
+        for (int c = 'a'; c <= 'z'; ++c) ok[c] = true;
+        for (int c = 'A'; c <= 'Z'; ++c) ok[c] = true;
+        for (int c = '0'; c <= '9'; ++c) ok[c] = true;
+        ok[int('_')] = ok[int('-')] = ok[int('.')] = true;
+    }
+};
+const NameCharacters kNameCharacters;
+
+bool validName(const char* name, size_t size) {
+    if (size == 0) return false;
+    for (size_t i = 0; i < size; ++i)
+        if (!kNameCharacters.ok[static_cast<unsigned char>(name[i])]) return false;
+    return true;
 }
 
-bool validName(const std::string& name) {
-    if (name.empty()) return false;
-    for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                  c == '_' || c == '-' || c == '.';
-        if (!ok) return false;
-    }
-    return true;
+// The bounds of text[from, to) without blanks at either end.
+void trim(const char* text, size_t& from, size_t& to) {
+    while (from < to && blank(text[from])) ++from;
+    while (to > from && blank(text[to - 1])) --to;
 }
 
 }  // namespace
 
-ConfigFile::Line ConfigFile::readLine(const std::string& raw) {
+void ConfigFile::addLine(const char* raw, size_t size) {
     Line line;
-    line.raw = raw;
-    std::string text = trimmed(raw);
-    if (text.empty() || text[0] == '#' || text[0] == ';') return line;
-    size_t equals = text.find('=');
-    if (equals == std::string::npos) return line;
-    std::string name = trimmed(text.substr(0, equals));
-    if (!validName(name)) return line;
-    line.isEntry = true;
-    line.name = name;
-    line.value = trimmed(text.substr(equals + 1));
-    return line;
+    line.start = static_cast<uint32_t>(text_.size());
+    line.size = static_cast<uint32_t>(size);
+    text_.append(raw, size);
+    text_ += '\n';
+    const char* text = text_.data();
+    size_t from = line.start, to = line.start + size;
+    trim(text, from, to);
+    line.valueStart = static_cast<uint32_t>(from);
+    line.valueSize = static_cast<uint32_t>(to - from);
+    if (from == to) {
+        line.kind = Blank;
+    } else if (text[from] == '#' || text[from] == ';') {
+        line.kind = Comment;
+    } else {
+        line.kind = Odd;
+        const void* equals = std::memchr(text + from, '=', to - from);
+        if (equals) {
+            const size_t at = static_cast<size_t>(static_cast<const char*>(equals) - text);
+            size_t nameFrom = from, nameTo = at;
+            trim(text, nameFrom, nameTo);
+            if (validName(text + nameFrom, nameTo - nameFrom)) {
+                size_t valueFrom = at + 1, valueTo = to;
+                trim(text, valueFrom, valueTo);
+                line.kind = Setting;
+                line.nameStart = static_cast<uint32_t>(nameFrom);
+                line.nameSize = static_cast<uint32_t>(nameTo - nameFrom);
+                line.valueStart = static_cast<uint32_t>(valueFrom);
+                line.valueSize = static_cast<uint32_t>(valueTo - valueFrom);
+            }
+        }
+    }
+    lines_.push_back(line);
 }
 
 void ConfigFile::parse(const std::string& text) {
     lines_.clear();
+    text_.clear();
+    text_.reserve(text.size() + 1);
     // Byte-order marks at the start (an editor that added one to a file that had one).
     size_t pos = 0;
     while (text.compare(pos, 3, "\xEF\xBB\xBF") == 0) pos += 3;
@@ -49,59 +84,86 @@ void ConfigFile::parse(const std::string& text) {
         // without them, so it reads the same after a write-back.
         size_t stop = end;
         while (stop > pos && text[stop - 1] == '\r') --stop;
-        lines_.push_back(readLine(text.substr(pos, stop - pos)));
+        addLine(text.data() + pos, stop - pos);
         pos = end + 1;
     }
 }
 
 std::string ConfigFile::toText() const {
     size_t size = 0;
-    for (const Line& line : lines_) size += line.raw.size() + 1;
+    for (const Line& line : lines_) size += line.size + 1;
     std::string out;
     out.reserve(size);
+    // Lines that follow each other in text_ (all of them, until one is set) go in one copy.
+    size_t runStart = 0, runEnd = 0;
     for (const Line& line : lines_) {
-        out += line.raw;
-        out += '\n';
+        if (line.start != runEnd) {
+            out.append(text_, runStart, runEnd - runStart);
+            runStart = line.start;
+        }
+        runEnd = line.start + line.size + 1;
     }
+    out.append(text_, runStart, runEnd - runStart);
     return out;
+}
+
+ConfigFile::LineView ConfigFile::lineAt(size_t i) const {
+    const Line& line = lines_[i];
+    LineView view;
+    view.kind = line.kind;
+    if (line.kind == Setting) view.name = range(line.nameStart, line.nameSize);
+    view.value = range(line.valueStart, line.valueSize);
+    return view;
 }
 
 std::vector<ConfigFile::Entry> ConfigFile::entries() const {
     std::vector<Entry> out;
-    for (size_t i = 0; i < lines_.size(); ++i)
-        if (lines_[i].isEntry)
-            out.push_back(Entry{static_cast<int>(i) + 1, lines_[i].name, lines_[i].value});
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const LineView line = lineAt(i);
+        if (line.kind == Setting)
+            out.push_back(
+                Entry{static_cast<int>(i) + 1, std::string(line.name), std::string(line.value)});
+    }
     return out;
 }
 
 std::vector<ConfigFile::Entry> ConfigFile::oddLines() const {
     std::vector<Entry> out;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        const Line& line = lines_[i];
-        std::string text = trimmed(line.raw);
-        if (line.isEntry || text.empty() || text[0] == '#' || text[0] == ';') continue;
-        out.push_back(Entry{static_cast<int>(i) + 1, std::string(), text});
+        const LineView line = lineAt(i);
+        if (line.kind == Odd)
+            out.push_back(Entry{static_cast<int>(i) + 1, std::string(), std::string(line.value)});
     }
     return out;
 }
 
-bool ConfigFile::find(const std::string& name, std::string& value) const {
+ConfigFile::Line* ConfigFile::lastSetting(const std::string& name) {
     for (size_t i = lines_.size(); i-- > 0;) {
-        if (lines_[i].isEntry && lines_[i].name == name) {
-            value = lines_[i].value;
-            return true;
-        }
+        const Line& line = lines_[i];
+        if (line.kind == Setting && range(line.nameStart, line.nameSize) == name) return &lines_[i];
     }
-    return false;
+    return nullptr;
+}
+
+bool ConfigFile::find(const std::string& name, std::string& value) const {
+    const Line* line = const_cast<ConfigFile*>(this)->lastSetting(name);
+    if (!line) return false;
+    value.assign(text_, line->valueStart, line->valueSize);
+    return true;
 }
 
 void ConfigFile::set(const std::string& name, const std::string& value) {
-    Line line = readLine(name + " = " + value);
-    for (size_t i = lines_.size(); i-- > 0;) {
-        if (lines_[i].isEntry && lines_[i].name == name) {
-            lines_[i] = line;
-            return;
-        }
+    // The new line goes at the end of the text; the line it replaces keeps its place.
+    Line* old = lastSetting(name);
+    const size_t index = old ? static_cast<size_t>(old - lines_.data()) : lines_.size();
+    std::string raw;
+    raw.reserve(name.size() + 3 + value.size());
+    raw += name;
+    raw += " = ";
+    raw += value;
+    addLine(raw.data(), raw.size());
+    if (index < lines_.size() - 1) {
+        lines_[index] = lines_.back();
+        lines_.pop_back();
     }
-    lines_.push_back(line);
 }

@@ -1,8 +1,11 @@
 #include "config/game_config.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string_view>
 
 #include "config/key_names.h"
 
@@ -209,7 +212,7 @@ const Setting Settings[] = {
     {"player4_right", nullptr, readTurn<3, false>, writeTurn<3, false>},
 };
 
-const Setting* settingNamed(const std::string& name) {
+const Setting* settingNamed(std::string_view name) {
     for (const Setting& s : Settings)
         if (name == s.name) return &s;
     return nullptr;
@@ -220,13 +223,16 @@ const int TurnLists = 8;
 std::vector<int>& turnList(GameConfig& c, int i) {
     return i % 2 == 0 ? c.keys[i / 2].left : c.keys[i / 2].right;
 }
-int turnListOf(const std::string& name) {
+const std::vector<int>& turnList(const GameConfig& c, int i) {
+    return i % 2 == 0 ? c.keys[i / 2].left : c.keys[i / 2].right;
+}
+int turnListOf(std::string_view name) {
     // "player" N "_left" or "_right", N from 1 to 4, matched in place.
     if (name.size() < 12 || name.compare(0, 6, "player") != 0 || name[6] < '1' || name[6] > '4')
         return -1;
     const int player = name[6] - '1';
-    if (name.compare(7, std::string::npos, "_left") == 0) return player * 2;
-    if (name.compare(7, std::string::npos, "_right") == 0) return player * 2 + 1;
+    if (name.substr(7) == "_left") return player * 2;
+    if (name.substr(7) == "_right") return player * 2 + 1;
     return -1;
 }
 std::string turnListName(int i) {
@@ -239,7 +245,7 @@ std::string turnListName(int i) {
 // read from the file, 0 for a default.
 void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
                       std::vector<ConfigProblem>& found) {
-    GameConfig defaults;
+    static const GameConfig defaults;
     for (;;) {
         int loser = -1, winner = -1, shared = 0;
         for (int i = 0; i < TurnLists; ++i) {
@@ -286,37 +292,75 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
     static const GameConfig defaults;
     std::vector<ConfigProblem> found;
     int turnSetOn[TurnLists] = {};
-    for (const ConfigFile::Entry& odd : file.oddLines())
-        found.push_back(
-            {odd.line, "\"" + odd.value + "\" is not a `name = value` line; left as it is"});
-    // Entries in file order: of repeated names the last one counts, and only its problem
-    // is reported.
-    std::vector<ConfigFile::Entry> entries = file.entries();
-    // The last line of each name, found in one pass (a file of many names stays quick).
-    std::unordered_map<std::string, size_t> last;
-    last.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) last[entries[i].name] = i;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const ConfigFile::Entry& e = entries[i];
-        if (last[e.name] != i) continue;
-        const Setting* setting = settingNamed(e.name);
-        if (!setting) {
-            found.push_back({e.line, "unknown setting \"" + e.name + "\"; left as it is"});
-            continue;
-        }
-        std::string why;
-        if (!setting->read(e.value, config, why)) {
-            found.push_back({e.line, std::string(setting->name) + " = " + e.value + ": " + why +
-                                         "; using " + setting->write(defaults)});
-        } else if (int list = turnListOf(e.name); list >= 0) {
-            turnSetOn[list] = e.line;
+    const size_t lines = file.lineCount();
+    // Of repeated names the last one counts, and only its problem is reported: the lines
+    // that set a name no later line sets, found in one pass from the end through a table of
+    // the names seen (open addressing, one block: a file of many names stays quick).
+    std::vector<char> last(lines, 0);
+    size_t slots = 16;
+    while (slots < 2 * lines) slots *= 2;
+    std::vector<uint32_t> seen(slots, 0);  // a line's index + 1; 0 for a free slot
+    const std::hash<std::string_view> hash;
+    for (size_t i = lines; i-- > 0;) {
+        const ConfigFile::LineView line = file.lineAt(i);
+        if (line.kind != ConfigFile::Setting) continue;
+        for (size_t slot = hash(line.name) & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+            if (seen[slot] == 0) {
+                seen[slot] = static_cast<uint32_t>(i + 1);
+                last[i] = 1;
+                break;
+            }
+            if (file.lineAt(seen[slot] - 1).name == line.name) break;
         }
     }
-    settleSharedKeys(config, turnSetOn, found);
-    std::stable_sort(
-        found.begin(), found.end(),
-        [](const ConfigProblem& a, const ConfigProblem& b) { return a.line < b.line; });
-    problems.insert(problems.end(), found.begin(), found.end());
+    // In file order, so the problems come in the order of their lines.
+    std::string value;
+    for (size_t i = 0; i < lines; ++i) {
+        const ConfigFile::LineView line = file.lineAt(i);
+        const int number = static_cast<int>(i) + 1;
+        if (line.kind == ConfigFile::Odd) {
+            std::string text;
+            text.reserve(line.value.size() + 40);
+            text += '"';
+            text += line.value;
+            text += "\" is not a `name = value` line; left as it is";
+            found.push_back({number, std::move(text)});
+            continue;
+        }
+        if (line.kind != ConfigFile::Setting || !last[i]) continue;
+        const Setting* setting = settingNamed(line.name);
+        if (!setting) {
+            std::string text;
+            text.reserve(line.name.size() + 40);
+            text += "unknown setting \"";
+            text += line.name;
+            text += "\"; left as it is";
+            found.push_back({number, std::move(text)});
+            continue;
+        }
+        value.assign(line.value.data(), line.value.size());
+        std::string why;
+        if (!setting->read(value, config, why)) {
+            found.push_back({number, std::string(setting->name) + " = " + value + ": " + why +
+                                         "; using " + setting->write(defaults)});
+        } else if (int list = turnListOf(line.name); list >= 0) {
+            turnSetOn[list] = number;
+        }
+    }
+    // The shared keys' problems join at their lines, after those already there (as a
+    // stable sort by line would put them).
+    std::vector<ConfigProblem> shared;
+    settleSharedKeys(config, turnSetOn, shared);
+    for (ConfigProblem& p : shared) {
+        auto at = std::upper_bound(found.begin(), found.end(), p.line,
+                                   [](int line, const ConfigProblem& q) { return line < q.line; });
+        found.insert(at, std::move(p));
+    }
+    if (problems.empty())
+        problems = std::move(found);
+    else
+        problems.insert(problems.end(), std::make_move_iterator(found.begin()),
+                        std::make_move_iterator(found.end()));
     return config;
 }
 

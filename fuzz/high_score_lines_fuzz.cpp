@@ -2,6 +2,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <string>
 
 #include "base/high_score_table.h"
@@ -25,22 +26,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pos = end + 1;
     }
 
-    HighScoreTable table(rows);
-    table.setKey(GameString("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL"));
-    table.fillDefaults(GameString("KOVRIN"), 500, 50);
+    // A table of each row count, made and given its key once: fillDefaults sets every row
+    // before each read, and a read of the written lines takes every row.
+    static HighScoreTable* tables[12];
+    static HighScoreTable* readBack[12];
+    static const GameString kovrin("KOVRIN");
+    if (!tables[rows]) {
+        const GameString key("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL");
+        tables[rows] = new HighScoreTable(rows);
+        tables[rows]->setKey(key);
+        readBack[rows] = new HighScoreTable(rows);
+        readBack[rows]->setKey(key);
+    }
+    HighScoreTable& table = *tables[rows];
+    table.fillDefaults(kovrin, 500, 50);
     table.readLines(lines);
 
     // Rows whose names carry no comma and fit the scramble buffer come back as they are.
     StringList written;
     table.writeLines(written);
-    HighScoreTable again(rows);
-    again.setKey(GameString("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL"));
+    HighScoreTable& again = *readBack[rows];
     again.readLines(written);
+    if (written.count() != rows) abort();
     for (unsigned i = 0; i < rows; ++i) {
         const HighScoreEntry& row = table.at(i);
         if (row.name().find(',', 0) >= 0 || row.name().length() > 200) continue;
         if (row.score() != again.at(i).score()) abort();
-        if (std::string(row.name().text()) != again.at(i).name().text()) abort();
+        if (std::strcmp(row.name().text(), again.at(i).name().text()) != 0) abort();
     }
     return 0;
 }

@@ -13,14 +13,24 @@
 
 namespace {
 
-const char kKeyName[] = "HKEY_LOCAL_MACHINE\\Software\\Kovrin\\Daubrix";
+const std::string kKeyName = "HKEY_LOCAL_MACHINE\\Software\\Kovrin\\Daubrix";
 const GameString kPath("Software\\Kovrin\\Daubrix");
 
-std::string rank(unsigned n) {
-    char name[16];
-    snprintf(name, sizeof name, "Rank%03u", n);
-    return name;
-}
+// The value names, made once.
+struct RankNames {
+    std::string text[12];
+    GameString game[12];
+    RankNames() {
+        for (unsigned n = 1; n <= 11; ++n) {
+            char name[16];
+            snprintf(name, sizeof name, "Rank%03u", n);
+            text[n] = name;
+            game[n] = GameString(name);
+        }
+    }
+};
+const RankNames kRanks;
+const std::string& rank(unsigned n) { return kRanks.text[n]; }
 
 }  // namespace
 
@@ -32,11 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!key.openBytes(kPath, bytes)) abort();
     for (unsigned n = 1; n <= 11; ++n) {
         GameString text;
-        if (key.readString(GameString(rank(n).c_str()), text) && text.length() > 255) abort();
+        if (key.readString(kRanks.game[n], text) && text.length() > 255) abort();
     }
-    HighScoreTable table(10);
-    table.setKey(GameString("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL"));
-    table.fillDefaults(GameString("KOVRIN"), 500, 50);
+    // One table, given its key once: fillDefaults sets every row, and loadFrom all it keeps
+    // of the file, before each read.
+    static HighScoreTable table(10);
+    static const bool keyed = (table.setKey(GameString("Q2W9E4R7T1Y6U3I8O5P0ASDFGHJKL")), true);
+    (void)keyed;
+    static const GameString kovrin("KOVRIN");
+    table.fillDefaults(kovrin, 500, 50);
     table.loadFrom(key);  // closes the key: nothing written, nothing saved
     for (unsigned i = 0; i < table.count(); ++i)
         if (table.at(i).name().length() > 256) abort();
@@ -44,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What the file holds must read the same after it is written out again.
     platform::RegistryFile first;
     first.parse(bytes);
-    first.setValue(kKeyName, "Rank001", bytes.substr(0, 40).c_str());
+    first.setValue(kKeyName, rank(1), bytes.substr(0, 40).c_str());
     platform::RegistryFile second;
     if (!second.parse(first.toText())) abort();
     for (unsigned n = 1; n <= 11; ++n) {

@@ -26,49 +26,8 @@ std::string& directoryOverride() {
     return dir;
 }
 
-bool sameName(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = x - 'A' + 'a';
-        if (y >= 'A' && y <= 'Z') y = y - 'A' + 'a';
-        if (x != y) return false;
-    }
-    return true;
-}
-
 bool storable(const std::string& s) {
     return s.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-}
-
-std::string trimmedRight(const std::string& s) {
-    size_t end = s.find_last_not_of(" \t");
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
-void skipBlanks(const std::string& s, size_t& pos) {
-    while (pos < s.size() && (s[pos] == ' ' || s[pos] == '\t')) ++pos;
-}
-
-// A quoted text at pos with the escapes \\ and \"; any other backslash is taken as it is.
-// False when the closing quote is missing (a truncated line).
-bool readQuoted(const std::string& s, size_t& pos, std::string& out) {
-    if (pos >= s.size() || s[pos] != '"') return false;
-    ++pos;
-    while (pos < s.size()) {
-        char c = s[pos];
-        if (c == '\\' && pos + 1 < s.size() && (s[pos + 1] == '\\' || s[pos + 1] == '"')) {
-            out += s[pos + 1];
-            pos += 2;
-        } else if (c == '"') {
-            ++pos;
-            return true;
-        } else {
-            out += c;
-            ++pos;
-        }
-    }
-    return false;
 }
 
 std::string quoted(const std::string& s) {
@@ -270,53 +229,118 @@ bool keepAside(const std::string& path, std::string& aside, int* error) {
     return false;
 }
 
-// One line of a key. Lines that are not string values are kept as they were read.
-struct Line {
-    std::string raw;
-    bool named = false;  // raw is "name"=...
-    std::string name;
-    bool isString = false;
-    std::string text;
-};
-
-struct RegistryFile::Section {
-    bool isKey = false;  // false for the lines before the first key
-    std::string name;
-    std::vector<Line> lines;
-};
-
 namespace {
 
-Line parseLine(const std::string& raw) {
+// ASCII upper case folded to lower case, by byte.
+struct Folding {
+    unsigned char lower[256];
+    Folding() {
+        for (int c = 0; c < 256; ++c) lower[c] = static_cast<unsigned char>(c);
+        for (int c = 'A'; c <= 'Z'; ++c) lower[c] = static_cast<unsigned char>(c - 'A' + 'a');
+    }
+};
+const Folding kFolding;
+
+bool sameFolded(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a == b) return true;  // mostly the same case too: one comparison of the bytes
+    for (size_t i = 0; i < a.size(); ++i)
+        if (kFolding.lower[static_cast<unsigned char>(a[i])] !=
+            kFolding.lower[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
+}
+
+uint32_t foldedHash(std::string_view s, uint32_t h = 2166136261u) {
+    for (char c : s) h = (h ^ kFolding.lower[static_cast<unsigned char>(c)]) * 16777619u;
+    return h;
+}
+
+// The end of s[from, to) without the blanks after it.
+size_t trimmedEnd(const std::string& s, size_t from, size_t to) {
+    while (to > from && (s[to - 1] == ' ' || s[to - 1] == '\t')) --to;
+    return to;
+}
+
+}  // namespace
+
+RegistryFile::Range RegistryFile::add(std::string_view s) {
+    Range r;
+    r.at = static_cast<uint32_t>(added_.size());
+    r.size = static_cast<uint32_t>(s.size());
+    r.added = true;
+    added_.append(s.data(), s.size());
+    return r;
+}
+
+// A quoted text at pos with the escapes \\ and \"; any other backslash is taken as it is.
+// False when the closing quote is missing (a truncated line).
+bool RegistryFile::readQuoted(size_t& pos, size_t end, Range& out) {
+    if (pos >= end || text_[pos] != '"') return false;
+    const char* start = text_.data() + pos + 1;
+    const size_t rest = end - pos - 1;
+    const void* quote = std::memchr(start, '"', rest);
+    const size_t before =
+        quote ? static_cast<size_t>(static_cast<const char*>(quote) - start) : rest;
+    if (quote && !std::memchr(start, '\\', before)) {
+        // No escapes: the text as it stands in the line.
+        out.at = static_cast<uint32_t>(pos + 1);
+        out.size = static_cast<uint32_t>(before);
+        out.added = false;
+        pos += before + 2;
+        return true;
+    }
+    std::string text;
+    ++pos;
+    while (pos < end) {
+        const char c = text_[pos];
+        if (c == '\\' && pos + 1 < end && (text_[pos + 1] == '\\' || text_[pos + 1] == '"')) {
+            text += text_[pos + 1];
+            pos += 2;
+        } else if (c == '"') {
+            ++pos;
+            out = add(text);
+            return true;
+        } else {
+            text += c;
+            ++pos;
+        }
+    }
+    return false;
+}
+
+RegistryFile::Line RegistryFile::parseLine(size_t start, size_t end) {
     Line line;
-    line.raw = raw;
-    size_t pos = 0;
-    std::string name;
-    if (!readQuoted(raw, pos, name)) return line;
-    skipBlanks(raw, pos);
-    if (pos >= raw.size() || raw[pos] != '=') return line;
+    line.raw.at = static_cast<uint32_t>(start);
+    line.raw.size = static_cast<uint32_t>(end - start);
+    size_t pos = start;
+    Range name;
+    if (!readQuoted(pos, end, name)) return line;
+    while (pos < end && (text_[pos] == ' ' || text_[pos] == '\t')) ++pos;
+    if (pos >= end || text_[pos] != '=') return line;
     ++pos;
     line.named = true;
     line.name = name;
-    skipBlanks(raw, pos);
-    std::string text;
-    if (!readQuoted(raw, pos, text)) return line;  // dword:, hex:, a truncated string
-    skipBlanks(raw, pos);
-    if (pos != raw.size()) return line;
+    while (pos < end && (text_[pos] == ' ' || text_[pos] == '\t')) ++pos;
+    Range text;
+    if (!readQuoted(pos, end, text)) return line;  // dword:, hex:, a truncated string
+    while (pos < end && (text_[pos] == ' ' || text_[pos] == '\t')) ++pos;
+    if (pos != end) return line;
     line.isString = true;
     line.text = text;
     return line;
 }
 
-}  // namespace
-
-RegistryFile::RegistryFile() { sections_.emplace_back(new Section); }
+RegistryFile::RegistryFile() { sections_.emplace_back(); }
 
 RegistryFile::~RegistryFile() {}
 
 bool RegistryFile::parse(const std::string& raw) {
     sections_.clear();
-    sections_.emplace_back(new Section);
+    sections_.emplace_back();
+    text_.clear();
+    added_.clear();
+    indexed_ = false;
     form_ = NotRegistry;
     if (raw.size() > kMaxFileSize) return false;
     if (raw.empty()) {
@@ -324,46 +348,53 @@ bool RegistryFile::parse(const std::string& raw) {
         return true;
     }
     bool other = false;
-    std::string bytes;
     if (raw.compare(0, 2, "\xFF\xFE") == 0 || raw.compare(0, 2, "\xFE\xFF") == 0) {
         // What the registry editor exports: UTF-16 behind its byte-order mark.
-        bytes = utf8OfUtf16(raw.substr(2), raw[0] == '\xFF');
+        text_ = utf8OfUtf16(raw.substr(2), raw[0] == '\xFF');
         other = true;
+    } else if (raw.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        text_.assign(raw, 3, std::string::npos);
     } else {
-        bytes = raw.compare(0, 3, "\xEF\xBB\xBF") == 0 ? raw.substr(3) : raw;
+        text_ = raw;
     }
+    const std::string& bytes = text_;
+    const std::string_view header(kHeader), oldHeader(kOldHeader);
     size_t pos = 0;
-    bool header = false;
+    bool headerSeen = false;
     while (pos < bytes.size()) {
         size_t end = bytes.find('\n', pos);
         if (end == std::string::npos) end = bytes.size();
-        std::string line = bytes.substr(pos, end - pos);
+        const size_t start = pos;
         pos = end + 1;
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        if (!header) {
-            std::string trimmed = trimmedRight(line);
-            if (trimmed.empty()) continue;  // blank lines before the header
-            if (trimmed == kOldHeader) {
+        while (end > start && bytes[end - 1] == '\r') --end;
+        const size_t trimmed = trimmedEnd(bytes, start, end);
+        const std::string_view line(bytes.data() + start, trimmed - start);
+        if (!headerSeen) {
+            if (line.empty()) continue;  // blank lines before the header
+            if (line == oldHeader) {
                 other = true;
-            } else if (trimmed != kHeader) {
+            } else if (line != header) {
                 sections_.resize(1);
+                sections_[0].lines.clear();
                 return false;
             }
-            header = true;
+            headerSeen = true;
             continue;
         }
-        std::string trimmed = trimmedRight(line);
-        if (trimmed.empty()) continue;  // blank lines are written fresh between keys
-        if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
-            sections_.emplace_back(new Section);
-            sections_.back()->isKey = true;
-            sections_.back()->name = trimmed.substr(1, trimmed.size() - 2);
+        if (line.empty()) continue;  // blank lines are written fresh between keys
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            sections_.emplace_back();
+            sections_.back().isKey = true;
+            sections_.back().name.at = static_cast<uint32_t>(start + 1);
+            sections_.back().name.size = static_cast<uint32_t>(line.size() - 2);
             continue;
         }
-        sections_.back()->lines.push_back(parseLine(line));
+        Line parsed = parseLine(start, end);
+        sections_.back().lines.push_back(parsed);
     }
-    if (!header) {
+    if (!headerSeen) {
         sections_.resize(1);
+        sections_[0].lines.clear();
         return false;  // not even a header
     }
     form_ = other ? OtherForm : OwnForm;
@@ -409,10 +440,25 @@ bool RegistryFile::load(const std::string& path, int* error) {
 }
 
 std::string RegistryFile::toText() const {
-    std::string out = std::string(kHeader) + "\n";
-    for (const auto& section : sections_) {
-        if (section->isKey) out += "\n[" + section->name + "]\n";
-        for (const Line& line : section->lines) out += line.raw + "\n";
+    size_t size = sizeof kHeader;
+    for (const Section& section : sections_) {
+        size += section.name.size + 4;
+        for (const Line& line : section.lines) size += line.raw.size + 1;
+    }
+    std::string out;
+    out.reserve(size);
+    out += kHeader;
+    out += '\n';
+    for (const Section& section : sections_) {
+        if (section.isKey) {
+            out += "\n[";
+            out += view(section.name);
+            out += "]\n";
+        }
+        for (const Line& line : section.lines) {
+            out += view(line.raw);
+            out += '\n';
+        }
     }
     return out;
 }
@@ -429,18 +475,74 @@ bool RegistryFile::save(const std::string& path, int* error) const {
     return false;
 }
 
-RegistryFile::ValueState RegistryFile::value(const std::string& key, const std::string& name,
-                                             std::string& out) const {
-    const Line* found = nullptr;
-    for (const auto& section : sections_) {
-        if (!section->isKey || !sameName(section->name, key)) continue;
-        for (const Line& line : section->lines) {
-            if (line.named && sameName(line.name, name)) found = &line;
+void RegistryFile::buildIndex() const {
+    size_t named = 0;
+    for (const Section& section : sections_)
+        if (section.isKey)
+            for (const Line& line : section.lines) named += line.named ? 1 : 0;
+    size_t slots = 16;
+    while (slots < 2 * named) slots *= 2;
+    index_.assign(slots, Slot());
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        const Section& section = sections_[s];
+        if (!section.isKey) continue;
+        const std::string_view key = view(section.name);
+        for (size_t l = 0; l < section.lines.size(); ++l) {
+            const Line& line = section.lines[l];
+            if (!line.named) continue;
+            const std::string_view name = view(line.name);
+            // By the value name alone: a key's name is long, and files hold one key or few.
+            for (size_t at = foldedHash(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+                Slot& slot = index_[at];
+                if (slot.line != 0) {
+                    const Section& other = sections_[slot.section];
+                    if (!sameFolded(view(other.name), key) ||
+                        !sameFolded(view(other.lines[slot.line - 1].name), name))
+                        continue;
+                }
+                // Free, or the same entry earlier in the file: this later one counts.
+                slot.section = static_cast<uint32_t>(s);
+                slot.line = static_cast<uint32_t>(l + 1);
+                break;
+            }
         }
     }
+    indexed_ = true;
+}
+
+const RegistryFile::Line* RegistryFile::find(const std::string& key,
+                                             const std::string& name) const {
+    if (!indexed_) buildIndex();
+    const size_t slots = index_.size();
+    for (size_t at = foldedHash(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+        const Slot& slot = index_[at];
+        if (slot.line == 0) return nullptr;
+        const Section& section = sections_[slot.section];
+        const Line& line = section.lines[slot.line - 1];
+        if (sameFolded(view(section.name), key) && sameFolded(view(line.name), name)) return &line;
+    }
+}
+
+RegistryFile::ValueState RegistryFile::state(const std::string& key,
+                                             const std::string& name) const {
+    const Line* found = find(key, name);
+    return !found ? Missing : found->isString ? String : NotString;
+}
+
+RegistryFile::ValueState RegistryFile::value(const std::string& key, const std::string& name,
+                                             std::string& out) const {
+    std::string_view text;
+    const ValueState state = value(key, name, text);
+    if (state == String) out.assign(text.data(), text.size());
+    return state;
+}
+
+RegistryFile::ValueState RegistryFile::value(const std::string& key, const std::string& name,
+                                             std::string_view& out) const {
+    const Line* found = find(key, name);
     if (!found) return Missing;
     if (!found->isString) return NotString;
-    out = found->text;
+    out = view(found->text);
     return String;
 }
 
@@ -448,32 +550,26 @@ bool RegistryFile::setValue(const std::string& key, const std::string& name,
                             const std::string& text) {
     if (key.empty() || !storable(key) || !storable(name) || !storable(text)) return false;
     Line line;
-    line.raw = quoted(name) + "=" + quoted(text);
+    line.raw = add(quoted(name) + "=" + quoted(text));
     line.named = true;
-    line.name = name;
+    line.name = add(name);
     line.isString = true;
-    line.text = text;
-    // The entry that value() reads is the one to change.
-    Line* found = nullptr;
-    Section* lastSection = nullptr;
-    for (auto& section : sections_) {
-        if (!section->isKey || !sameName(section->name, key)) continue;
-        lastSection = section.get();
-        for (Line& l : section->lines) {
-            if (l.named && sameName(l.name, name)) found = &l;
-        }
-    }
-    if (found) {
-        *found = line;
+    line.text = add(text);
+    // The entry that value() reads is the one to change: it keeps its place.
+    if (const Line* found = find(key, name)) {
+        *const_cast<Line*>(found) = line;
         return true;
     }
-    if (!lastSection) {
-        sections_.emplace_back(new Section);
-        lastSection = sections_.back().get();
-        lastSection->isKey = true;
-        lastSection->name = key;
+    size_t last = sections_.size();
+    for (size_t s = 0; s < sections_.size(); ++s)
+        if (sections_[s].isKey && sameFolded(view(sections_[s].name), key)) last = s;
+    if (last == sections_.size()) {
+        sections_.emplace_back();
+        sections_.back().isKey = true;
+        sections_.back().name = add(key);
     }
-    lastSection->lines.push_back(line);
+    sections_[last].lines.push_back(line);
+    indexed_ = false;
     return true;
 }
 

@@ -11,8 +11,9 @@
 // registry editor exports read too: UTF-16 with a byte-order mark, CRLF line ends, a
 // REGEDIT4 header, blank lines before the header. Writing is always in the form above.
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -65,13 +66,52 @@ public:
     // Key names like "HKEY_LOCAL_MACHINE\Software\Kovrin\Daubrix"; key and value names
     // compare without regard to ASCII case, and the last of repeated entries counts.
     ValueState value(const std::string& key, const std::string& name, std::string& out) const;
+    // The same as a view of the text, good until the file next changes.
+    ValueState value(const std::string& key, const std::string& name, std::string_view& out) const;
+    // The same without the text.
+    ValueState state(const std::string& key, const std::string& name) const;
     // Sets a string value, adding the key when missing; false when the text cannot be stored
     // (line breaks or NUL in it or in the names).
     bool setValue(const std::string& key, const std::string& name, const std::string& text);
 
 private:
-    struct Section;
-    std::vector<std::unique_ptr<Section>> sections_;  // the first holds lines before any key
+    // A piece of text: in the bytes read (text_) or in what was added since (added_).
+    struct Range {
+        uint32_t at = 0, size = 0;
+        bool added = false;
+    };
+    // One line of a key. Lines that are not string values are kept as they were read.
+    struct Line {
+        Range raw;
+        bool named = false;  // raw is "name"=...
+        bool isString = false;
+        Range name, text;  // without their escapes
+    };
+    struct Section {
+        bool isKey = false;  // false for the lines before the first key
+        Range name;
+        std::vector<Line> lines;
+    };
+    // Where each named line of a key is, by key and value name (ASCII case folded), the
+    // last of repeated entries kept; built when first asked after a change.
+    struct Slot {
+        uint32_t section = 0, line = 0;  // line + 1; 0 for a free slot
+    };
+
+    std::string_view view(const Range& r) const {
+        return std::string_view((r.added ? added_ : text_).data() + r.at, r.size);
+    }
+    Range add(std::string_view s);
+    bool readQuoted(size_t& pos, size_t end, Range& out);
+    Line parseLine(size_t start, size_t end);
+    const Line* find(const std::string& key, const std::string& name) const;
+    void buildIndex() const;
+
+    std::string text_;               // the bytes read, as UTF-8 without a byte-order mark
+    std::string added_;              // lines and names set since, and texts that had escapes
+    std::vector<Section> sections_;  // the first holds lines before any key
+    mutable std::vector<Slot> index_;
+    mutable bool indexed_ = false;
     Form form_ = OwnForm;
 };
 
