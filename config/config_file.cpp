@@ -76,6 +76,13 @@ void ConfigFile::parse(const std::string& text) {
     // Byte-order marks at the start (an editor that added one to a file that had one).
     size_t pos = 0;
     while (text.compare(pos, 3, "\xEF\xBB\xBF") == 0) pos += 3;
+    // One block for the lines: they are counted first.
+    size_t count = 0;
+    for (size_t at = pos; at < text.size(); ++count) {
+        const size_t end = text.find('\n', at);
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    lines_.reserve(count);
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();

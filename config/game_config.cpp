@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string_view>
@@ -71,30 +72,23 @@ const char* keyReservedFor(int code) {
 namespace {
 
 bool readKeys(const std::string& value, std::vector<int>& out, std::string& why) {
-    std::vector<std::string> names;
-    if (value == ",") {
-        names.push_back(value);
-    } else {
-        size_t pos = 0;
-        for (;;) {
-            size_t comma = value.find(',', pos);
-            std::string name =
-                value.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-            size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
-            names.push_back(a == std::string::npos ? std::string() : name.substr(a, b - a + 1));
-            if (comma == std::string::npos) break;
-            pos = comma + 1;
-        }
-    }
+    // The names between the commas, without blanks round them, each read where it stands.
+    const std::string_view all(value);
     std::vector<int> codes;
-    for (const std::string& name : names) {
+    for (size_t pos = 0;;) {
+        const size_t comma = value == "," ? std::string::npos : all.find(',', pos);
+        std::string_view name = all.substr(pos, comma == std::string::npos ? comma : comma - pos);
+        const size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
+        name = a == std::string::npos ? std::string_view() : name.substr(a, b - a + 1);
         if (name.empty()) {
             why = "a key name is missing (the comma key is written Comma)";
             return false;
         }
         int code = keyCodeOfName(name);
         if (code == 0) {
-            why = "\"" + name + "\" is not a key name";
+            why.assign(1, '"');
+            why += name;
+            why += "\" is not a key name";
             return false;
         }
         if (const char* use = keyReservedFor(code)) {
@@ -102,12 +96,14 @@ bool readKeys(const std::string& value, std::vector<int>& out, std::string& why)
             return false;
         }
         if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+        if (comma == std::string::npos) break;
+        pos = comma + 1;
     }
     if (codes.size() > static_cast<size_t>(GameConfig::MaxKeysPerTurn)) {
         why = "more than " + std::to_string(GameConfig::MaxKeysPerTurn) + " keys";
         return false;
     }
-    out = codes;
+    out = std::move(codes);
     return true;
 }
 
@@ -293,13 +289,17 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
     std::vector<ConfigProblem> found;
     int turnSetOn[TurnLists] = {};
     const size_t lines = file.lineCount();
+    found.reserve(lines);
     // Of repeated names the last one counts, and only its problem is reported: the lines
     // that set a name no later line sets, found in one pass from the end through a table of
     // the names seen (open addressing, one block: a file of many names stays quick).
-    std::vector<char> last(lines, 0);
     size_t slots = 16;
     while (slots < 2 * lines) slots *= 2;
-    std::vector<uint32_t> seen(slots, 0);  // a line's index + 1; 0 for a free slot
+    // The table's slots (a line's index + 1; 0 for a free slot), then a mark for each line
+    // that is the last of its name.
+    std::vector<uint32_t> table(slots + lines, 0);
+    uint32_t* seen = table.data();
+    uint32_t* last = table.data() + slots;
     const std::hash<std::string_view> hash;
     for (size_t i = lines; i-- > 0;) {
         const ConfigFile::LineView line = file.lineAt(i);
@@ -341,8 +341,18 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
         value.assign(line.value.data(), line.value.size());
         std::string why;
         if (!setting->read(value, config, why)) {
-            found.push_back({number, std::string(setting->name) + " = " + value + ": " + why +
-                                         "; using " + setting->write(defaults)});
+            const std::string fallback = setting->write(defaults);
+            std::string text;
+            text.reserve(std::strlen(setting->name) + value.size() + why.size() + fallback.size() +
+                         13);
+            text += setting->name;
+            text += " = ";
+            text += value;
+            text += ": ";
+            text += why;
+            text += "; using ";
+            text += fallback;
+            found.push_back({number, std::move(text)});
         } else if (int list = turnListOf(line.name); list >= 0) {
             turnSetOn[list] = number;
         }

@@ -1,7 +1,10 @@
 #include "config/key_names.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/key_codes.h"
 
@@ -21,7 +24,7 @@ const KeyName Names[] = {
 #undef DAUBRIX_KEY_NAME
 };
 
-std::string upper(const std::string& s) {
+std::string upper(std::string_view s) {
     std::string out(s);
     for (char& c : out)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -31,11 +34,14 @@ std::string upper(const std::string& s) {
 // The table indexed both ways, built once: by the name in capitals (names match whatever
 // their case) and by the code. Where two entries share a name or a code, the first counts.
 struct KeyIndex {
-    std::unordered_map<std::string, int> byName;
+    std::vector<std::string> upperNames;  // what byName's keys view
+    std::unordered_map<std::string_view, int> byName;
     std::unordered_map<int, const char*> byCode;
     KeyIndex() {
+        upperNames.reserve(std::size(Names));
         for (const KeyName& key : Names) {
-            byName.emplace(upper(key.name), key.code);
+            upperNames.push_back(upper(key.name));
+            byName.emplace(upperNames.back(), key.code);
             byCode.emplace(key.code, key.name);
         }
     }
@@ -48,12 +54,17 @@ const KeyIndex& keyIndex() {
 
 }  // namespace
 
-int keyCodeOfName(const std::string& name) {
+int keyCodeOfName(std::string_view name) {
     if (name == ",") return platform::key::Comma;  // SDL's own name for it
     // No key name is long: a longer text is no name, and is not copied.
     if (name.size() > 64) return 0;
+    char capitals[64];
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        capitals[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
     const KeyIndex& index = keyIndex();
-    auto it = index.byName.find(upper(name));
+    auto it = index.byName.find(std::string_view(capitals, name.size()));
     return it == index.byName.end() ? 0 : it->second;
 }
 

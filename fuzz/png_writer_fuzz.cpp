@@ -52,17 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (at + 12 > png.size()) abort();
         const uint32_t length = be32(png, at);
         if (at + 12 + length > png.size()) abort();
-        const std::string type = png.substr(at + 4, 4);
         const uint8_t* body = reinterpret_cast<const uint8_t*>(png.data() + at + 4);
         if (platform::crc32(body, length + 4) != be32(png, at + 8 + length)) abort();
-        if (type == "IHDR") {
+        if (png.compare(at + 4, 4, "IHDR") == 0) {
             if (length != 13 || be32(png, at + 8) != uint32_t(width) ||
                 be32(png, at + 12) != uint32_t(height))
                 abort();
             header = true;
-        } else if (type == "IDAT") {
-            idat += png.substr(at + 8, length);
-        } else if (type == "IEND") {
+        } else if (png.compare(at + 4, 4, "IDAT") == 0) {
+            idat.append(png, at + 8, length);
+        } else if (png.compare(at + 4, 4, "IEND") == 0) {
             end = at + 12 == png.size();
         }
         at += 12 + length;

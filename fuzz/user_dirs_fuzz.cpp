@@ -8,15 +8,23 @@
 
 #include "platform/user_folders.h"
 
+namespace {
+
+const std::string kName = "XDG_PICTURES_DIR";
+const std::string kHomes[] = {"/home/ann", ""};
+const std::string kLast = "\nXDG_PICTURES_DIR=\"$HOME/Shots\"\n";
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const char* home : {"/home/ann", ""}) {
-        const std::string dir = platform::userDirFromText(text, "XDG_PICTURES_DIR", home);
+    std::string text(reinterpret_cast<const char*>(data), size);
+    for (const std::string& home : kHomes) {
+        const std::string dir = platform::userDirFromText(text, kName, home);
         if (!dir.empty() && dir[0] != '/') abort();
         if (dir.find('"') != std::string::npos) abort();
     }
-    const std::string last = platform::userDirFromText(
-        text + "\nXDG_PICTURES_DIR=\"$HOME/Shots\"\n", "XDG_PICTURES_DIR", "/home/ann");
+    text += kLast;
+    const std::string last = platform::userDirFromText(text, kName, kHomes[0]);
     if (last != "/home/ann/Shots") abort();
     return 0;
 }

@@ -18,11 +18,20 @@ void put32(std::string& out, uint32_t v) {
     out += static_cast<char>(v);
 }
 
-void chunk(std::string& out, const char* type, const std::string& data) {
-    put32(out, static_cast<uint32_t>(data.size()));
-    std::string body = std::string(type, 4) + data;
-    out += body;
-    put32(out, crc32(reinterpret_cast<const uint8_t*>(body.data()), body.size()));
+void set32(std::string& out, size_t at, uint32_t v) {
+    out[at] = static_cast<char>(v >> 24);
+    out[at + 1] = static_cast<char>(v >> 16);
+    out[at + 2] = static_cast<char>(v >> 8);
+    out[at + 3] = static_cast<char>(v);
+}
+
+// A chunk of `size` bytes whose data the caller has put at out[at + 8...]: its length, type
+// and CRC round them (the CRC covers the type and the data, read where they are).
+void closeChunk(std::string& out, size_t at, const char* type, size_t size) {
+    set32(out, at, static_cast<uint32_t>(size));
+    out.replace(at + 4, 4, type, 4);
+    set32(out, at + 8 + size,
+          crc32(reinterpret_cast<const uint8_t*>(out.data()) + at + 4, size + 4));
 }
 
 #if DAUBRIX_HAVE_ZLIB
@@ -38,16 +47,18 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
+    // Appends the packed rows to z.
     bool pack(const std::vector<uint8_t>& raw, std::string& z) {
         if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
         uLong packedSize = deflateBound(&stream_, static_cast<uLong>(raw.size()));
-        z.assign(packedSize, '\0');
+        const size_t at = z.size();
+        z.resize(at + packedSize);
         stream_.next_in = const_cast<Bytef*>(raw.data());
         stream_.avail_in = static_cast<uInt>(raw.size());
-        stream_.next_out = reinterpret_cast<Bytef*>(&z[0]);
+        stream_.next_out = reinterpret_cast<Bytef*>(&z[at]);
         stream_.avail_out = static_cast<uInt>(packedSize);
         if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
-        z.resize(stream_.total_out);
+        z.resize(at + stream_.total_out);
         return true;
     }
 
@@ -61,9 +72,10 @@ bool deflateRows(const std::vector<uint8_t>& raw, std::string& z) {
     return deflater.pack(raw, z);
 }
 #else
-// Without zlib (the browser's build): the rows as they are, in stored deflate blocks.
+// Without zlib (the browser's build): the rows as they are, in stored deflate blocks,
+// appended to z.
 bool deflateRows(const std::vector<uint8_t>& raw, std::string& z) {
-    z = "\x78\x01";  // deflate, no dictionary; 0x7801 is a multiple of 31
+    z += "\x78\x01";  // deflate, no dictionary; 0x7801 is a multiple of 31
     size_t done = 0;
     do {
         size_t n = raw.size() - done < 65535 ? raw.size() - done : 65535;
@@ -84,6 +96,16 @@ bool deflateRows(const std::vector<uint8_t>& raw, std::string& z) {
 }  // namespace
 
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
+#if DAUBRIX_HAVE_ZLIB
+    // zlib's: the same sums, several bytes a step.
+    while (size > 0) {
+        const uInt n = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+        crc = static_cast<uint32_t>(::crc32(crc, data, n));
+        data += n;
+        size -= n;
+    }
+    return crc;
+#else
     static uint32_t table[256];
     static bool ready = false;
     if (!ready) {
@@ -97,6 +119,7 @@ uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
     crc = ~crc;
     for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
+#endif
 }
 
 uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler) {
@@ -133,19 +156,24 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
             blue = c.blue;
         }
     }
-    std::string z;
-    if (!deflateRows(raw, z)) return std::string();
-
-    std::string header;
-    put32(header, static_cast<uint32_t>(width));
-    put32(header, static_cast<uint32_t>(height));
-    header +=
-        std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
-
+    // The file in one block: the signature, IHDR, then IDAT's data packed in place.
     std::string out = "\x89PNG\r\n\x1a\n";
-    chunk(out, "IHDR", header);
-    chunk(out, "IDAT", z);
-    chunk(out, "IEND", std::string());
+    out.reserve(8 + 25 + 12 + raw.size() + raw.size() / 1000 + 64 + 12);
+    out.append(8, '\0');
+    put32(out, static_cast<uint32_t>(width));
+    put32(out, static_cast<uint32_t>(height));
+    out.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter, no interlace
+    out.append(4, '\0');
+    closeChunk(out, 8, "IHDR", 13);
+    const size_t idat = out.size();
+    out.append(8, '\0');
+    if (!deflateRows(raw, out)) return std::string();
+    const size_t packed = out.size() - idat - 8;
+    out.append(4, '\0');
+    closeChunk(out, idat, "IDAT", packed);
+    const size_t end = out.size();
+    out.append(12, '\0');
+    closeChunk(out, end, "IEND", 0);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace platform {
 
@@ -44,11 +45,14 @@ std::string configDirectory() {
 
 std::string userDirFromText(const std::string& text, const std::string& name,
                             const std::string& home) {
-    std::string line, found;
-    for (size_t at = 0; at < text.size();) {
-        size_t lineEnd = text.find('\n', at);
-        if (lineEnd == std::string::npos) lineEnd = text.size();
-        line.assign(text, at, lineEnd - at);
+    // Each line read where it stands; only the last valid one is copied out.
+    const std::string_view all(text);
+    std::string_view found;
+    bool inHome = false;
+    for (size_t at = 0; at < all.size();) {
+        size_t lineEnd = all.find('\n', at);
+        if (lineEnd == std::string::npos) lineEnd = all.size();
+        const std::string_view line = all.substr(at, lineEnd - at);
         at = lineEnd + 1;
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
@@ -59,17 +63,23 @@ std::string userDirFromText(const std::string& text, const std::string& name,
         if (pos == std::string::npos || line[pos] != '"') continue;
         size_t end = line.find('"', pos + 1);
         if (end == std::string::npos) continue;
-        std::string value = line.substr(pos + 1, end - pos - 1);
+        const std::string_view value = line.substr(pos + 1, end - pos - 1);
         // Either an absolute path or one relative to $HOME; the last valid line counts.
         if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/')) {
             if (home.empty()) continue;
-            value = home + value.substr(5);
+            found = value.substr(5);
+            inHome = true;
         } else if (value.empty() || value[0] != '/') {
             continue;
+        } else {
+            found = value;
+            inHome = false;
         }
-        found = value;
     }
-    return found;
+    std::string dir;
+    if (inHome) dir = home;
+    dir += found;
+    return dir;
 }
 
 std::string picturesDirectory() {

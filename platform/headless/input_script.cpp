@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -33,7 +34,7 @@ const NamedKey NamedKeys[] = {
 // keys share a name or a character, the first counts).
 struct KeyIndex {
     int byCharacter[256];
-    std::unordered_map<std::string, int> byName;
+    std::unordered_map<std::string_view, int> byName;
     KeyIndex() {
         std::fill(std::begin(byCharacter), std::end(byCharacter), -1);
         for (const NamedKey& k : NamedKeys) {
@@ -52,14 +53,14 @@ const KeyIndex& keyIndex() {
 int characterKey(char c) { return c ? keyIndex().byCharacter[static_cast<unsigned char>(c)] : -1; }
 
 // The words of a line, split at white space as a stream would split them.
-void splitWords(const std::string& line, std::vector<std::string>& words) {
+void splitWords(std::string_view line, std::vector<std::string_view>& words) {
     words.clear();
     size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
         size_t start = i;
         while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        if (i > start) words.emplace_back(line, start, i - start);
+        if (i > start) words.push_back(line.substr(start, i - start));
     }
 }
 
@@ -69,23 +70,25 @@ int charCode(char c) {
     return characterKey(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
 }
 
-bool readNumber(const std::string& word, uint32_t& out) {
+bool readNumber(std::string_view word, uint32_t& out) {
     if (word.empty() || word.size() > 10) return false;
-    for (char c : word)
+    unsigned long long v = 0;
+    for (char c : word) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    unsigned long long v = std::strtoull(word.c_str(), nullptr, 10);
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
     if (v > 0xFFFFFFFFull) return false;
     out = static_cast<uint32_t>(v);
     return true;
 }
 
-bool readPadNumber(const std::string& word, uint32_t& out) {
+bool readPadNumber(std::string_view word, uint32_t& out) {
     return readNumber(word, out) && out >= 1 && out <= 8;
 }
 
 }  // namespace
 
-int scriptKeyCode(const std::string& name) {
+int scriptKeyCode(std::string_view name) {
     if (name.size() == 1) {
         const unsigned char c = static_cast<unsigned char>(name[0]);
         return std::isdigit(c) || std::isupper(c) ? characterKey(name[0]) : -1;
@@ -100,8 +103,7 @@ int scriptKeyCode(const std::string& name) {
 
 bool InputScript::parse(const std::string& text, std::string& error) {
     events_.clear();
-    std::string line;
-    std::vector<std::string> words;
+    std::vector<std::string_view> words;
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
         error = "input script line " + std::to_string(lineNumber) + ": " + why;
@@ -114,24 +116,23 @@ bool InputScript::parse(const std::string& text, std::string& error) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         ++lineNumber;
-        const size_t stop = static_cast<size_t>(
-            std::find(text.begin() + pos, text.begin() + end, '#') - text.begin());
-        line.assign(text, pos, stop - pos);
+        const std::string_view whole(text.data() + pos, end - pos);
+        const std::string_view line = whole.substr(0, whole.find('#'));
         pos = end + 1;
         splitWords(line, words);
         if (words.empty()) continue;
 
         ScriptEvent e;
         if (!readNumber(words[0], e.frame))
-            return fail("a frame number first, not \"" + words[0] + "\"");
+            return fail("a frame number first, not \"" + std::string(words[0]) + "\"");
         if (words.size() < 2) return fail("an event after the frame number");
-        const std::string& what = words[1];
+        const std::string_view what = words[1];
         auto want = [&](size_t n) { return words.size() == n; };
 
         if (what == "key") {
             if (!want(4)) return fail("key NAME down|up|repeat");
             e.key = scriptKeyCode(words[2]);
-            if (e.key < 0) return fail("unknown key \"" + words[2] + "\"");
+            if (e.key < 0) return fail("unknown key \"" + std::string(words[2]) + "\"");
             if (words[3] == "down")
                 e.action = ScriptAction::KeyDown;
             else if (words[3] == "up")
@@ -139,12 +140,12 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             else if (words[3] == "repeat")
                 e.action = ScriptAction::KeyRepeat;
             else
-                return fail("key NAME down|up|repeat, not \"" + words[3] + "\"");
+                return fail("key NAME down|up|repeat, not \"" + std::string(words[3]) + "\"");
             events_.push_back(e);
         } else if (what == "tap") {
             if (!want(3)) return fail("tap NAME");
             e.key = scriptKeyCode(words[2]);
-            if (e.key < 0) return fail("unknown key \"" + words[2] + "\"");
+            if (e.key < 0) return fail("unknown key \"" + std::string(words[2]) + "\"");
             // The release goes to the next frame, which the last frame number does not have.
             if (e.frame == UINT32_MAX) return fail("tap needs a frame after it");
             e.action = ScriptAction::KeyDown;
@@ -154,13 +155,14 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             events_.push_back(e);
         } else if (what == "type") {
             if (!want(3)) return fail("type TEXT (no spaces: {SPACE})");
-            const std::string& t = words[2];
+            const std::string_view t = words[2];
             for (size_t i = 0; i < t.size();) {
                 int code = -1;
                 if (t[i] == '{') {
                     size_t close = t.find('}', i);
-                    std::string name =
-                        close == std::string::npos ? "" : t.substr(i + 1, close - i - 1);
+                    const std::string_view name = close == std::string::npos
+                                                      ? std::string_view()
+                                                      : t.substr(i + 1, close - i - 1);
                     if (name == "SPACE" || name == "BACK" || name == "RETURN")
                         code = scriptKeyCode(name);
                     if (code < 0) return fail("{SPACE}, {BACK} or {RETURN} in typed text");
@@ -190,7 +192,7 @@ bool InputScript::parse(const std::string& text, std::string& error) {
         } else if (what == "plug" || what == "unplug") {
             uint32_t pad = 0;
             if (!want(3) || !readPadNumber(words[2], pad))
-                return fail(what + " PAD, a pad from 1 to 8");
+                return fail(std::string(what) + " PAD, a pad from 1 to 8");
             e.pad = static_cast<int>(pad);
             e.action = what == "plug" ? ScriptAction::PadPlug : ScriptAction::PadUnplug;
             events_.push_back(e);
@@ -204,11 +206,15 @@ bool InputScript::parse(const std::string& text, std::string& error) {
             e.action = ScriptAction::Close;
             events_.push_back(e);
         } else {
-            return fail("unknown event \"" + what + "\"");
+            return fail("unknown event \"" + std::string(what) + "\"");
         }
     }
-    std::stable_sort(events_.begin(), events_.end(),
-                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    // Mostly in order already; a stable sort would take a buffer to find that out.
+    const auto earlier = [](const ScriptEvent& a, const ScriptEvent& b) {
+        return a.frame < b.frame;
+    };
+    if (!std::is_sorted(events_.begin(), events_.end(), earlier))
+        std::stable_sort(events_.begin(), events_.end(), earlier);
     return true;
 }
 

@@ -4,6 +4,7 @@
 // here, so the driver only ever delivers plain events in order.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -30,7 +31,7 @@ struct ScriptEvent {
 
 // A key name of the script (ESCAPE, A, NUMPAD4, ...) or a code number of two or three
 // digits; a single digit names the digit key. -1 when it is neither.
-int scriptKeyCode(const std::string& name);
+int scriptKeyCode(std::string_view name);
 
 class InputScript {
 public:
