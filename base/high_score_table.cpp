@@ -106,6 +106,12 @@ void HighScoreTable::writeLines(StringList& lines) const {
 }
 
 GameString HighScoreTable::storedLine(const HighScoreEntry& row) const {
+    char hex[513];
+    storedLineInto(row, hex);
+    return GameString(hex);
+}
+
+unsigned HighScoreTable::storedLineInto(const HighScoreEntry& row, char* hex) const {
     // "name,score" put together in one buffer (the scramble takes its first 256 bytes).
     char line[300];
     const char* name = row.name().text();
@@ -114,9 +120,7 @@ GameString HighScoreTable::storedLine(const HighScoreEntry& row) const {
     std::memcpy(line, name, n);
     line[n] = ',';
     n += 1 + decimal(row.score(), 1, line + n + 1);
-    char hex[513];
-    scrambleInto(line, n, scrambleKey_, hex);
-    return GameString(hex);
+    return scrambleInto(line, n, scrambleKey_, hex);
 }
 
 void HighScoreTable::readLines(const StringList& lines) {
@@ -241,8 +245,8 @@ void HighScoreTable::loadFrom(RegistryKey& key) {
     // What a save may write over without loss: the rows as this table took them in.
     stored_.resize(count());
     for (unsigned i = 0; i < count(); ++i) {
-        const GameString line = storedLine(at(i));
-        stored_[i].assign(line.text(), line.length());
+        char hex[513];
+        stored_[i].assign(hex, storedLineInto(at(i), hex));
     }
 }
 

@@ -70,9 +70,10 @@ public:
 
 private:
     void remember(const StringList& lines);
-    GameString storedLine(const HighScoreEntry& row) const;  // scramble("name,score")
-    void readLine(unsigned i, const GameString& line);       // row i from its stored line
-    void adopt(const StringList& lines);  // the rows as saved (merged rows included)
+    GameString storedLine(const HighScoreEntry& row) const;               // scramble("name,score")
+    unsigned storedLineInto(const HighScoreEntry& row, char* hex) const;  // 513 bytes
+    void readLine(unsigned i, const GameString& line);  // row i from its stored line
+    void adopt(const StringList& lines);                // the rows as saved (merged rows included)
 
     // How the last load found the file's rows: all of them, none (a fresh file), or some.
     enum ReadBack { ReadEmpty, ReadWhole, ReadPartial };

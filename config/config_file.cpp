@@ -72,7 +72,8 @@ void ConfigFile::addLine(const char* raw, size_t size) {
 void ConfigFile::parse(const std::string& text) {
     lines_.clear();
     text_.clear();
-    text_.reserve(text.size() + 1);
+    // Room for the lines a write-back sets (the window size) without moving the text.
+    text_.reserve(text.size() + 128);
     // Byte-order marks at the start (an editor that added one to a file that had one).
     size_t pos = 0;
     while (text.compare(pos, 3, "\xEF\xBB\xBF") == 0) pos += 3;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,16 +32,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::Colour palette[256];
     for (int i = 0; i < 256 && size_t(i) * 3 + 2 < size; ++i)
         palette[i] = {data[i * 3], data[i * 3 + 1], data[i * 3 + 2]};
-    std::vector<uint8_t> pixels(size_t(pitch) * size_t(height) + 1);
+    // A block of exactly the picture's bytes (and one more), each written below.
+    const size_t count = size_t(pitch) * size_t(height) + 1;
+    std::unique_ptr<uint8_t[]> pixels(new uint8_t[count]);
     // The rest repeated to fill, a copy at a time rather than a byte at a time.
     if (size) {
-        for (size_t at = 0; at < pixels.size(); at += size)
-            std::memcpy(pixels.data() + at, data, std::min(size, pixels.size() - at));
+        for (size_t at = 0; at < count; at += size)
+            std::memcpy(pixels.get() + at, data, std::min(size, count - at));
     } else {
-        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i);
+        for (size_t i = 0; i < count; ++i) pixels[i] = uint8_t(i);
     }
 
-    const std::string png = platform::encodePng(pixels.data(), width, height, pitch, palette);
+    const std::string png = platform::encodePng(pixels.get(), width, height, pitch, palette);
     if (width == 0 || height == 0) {
         if (!png.empty()) abort();
         return 0;
@@ -68,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!header || !end) abort();
     const size_t row = 1 + size_t(width) * 3;
-    std::vector<uint8_t> raw(row * size_t(height) + 1);
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[row * size_t(height) + 1]);
     // One inflate state for every run, reset each time (its window is set up once).
     static z_stream inflater = [] {
         z_stream s{};
@@ -78,14 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (inflateReset(&inflater) != Z_OK) abort();
     inflater.next_in = reinterpret_cast<Bytef*>(&idat[0]);
     inflater.avail_in = uInt(idat.size());
-    inflater.next_out = raw.data();
-    inflater.avail_out = uInt(raw.size());
+    inflater.next_out = raw.get();
+    inflater.avail_out = uInt(row * size_t(height) + 1);
     // The whole stream, ending where the data does, holding exactly the rows.
     if (inflate(&inflater, Z_FINISH) != Z_STREAM_END || inflater.avail_in != 0 ||
         inflater.total_out != row * size_t(height))
         abort();
     for (int y = 0; y < height; ++y) {
-        const uint8_t* line = raw.data() + row * size_t(y);
+        const uint8_t* line = raw.get() + row * size_t(y);
         if (line[0] != 0) continue;  // only unfiltered rows can be compared as they are
         for (int x = 0; x < width; ++x) {
             const platform::Colour& c = palette[pixels[size_t(y) * size_t(pitch) + size_t(x)]];

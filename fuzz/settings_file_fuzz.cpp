@@ -1,7 +1,8 @@
 // The settings file on arbitrary bytes: its lines, the settings read from them (every key
 // name through the key-name table) and the problems told. A write-back of the window size
 // must leave every other line reading as it did; no message may hold a raw control
-// character. The first line also goes through the key names both ways.
+// character; a file read from what toText writes writes the same text. The first line also
+// goes through the key names both ways.
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -47,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (keyCodeOfName(nameOfKeyCode(code)) != code) abort();
     }
 
-    ConfigFile written;
-    const std::string fileText = file.toText();
-    written.parse(fileText);
-    if (written.toText() != fileText) abort();
-    storeWindowSize(written, 1024, 700);
+    // The window size written back, and the file's text read again: it must come out as it
+    // went in.
+    storeWindowSize(file, 1024, 700);
+    const std::string written = file.toText();
     ConfigFile again;
-    again.parse(written.toText());
+    again.parse(written);
+    if (again.toText() != written) abort();
     std::vector<ConfigProblem> ignored;
     const GameConfig after = readConfig(again, ignored);
     if (after.windowWidth != 1024 || after.windowHeight != 700) abort();

@@ -5,6 +5,7 @@
 #endif
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -48,13 +49,13 @@ public:
     Deflater& operator=(const Deflater&) = delete;
 
     // Appends the packed rows to z.
-    bool pack(const std::vector<uint8_t>& raw, std::string& z) {
+    bool pack(const uint8_t* raw, size_t size, std::string& z) {
         if (!ready_ || deflateReset(&stream_) != Z_OK) return false;
-        uLong packedSize = deflateBound(&stream_, static_cast<uLong>(raw.size()));
+        uLong packedSize = deflateBound(&stream_, static_cast<uLong>(size));
         const size_t at = z.size();
         z.resize(at + packedSize);
-        stream_.next_in = const_cast<Bytef*>(raw.data());
-        stream_.avail_in = static_cast<uInt>(raw.size());
+        stream_.next_in = const_cast<Bytef*>(raw);
+        stream_.avail_in = static_cast<uInt>(size);
         stream_.next_out = reinterpret_cast<Bytef*>(&z[at]);
         stream_.avail_out = static_cast<uInt>(packedSize);
         if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) return false;
@@ -67,28 +68,28 @@ private:
     bool ready_ = false;
 };
 
-bool deflateRows(const std::vector<uint8_t>& raw, std::string& z) {
+bool deflateRows(const uint8_t* raw, size_t size, std::string& z) {
     thread_local Deflater deflater;
-    return deflater.pack(raw, z);
+    return deflater.pack(raw, size, z);
 }
 #else
 // Without zlib (the browser's build): the rows as they are, in stored deflate blocks,
 // appended to z.
-bool deflateRows(const std::vector<uint8_t>& raw, std::string& z) {
+bool deflateRows(const uint8_t* raw, size_t size, std::string& z) {
     z += "\x78\x01";  // deflate, no dictionary; 0x7801 is a multiple of 31
     size_t done = 0;
     do {
-        size_t n = raw.size() - done < 65535 ? raw.size() - done : 65535;
-        bool last = done + n == raw.size();
+        size_t n = size - done < 65535 ? size - done : 65535;
+        bool last = done + n == size;
         z += static_cast<char>(last ? 1 : 0);
         z += static_cast<char>(n & 0xFF);
         z += static_cast<char>(n >> 8);
         z += static_cast<char>(~n & 0xFF);
         z += static_cast<char>((~n >> 8) & 0xFF);
-        z.append(reinterpret_cast<const char*>(raw.data()) + done, n);
+        z.append(reinterpret_cast<const char*>(raw) + done, n);
         done += n;
-    } while (done < raw.size());
-    put32(z, adler32(raw.data(), raw.size()));
+    } while (done < size);
+    put32(z, adler32(raw, size));
     return true;
 }
 #endif
@@ -139,14 +140,15 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
     // runs of zeros, which deflate packs to a few per cent. Written in one pass into a
     // buffer sized once.
     const size_t stride = 1 + 3 * static_cast<size_t>(width);
-    std::vector<uint8_t> raw(static_cast<size_t>(height) * stride);
-    uint8_t* put = raw.data();
+    const size_t size = static_cast<size_t>(height) * stride;
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[size]);  // every byte is written below
+    uint8_t* put = raw.get();
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
         *put++ = 1;
         uint8_t red = 0, green = 0, blue = 0;
-        for (int x = 0; x < width; ++x) {
-            const Colour& c = palette[row[x]];
+        auto pixel = [&](uint8_t index) {
+            const Colour& c = palette[index];
             put[0] = static_cast<uint8_t>(c.red - red);
             put[1] = static_cast<uint8_t>(c.green - green);
             put[2] = static_cast<uint8_t>(c.blue - blue);
@@ -154,11 +156,20 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
             red = c.red;
             green = c.green;
             blue = c.blue;
+        };
+        // Four pixels a step, then the rest.
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            pixel(row[x]);
+            pixel(row[x + 1]);
+            pixel(row[x + 2]);
+            pixel(row[x + 3]);
         }
+        for (; x < width; ++x) pixel(row[x]);
     }
     // The file in one block: the signature, IHDR, then IDAT's data packed in place.
     std::string out = "\x89PNG\r\n\x1a\n";
-    out.reserve(8 + 25 + 12 + raw.size() + raw.size() / 1000 + 64 + 12);
+    out.reserve(8 + 25 + 12 + size + size / 1000 + 64 + 12);
     out.append(8, '\0');
     put32(out, static_cast<uint32_t>(width));
     put32(out, static_cast<uint32_t>(height));
@@ -167,7 +178,7 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
     closeChunk(out, 8, "IHDR", 13);
     const size_t idat = out.size();
     out.append(8, '\0');
-    if (!deflateRows(raw, out)) return std::string();
+    if (!deflateRows(raw.get(), size, out)) return std::string();
     const size_t packed = out.size() - idat - 8;
     out.append(4, '\0');
     closeChunk(out, idat, "IDAT", packed);

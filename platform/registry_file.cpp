@@ -338,6 +338,8 @@ RegistryFile::~RegistryFile() {}
 bool RegistryFile::parse(const std::string& raw) {
     sections_.clear();
     sections_.emplace_back();
+    lines_.clear();
+    linesRead_ = 0;
     text_.clear();
     added_.clear();
     indexed_ = false;
@@ -359,6 +361,13 @@ bool RegistryFile::parse(const std::string& raw) {
     }
     const std::string& bytes = text_;
     const std::string_view header(kHeader), oldHeader(kOldHeader);
+    // One block for the lines: they are counted first.
+    size_t count = 0;
+    for (size_t at = 0; at < bytes.size(); ++count) {
+        const size_t end = bytes.find('\n', at);
+        at = end == std::string::npos ? bytes.size() : end + 1;
+    }
+    lines_.reserve(count);
     size_t pos = 0;
     bool headerSeen = false;
     while (pos < bytes.size()) {
@@ -375,7 +384,7 @@ bool RegistryFile::parse(const std::string& raw) {
                 other = true;
             } else if (line != header) {
                 sections_.resize(1);
-                sections_[0].lines.clear();
+                lines_.clear();
                 return false;
             }
             headerSeen = true;
@@ -389,14 +398,15 @@ bool RegistryFile::parse(const std::string& raw) {
             sections_.back().name.size = static_cast<uint32_t>(line.size() - 2);
             continue;
         }
-        Line parsed = parseLine(start, end);
-        sections_.back().lines.push_back(parsed);
+        lines_.push_back(parseLine(start, end));
+        lines_.back().section = static_cast<uint32_t>(sections_.size() - 1);
     }
     if (!headerSeen) {
         sections_.resize(1);
-        sections_[0].lines.clear();
+        lines_.clear();
         return false;  // not even a header
     }
+    linesRead_ = lines_.size();
     form_ = other ? OtherForm : OwnForm;
     return true;
 }
@@ -441,22 +451,27 @@ bool RegistryFile::load(const std::string& path, int* error) {
 
 std::string RegistryFile::toText() const {
     size_t size = sizeof kHeader;
-    for (const Section& section : sections_) {
-        size += section.name.size + 4;
-        for (const Line& line : section.lines) size += line.raw.size + 1;
-    }
+    for (const Section& section : sections_) size += section.name.size + 4;
+    for (const Line& line : lines_) size += line.raw.size + 1;
     std::string out;
     out.reserve(size);
     out += kHeader;
     out += '\n';
-    for (const Section& section : sections_) {
+    size_t next = 0;  // the first line read not yet written
+    for (size_t s = 0; s < sections_.size(); ++s) {
+        const Section& section = sections_[s];
         if (section.isKey) {
             out += "\n[";
             out += view(section.name);
             out += "]\n";
         }
-        for (const Line& line : section.lines) {
-            out += view(line.raw);
+        for (; next < linesRead_ && lines_[next].section == s; ++next) {
+            out += view(lines_[next].raw);
+            out += '\n';
+        }
+        for (size_t i = linesRead_; i < lines_.size(); ++i) {
+            if (lines_[i].section != s) continue;
+            out += view(lines_[i].raw);
             out += '\n';
         }
     }
@@ -477,34 +492,27 @@ bool RegistryFile::save(const std::string& path, int* error) const {
 
 void RegistryFile::buildIndex() const {
     size_t named = 0;
-    for (const Section& section : sections_)
-        if (section.isKey)
-            for (const Line& line : section.lines) named += line.named ? 1 : 0;
+    for (const Line& line : lines_) named += line.named ? 1 : 0;
     size_t slots = 16;
     while (slots < 2 * named) slots *= 2;
     index_.assign(slots, Slot());
-    for (size_t s = 0; s < sections_.size(); ++s) {
-        const Section& section = sections_[s];
-        if (!section.isKey) continue;
-        const std::string_view key = view(section.name);
-        for (size_t l = 0; l < section.lines.size(); ++l) {
-            const Line& line = section.lines[l];
-            if (!line.named) continue;
-            const std::string_view name = view(line.name);
-            // By the value name alone: a key's name is long, and files hold one key or few.
-            for (size_t at = foldedHash(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
-                Slot& slot = index_[at];
-                if (slot.line != 0) {
-                    const Section& other = sections_[slot.section];
-                    if (!sameFolded(view(other.name), key) ||
-                        !sameFolded(view(other.lines[slot.line - 1].name), name))
-                        continue;
-                }
-                // Free, or the same entry earlier in the file: this later one counts.
-                slot.section = static_cast<uint32_t>(s);
-                slot.line = static_cast<uint32_t>(l + 1);
-                break;
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        const Line& line = lines_[l];
+        if (!line.named || !sections_[line.section].isKey) continue;
+        const std::string_view key = view(sections_[line.section].name);
+        const std::string_view name = view(line.name);
+        // By the value name alone: a key's name is long, and files hold one key or few.
+        for (size_t at = foldedHash(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
+            Slot& slot = index_[at];
+            if (slot.line != 0) {
+                const Line& other = lines_[slot.line - 1];
+                if (!sameFolded(view(sections_[other.section].name), key) ||
+                    !sameFolded(view(other.name), name))
+                    continue;
             }
+            // Free, or the same entry earlier in the file: this later one counts.
+            slot.line = static_cast<uint32_t>(l + 1);
+            break;
         }
     }
     indexed_ = true;
@@ -517,9 +525,10 @@ const RegistryFile::Line* RegistryFile::find(const std::string& key,
     for (size_t at = foldedHash(name) & (slots - 1);; at = (at + 1) & (slots - 1)) {
         const Slot& slot = index_[at];
         if (slot.line == 0) return nullptr;
-        const Section& section = sections_[slot.section];
-        const Line& line = section.lines[slot.line - 1];
-        if (sameFolded(view(section.name), key) && sameFolded(view(line.name), name)) return &line;
+        const Line& line = lines_[slot.line - 1];
+        if (sameFolded(view(sections_[line.section].name), key) &&
+            sameFolded(view(line.name), name))
+            return &line;
     }
 }
 
@@ -557,7 +566,8 @@ bool RegistryFile::setValue(const std::string& key, const std::string& name,
     line.text = add(text);
     // The entry that value() reads is the one to change: it keeps its place.
     if (const Line* found = find(key, name)) {
-        *const_cast<Line*>(found) = line;
+        line.section = found->section;
+        lines_[static_cast<size_t>(found - lines_.data())] = line;
         return true;
     }
     size_t last = sections_.size();
@@ -568,7 +578,8 @@ bool RegistryFile::setValue(const std::string& key, const std::string& name,
         sections_.back().isKey = true;
         sections_.back().name = add(key);
     }
-    sections_[last].lines.push_back(line);
+    line.section = static_cast<uint32_t>(last);
+    lines_.push_back(line);
     indexed_ = false;
     return true;
 }

@@ -86,16 +86,16 @@ private:
         bool named = false;  // raw is "name"=...
         bool isString = false;
         Range name, text;  // without their escapes
+        uint32_t section = 0;
     };
     struct Section {
         bool isKey = false;  // false for the lines before the first key
         Range name;
-        std::vector<Line> lines;
     };
     // Where each named line of a key is, by key and value name (ASCII case folded), the
     // last of repeated entries kept; built when first asked after a change.
     struct Slot {
-        uint32_t section = 0, line = 0;  // line + 1; 0 for a free slot
+        uint32_t line = 0;  // an index of lines_ + 1; 0 for a free slot
     };
 
     std::string_view view(const Range& r) const {
@@ -110,6 +110,10 @@ private:
     std::string text_;               // the bytes read, as UTF-8 without a byte-order mark
     std::string added_;              // lines and names set since, and texts that had escapes
     std::vector<Section> sections_;  // the first holds lines before any key
+    // The lines read, section by section in file order, then those set since (each at the
+    // end of its section).
+    std::vector<Line> lines_;
+    size_t linesRead_ = 0;
     mutable std::vector<Slot> index_;
     mutable bool indexed_ = false;
     Form form_ = OwnForm;
