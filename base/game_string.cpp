@@ -167,9 +167,14 @@ void xorWithKey(const unsigned char* input, unsigned char* output, unsigned n,
                 const GameString& key) {
     unsigned keyLength = key.length();
     const unsigned char* k = reinterpret_cast<const unsigned char*>(key.text());
-    for (unsigned i = 0, j = 0; i < n; ++i) {
-        output[i] = keyLength ? (unsigned char)(k[j] ^ input[i]) : input[i];
-        if (++j == keyLength) j = 0;
+    if (keyLength == 0) {
+        for (unsigned i = 0; i < n; ++i) output[i] = input[i];
+        return;
+    }
+    // A key's length at a time, so the key restarts without a test at every byte.
+    for (unsigned i = 0; i < n; i += keyLength) {
+        const unsigned m = n - i < keyLength ? n - i : keyLength;
+        for (unsigned j = 0; j < m; ++j) output[i + j] = (unsigned char)(k[j] ^ input[i + j]);
     }
 }
 
@@ -194,31 +199,38 @@ GameString scramble(const GameString& text, const GameString& key) {
     return GameString(hex);
 }
 
-// The value of each byte as a hex digit of "0123456789ABCDEF"; -1 for every other byte.
+// The value of each byte as a hex digit of "0123456789ABCDEF"; 0x100 for every other byte,
+// so that a pair holding one comes out above 0xFF.
 struct HexValues {
-    signed char of[256];
+    unsigned short of[256];
     HexValues() {
-        for (int c = 0; c < 256; ++c) of[c] = -1;
-        for (int d = 0; d < 16; ++d) of[static_cast<unsigned char>(kHexDigits[d])] = char(d);
+        for (int c = 0; c < 256; ++c) of[c] = 0x100;
+        for (int d = 0; d < 16; ++d)
+            of[static_cast<unsigned char>(kHexDigits[d])] = (unsigned short)d;
     }
 };
 const HexValues kHexValues;
 
 unsigned unscrambleInto(const char* digits, unsigned n, const GameString& key, char* text) {
-    unsigned char mixed[kScrambleBuffer] = {};  // (all set below; cleared for the compiler)
-    unsigned char plain[kScrambleBuffer];
     unsigned m = n / 2;
     if (m > kScrambleBuffer) m = kScrambleBuffer;  // pairs past the buffer are ignored
-    for (unsigned i = 0; i < m; ++i) {
-        int high = kHexValues.of[static_cast<unsigned char>(digits[2 * i])];
-        int low = kHexValues.of[static_cast<unsigned char>(digits[2 * i + 1])];
-        mixed[i] = high < 0 || low < 0 ? '?' : (unsigned char)(high * 16 + low);
-    }
-    xorWithKey(mixed, plain, m, key);
-    // A NUL can be no part of the text: such bytes are left out, as appending one would.
+    // Each pair's byte ('?' for a pair that is not two digits), then the key over it: done
+    // in one pass, a key's length at a time. A NUL can be no part of the text: such bytes
+    // are left out, as appending one would.
+    const unsigned keyLength = key.length();
+    const unsigned char* k = reinterpret_cast<const unsigned char*>(key.text());
+    const unsigned char* d = reinterpret_cast<const unsigned char*>(digits);
     unsigned length = 0;
-    for (unsigned i = 0; i < m; ++i)
-        if (plain[i] != 0) text[length++] = char(plain[i]);
+    for (unsigned i = 0; i < m;) {
+        const unsigned run = keyLength == 0 ? m - i : m - i < keyLength ? m - i : keyLength;
+        for (unsigned j = 0; j < run; ++j, ++i) {
+            const unsigned pair = (kHexValues.of[d[2 * i]] << 4) | kHexValues.of[d[2 * i + 1]];
+            unsigned char byte = pair > 0xFF ? (unsigned char)'?' : (unsigned char)pair;
+            if (keyLength) byte = (unsigned char)(byte ^ k[j]);
+            text[length] = char(byte);
+            length += byte != 0;
+        }
+    }
     text[length] = '\0';
     return length;
 }

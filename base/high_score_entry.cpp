@@ -1,5 +1,7 @@
 #include "base/high_score_entry.h"
 
+#include <utility>
+
 HighScoreEntry::HighScoreEntry() : score_(0) {}
 
 HighScoreEntry::HighScoreEntry(const GameString& name, unsigned score)
@@ -14,6 +16,8 @@ const GameString& HighScoreEntry::name() const { return name_; }
 void HighScoreEntry::setScore(unsigned score) { score_ = score; }
 
 void HighScoreEntry::setName(const GameString& name) { name_.assign(name); }
+
+void HighScoreEntry::setName(GameString&& name) { name_ = std::move(name); }
 
 void HighScoreEntry::assign(const HighScoreEntry& other) {
     score_ = other.score_;

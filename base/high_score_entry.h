@@ -12,6 +12,7 @@ public:
     const GameString& name() const;
     void setScore(unsigned score);
     void setName(const GameString& name);
+    void setName(GameString&& name);           // takes the name's block
     void assign(const HighScoreEntry& other);  // copies name and score
 
 private:

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "base/high_score_table.h"
 #include "base/registry_key.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     platform::RegistryFile second;
     if (!second.parse(first.toText())) abort();
     for (unsigned n = 1; n <= 11; ++n) {
-        std::string a, b;
+        std::string_view a, b;
         if (first.value(kKeyName, rank(n), a) != second.value(kKeyName, rank(n), b) || a != b)
             abort();
     }
