@@ -83,7 +83,7 @@ void ConfigFile::parse(const std::string& text) {
         const size_t end = text.find('\n', at);
         at = end == std::string::npos ? text.size() : end + 1;
     }
-    lines_.reserve(count);
+    lines_.reserve(count + 2);  // and the two a window size may add
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();

@@ -209,8 +209,15 @@ const Setting Settings[] = {
 };
 
 const Setting* settingNamed(std::string_view name) {
-    for (const Setting& s : Settings)
-        if (name == s.name) return &s;
+    // The names' lengths known once: most names are told apart by theirs.
+    static const struct Names {
+        std::string_view of[std::size(Settings)];
+        Names() {
+            for (size_t i = 0; i < std::size(Settings); ++i) of[i] = Settings[i].name;
+        }
+    } names;
+    for (size_t i = 0; i < std::size(Settings); ++i)
+        if (name == names.of[i]) return &Settings[i];
     return nullptr;
 }
 
