@@ -17,7 +17,9 @@ const std::string kLast = "\nXDG_PICTURES_DIR=\"$HOME/Shots\"\n";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text;
+    text.reserve(size + kLast.size());  // one block for the text and the line added below
+    text.assign(reinterpret_cast<const char*>(data), size);
     for (const std::string& home : kHomes) {
         const std::string dir = platform::userDirFromText(text, kName, home);
         if (!dir.empty() && dir[0] != '/') abort();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -46,39 +47,49 @@ std::string configDirectory() {
 std::string userDirFromText(const std::string& text, const std::string& name,
                             const std::string& home) {
     // Each line read where it stands; only the last valid one is copied out.
-    const std::string_view all(text);
-    std::string_view found;
+    const char* found = nullptr;
+    size_t foundSize = 0;
     bool inHome = false;
-    for (size_t at = 0; at < all.size();) {
-        size_t lineEnd = all.find('\n', at);
-        if (lineEnd == std::string::npos) lineEnd = all.size();
-        const std::string_view line = all.substr(at, lineEnd - at);
-        at = lineEnd + 1;
-        size_t start = line.find_first_not_of(" \t");
-        if (start == std::string::npos || line[start] == '#') continue;
-        if (line.compare(start, name.size(), name) != 0) continue;
-        size_t pos = line.find_first_not_of(" \t", start + name.size());
-        if (pos == std::string::npos || line[pos] != '=') continue;
-        pos = line.find_first_not_of(" \t", pos + 1);
-        if (pos == std::string::npos || line[pos] != '"') continue;
-        size_t end = line.find('"', pos + 1);
-        if (end == std::string::npos) continue;
-        const std::string_view value = line.substr(pos + 1, end - pos - 1);
+    const char* const end = text.data() + text.size();
+    auto skipBlanks = [](const char* p, const char* stop) {
+        while (p < stop && (*p == ' ' || *p == '\t')) ++p;
+        return p;
+    };
+    for (const char* line = text.data(); line < end;) {
+        const void* newline = std::memchr(line, '\n', static_cast<size_t>(end - line));
+        const char* lineEnd = newline ? static_cast<const char*>(newline) : end;
+        const char* p = skipBlanks(line, lineEnd);
+        line = newline ? lineEnd + 1 : end;
+        // NAME, blanks, '=', blanks, then a quoted value.
+        if (p == lineEnd || *p == '#') continue;
+        if (static_cast<size_t>(lineEnd - p) < name.size() ||
+            (!name.empty() && (*p != name[0] || std::memcmp(p, name.data(), name.size()) != 0)))
+            continue;
+        p = skipBlanks(p + name.size(), lineEnd);
+        if (p == lineEnd || *p != '=') continue;
+        p = skipBlanks(p + 1, lineEnd);
+        if (p == lineEnd || *p != '"') continue;
+        const char* value = p + 1;
+        const void* quote = std::memchr(value, '"', static_cast<size_t>(lineEnd - value));
+        if (!quote) continue;
+        const size_t size = static_cast<size_t>(static_cast<const char*>(quote) - value);
         // Either an absolute path or one relative to $HOME; the last valid line counts.
-        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/')) {
+        if (size >= 5 && std::memcmp(value, "$HOME", 5) == 0 && (size == 5 || value[5] == '/')) {
             if (home.empty()) continue;
-            found = value.substr(5);
+            found = value + 5;
+            foundSize = size - 5;
             inHome = true;
-        } else if (value.empty() || value[0] != '/') {
+        } else if (size == 0 || value[0] != '/') {
             continue;
         } else {
             found = value;
+            foundSize = size;
             inHome = false;
         }
     }
     std::string dir;
     if (inHome) dir = home;
-    dir += found;
+    if (found) dir.append(found, foundSize);
     return dir;
 }
 
