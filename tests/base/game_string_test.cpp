@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,26 @@ TEST(GameString, ConstructionAndCopies) {
     GameString& same = assigned;
     assigned = same;
     EXPECT_STREQ(assigned.text(), "abc");
+
+    // A text of the same length is written into the block the string has; empty texts share
+    // one, which nothing may write to; a moved-from string is empty.
+    GameString other("xyz");
+    assigned = other;
+    other.append('!');
+    EXPECT_STREQ(assigned.text(), "xyz");
+    GameString empty, alsoEmpty;
+    alsoEmpty = empty;
+    alsoEmpty.append('q');
+    empty.trim(TrimBoth, ' ');
+    EXPECT_STREQ(empty.text(), "");
+    EXPECT_STREQ(GameString().text(), "");
+    GameString moved(std::move(assigned));
+    EXPECT_STREQ(moved.text(), "xyz");
+    EXPECT_STREQ(assigned.text(), "");  // NOLINT: a moved-from string is empty by contract
+    assigned = std::move(moved);
+    EXPECT_STREQ(assigned.text(), "xyz");
+    assigned.append('w');
+    EXPECT_STREQ(assigned.text(), "xyzw");
 }
 
 TEST(GameString, Append) {

@@ -140,6 +140,64 @@ TEST(RegistryFile, KeepsWhatItDoesNotOwn) {
               RegistryFile::NotString);
 }
 
+// The entries are found through an index: a key repeated further down (the last entry of a
+// name counts, wherever it stands), a key written in another case, the same value name under
+// other keys, and more names than the index first has room for.
+TEST(RegistryFile, FindsEachEntryAmongKeysAndNames) {
+    const std::string other = "[HKEY_LOCAL_MACHINE\\Software\\Other]\n";
+    std::string many;
+    for (int i = 0; i < 40; ++i)
+        many += "\"V" + std::to_string(i) + "\"=\"" + std::to_string(i * 7) + "\"\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* name;
+        RegistryFile::ValueState state;
+        const char* text;
+    } cases[] = {
+        {"the key again, later",
+         game("\"Rank001\"=\"A\"\n") + other + "\"Rank001\"=\"X\"\n[" + kKeyName +
+             "]\n\"rank001\"=\"B\"\n",
+         "Rank001", RegistryFile::String, "B"},
+        {"only the other key has it", game("\"Rank002\"=\"A\"\n") + other + "\"Rank001\"=\"X\"\n",
+         "Rank001", RegistryFile::Missing, ""},
+        {"the key in other case",
+         std::string(kHeader) +
+             "\n[hkey_local_machine\\SOFTWARE\\kovrin\\daubrix]\n\"Rank001\"=\"C\"\n",
+         "RANK001", RegistryFile::String, "C"},
+        {"a later entry that is no string", game("\"Rank001\"=\"A\"\n\"Rank001\"=hex:01\n"),
+         "Rank001", RegistryFile::NotString, ""},
+        {"an escaped name", game("\"Ra\\\"nk\"=\"E\"\n"), "Ra\"nk", RegistryFile::String, "E"},
+        {"the first of many", game(many), "V0", RegistryFile::String, "0"},
+        {"the last of many", game(many), "v39", RegistryFile::String, "273"},
+        {"none of many", game(many), "V40", RegistryFile::Missing, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(valueOf(c.bytes, c.name, out), c.state) << c.what;
+        if (c.state == RegistryFile::String) EXPECT_EQ(out, c.text) << c.what;
+    }
+
+    // A value set goes where it is read from: over the entry that counts, or at the end of the
+    // key's last place in the file; either reads back at once.
+    RegistryFile file;
+    ASSERT_TRUE(file.parse(cases[0].bytes));
+    ASSERT_TRUE(file.setValue(kKeyName, "RANK001", "NEW"));
+    ASSERT_TRUE(file.setValue(kKeyName, "Rank009", "NINE"));
+    std::string out;
+    EXPECT_EQ(file.value(kKeyName, "Rank001", out), RegistryFile::String);
+    EXPECT_EQ(out, "NEW");
+    EXPECT_EQ(file.value(kKeyName, "Rank009", out), RegistryFile::String);
+    EXPECT_EQ(out, "NINE");
+    EXPECT_EQ(file.value("HKEY_LOCAL_MACHINE\\Software\\Other", "Rank001", out),
+              RegistryFile::String);
+    EXPECT_EQ(out, "X");
+    const std::string text = file.toText();
+    EXPECT_NE(text.find("\"Rank001\"=\"A\"\n"), std::string::npos) << "the earlier entry stays";
+    EXPECT_NE(text.find("\"RANK001\"=\"NEW\"\n\"Rank009\"=\"NINE\"\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"rank001\"=\"B\""), std::string::npos) << text;
+}
+
 TEST(RegistryFile, AddsTheKeyWhenMissing) {
     RegistryFile file;
     ASSERT_TRUE(file.setValue(kKeyName, "Rank001", "AB"));

@@ -92,6 +92,16 @@ TEST(ConfigFile, TheLastLineOfANameCountsAndIsTheOneChanged) {
     EXPECT_EQ(file.toText(), "# mine\nvolume = 10\nother = x\nvolume = 30\nadded = 1\n");
     ASSERT_TRUE(file.find("added", value));
     EXPECT_EQ(value, "1");
+
+    // A line changed between others keeps its place, and reads as changed.
+    file.parse("a = 1\r\nb = 2\nc = 3");
+    file.set("b", "20");
+    file.set("a", "x y");
+    EXPECT_EQ(file.toText(), "a = x y\nb = 20\nc = 3\n");
+    ASSERT_TRUE(file.find("b", value));
+    EXPECT_EQ(value, "20");
+    ASSERT_TRUE(file.find("a", value));
+    EXPECT_EQ(value, "x y");
 }
 
 }  // namespace
