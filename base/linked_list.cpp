@@ -1,6 +1,6 @@
 #include "base/linked_list.h"
 
-LinkedList::LinkedList() : count_(0), head_(nullptr) {}
+LinkedList::LinkedList() : count_(0), head_(nullptr), tail_(nullptr) {}
 
 LinkedList::~LinkedList() { clear(); }
 
@@ -9,14 +9,12 @@ unsigned LinkedList::count() const { return count_; }
 void LinkedList::pushBack(void* data) {
     ListNode* node = new ListNode{data, nullptr};
     if (!head_) {
-        head_ = node;
+        head_ = tail_ = node;
         count_ = 1;
         return;
     }
-    // No tail pointer: the lists hold a few dozen entries at most.
-    ListNode* last = head_;
-    while (last->next) last = last->next;
-    last->next = node;
+    tail_->next = node;
+    tail_ = node;
     ++count_;
 }
 
@@ -26,11 +24,7 @@ void* LinkedList::at(unsigned i) const {
     return node ? node->data : nullptr;
 }
 
-ListNode* LinkedList::tail() const {
-    ListNode* node = head_;
-    while (node && node->next) node = node->next;
-    return node;
-}
+ListNode* LinkedList::tail() const { return tail_; }
 
 void LinkedList::clear() {
     while (head_) {
@@ -38,5 +32,6 @@ void LinkedList::clear() {
         delete head_;
         head_ = next;
     }
+    tail_ = nullptr;
     count_ = 0;
 }

@@ -18,10 +18,12 @@ public:
     void pushBack(void* data);
     // The data of node i counted from the head; i must be below count.
     void* at(unsigned i) const;
-    ListNode* tail() const;  // null when empty
-    void clear();            // frees the nodes, leaves the data alone
+    ListNode* head() const { return head_; }  // null when empty
+    ListNode* tail() const;                   // null when empty
+    void clear();                             // frees the nodes, leaves the data alone
 
 private:
     unsigned count_;
     ListNode* head_;
+    ListNode* tail_;  // so that pushBack need not walk the list
 };

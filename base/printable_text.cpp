@@ -1,6 +1,8 @@
 #include "base/printable_text.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -15,6 +17,17 @@ struct Careful {
 };
 const Careful kCareful;
 
+// Whether any of the 8 bytes at p may need an escape: a control (below 0x20), 0x7F, 0xC2 or
+// 0xEF. A word at a time, so plain text costs a few tests per 8 bytes.
+bool carefulWord(const char* p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    auto hasZero = [&](uint64_t v) { return ((v - ones) & ~v & highs) != 0; };
+    return ((x - ones * 0x20) & ~x & highs) != 0 || hasZero(x ^ (ones * 0x7F)) ||
+           hasZero(x ^ (ones * 0xC2)) || hasZero(x ^ (ones * 0xEF));
+}
+
 }  // namespace
 
 std::string printableText(const std::string& text) {
@@ -22,6 +35,10 @@ std::string printableText(const std::string& text) {
     out.reserve(text.size());
     size_t plain = 0;  // the start of the bytes not yet copied that need no escape
     for (size_t i = 0; i < text.size(); ++i) {
+        if (i + 8 <= text.size() && !carefulWord(text.data() + i)) {
+            i += 7;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (!kCareful.byte[c]) continue;
         const unsigned char next =

@@ -19,6 +19,8 @@ void StringList::add(const GameString& text) { strings_.pushBack(new GameString(
 void StringList::add(GameString&& text) { strings_.pushBack(new GameString(std::move(text))); }
 
 void StringList::clear() {
-    for (unsigned i = 0; i < strings_.count(); ++i) delete static_cast<GameString*>(strings_.at(i));
+    // From index 0 on, node by node.
+    for (ListNode* node = strings_.head(); node; node = node->next)
+        delete static_cast<GameString*>(node->data);
     strings_.clear();
 }

@@ -37,9 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.parse(text);
     std::vector<ConfigProblem> problems;
     const GameConfig config = readConfig(file, problems);
+    static const struct Controls {
+        bool of[256] = {};
+        Controls() {
+            for (int c = 0; c < 0x20; ++c) of[c] = true;
+            of[0x7F] = true;
+        }
+    } controls;
     for (const ConfigProblem& p : problems) {
         for (char c : printableText(p.text))
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) abort();
+            if (controls.of[static_cast<unsigned char>(c)]) abort();
     }
     // The key lists it took are written back as names that read as the same keys.
     for (int p = 0; p < 4; ++p) {

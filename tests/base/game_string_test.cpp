@@ -245,6 +245,18 @@ TEST(PrintableText, ControlCharactersBecomeEscapes) {
          "bom",
          "\\uFEFFbom"},
         {"\xC2", "\xC2"},
+        // Long texts are looked at 8 bytes at a time: escapes anywhere in them, and forms that
+        // start in one 8 bytes and end in the next.
+        {"0123456789abcdef\rXYZ", "0123456789abcdef\\rXYZ"},
+        {"0123456\xC2\x9B"
+         "89abcdef",
+         "0123456\\u009B89abcdef"},
+        {"012345\xEF\xBB\xBF"
+         "9abcdefgh",
+         "012345\\uFEFF9abcdefgh"},
+        {"01234567\x7F", "01234567\\x7F"},
+        {"\xC2\xA0 no-break spaces, \xEF\xBC\x81 wide !",
+         "\xC2\xA0 no-break spaces, \xEF\xBC\x81 wide !"},
     };
     for (const auto& c : cases) EXPECT_EQ(printableText(c.in), c.out) << c.in;
 }
