@@ -24,10 +24,23 @@ unsigned decimal(unsigned long n, unsigned width, char* out) {
 }
 
 // "Rank%03lu".
-GameString rankValueName(unsigned long n) {
+GameString makeRankValueName(unsigned long n) {
     char name[32] = "Rank";
     decimal(n, 3, name + 4);
     return GameString(name);
+}
+
+// The names of the first rows made once; past them, made when asked.
+const GameString& rankValueName(unsigned long n, GameString& made) {
+    static const struct Names {
+        GameString of[32];
+        Names() {
+            for (unsigned long i = 1; i < 32; ++i) of[i] = makeRankValueName(i);
+        }
+    } names;
+    if (n < 32) return names.of[n];
+    made = makeRankValueName(n);
+    return made;
 }
 
 // One stored line as a row; false when it holds no comma (no name and score in it).
@@ -147,7 +160,8 @@ HighScoreTable::SaveResult HighScoreTable::save(const GameString& path) {
     std::vector<bool> present(count(), false), readable(count(), false);
     bool differs = false;
     for (unsigned i = 0; i < count(); ++i) {
-        const GameString name = rankValueName(i + 1);
+        GameString made;
+        const GameString& name = rankValueName(i + 1, made);
         present[i] = key.hasValue(name);
         GameString old;
         readable[i] = key.readString(name, old);
@@ -209,7 +223,10 @@ HighScoreTable::SaveResult HighScoreTable::save(const GameString& path) {
         result.error = key.error();
         return result;
     }
-    for (unsigned i = 0; i < lines.count(); ++i) key.writeString(rankValueName(i + 1), lines.at(i));
+    for (unsigned i = 0; i < lines.count(); ++i) {
+        GameString made;
+        key.writeString(rankValueName(i + 1, made), lines.at(i));
+    }
     if (!key.close()) {
         result.error = key.error();
         return result;
@@ -234,9 +251,11 @@ void HighScoreTable::loadFrom(RegistryKey& key) {
     std::vector<GameString> lines(count());
     bool any = false, whole = true;
     for (unsigned long n = 1; n <= count(); ++n) {
-        const GameString name = rankValueName(n);
-        if (key.hasValue(name)) any = true;
-        if (whole && !key.readString(name, lines[n - 1])) whole = false;
+        GameString made;
+        const GameString& name = rankValueName(n, made);
+        const bool read = whole && key.readString(name, lines[n - 1]);
+        if (read || key.hasValue(name)) any = true;
+        if (!read) whole = false;
     }
     if (whole)
         for (unsigned i = 0; i < count(); ++i) readLine(i, lines[i]);
