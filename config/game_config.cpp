@@ -327,7 +327,7 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
         const int number = static_cast<int>(i) + 1;
         if (line.kind == ConfigFile::Odd) {
             std::string text;
-            text.reserve(line.value.size() + 40);
+            text.reserve(line.value.size() + 48);
             text += '"';
             text += line.value;
             text += "\" is not a `name = value` line; left as it is";
