@@ -175,7 +175,9 @@ TEST(RegistryFile, FindsEachEntryAmongKeysAndNames) {
     for (const Case& c : cases) {
         std::string out;
         EXPECT_EQ(valueOf(c.bytes, c.name, out), c.state) << c.what;
-        if (c.state == RegistryFile::String) EXPECT_EQ(out, c.text) << c.what;
+        if (c.state == RegistryFile::String) {
+            EXPECT_EQ(out, c.text) << c.what;
+        }
     }
 
     // A value set goes where it is read from: over the entry that counts, or at the end of the
