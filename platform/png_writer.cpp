@@ -157,15 +157,7 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
             green = c.green;
             blue = c.blue;
         };
-        // Four pixels a step, then the rest.
-        int x = 0;
-        for (; x + 4 <= width; x += 4) {
-            pixel(row[x]);
-            pixel(row[x + 1]);
-            pixel(row[x + 2]);
-            pixel(row[x + 3]);
-        }
-        for (; x < width; ++x) pixel(row[x]);
+        for (int x = 0; x < width; ++x) pixel(row[x]);
     }
     // The file in one block: the signature, IHDR, then IDAT's data packed in place.
     std::string out = "\x89PNG\r\n\x1a\n";
