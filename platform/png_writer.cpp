@@ -97,16 +97,6 @@ bool deflateRows(const uint8_t* raw, size_t size, std::string& z) {
 }  // namespace
 
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
-#if DAUBRIX_HAVE_ZLIB
-    // zlib's: the same sums, several bytes a step.
-    while (size > 0) {
-        const uInt n = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
-        crc = static_cast<uint32_t>(::crc32(crc, data, n));
-        data += n;
-        size -= n;
-    }
-    return crc;
-#else
     static uint32_t table[256];
     static bool ready = false;
     if (!ready) {
@@ -120,7 +110,6 @@ uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
     crc = ~crc;
     for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
-#endif
 }
 
 uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler) {
