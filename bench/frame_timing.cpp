@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < frames / 4; ++i) {
         if (!inPlay()) startPlay();
         frame();
-        MatchScene& match = *app->matchScene;
+        MatchScene& match = *app->sceneAs<MatchScene>();
         Clock::time_point t0 = Clock::now();
         match.saveState(snapshot);
         const bool restored = match.restoreState(snapshot);

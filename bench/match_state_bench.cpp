@@ -27,9 +27,9 @@ struct BenchGame {
     BenchGame() {
         app = std::make_unique<GameApp>(platform);
         bootForBench(*app, 3);
-        MatchSettings& s = *app->settings;
+        MatchSettings& s = app->settings();
         while (s.playerKind(0) != COMPUTER) s.cyclePlayerKind(0);
-        app->sceneId = SceneMatchStart;
+        app->setSceneId(SceneMatchStart);
         for (int n = 0; n < 800; ++n) frame();
     }
     ~BenchGame() {
@@ -37,12 +37,12 @@ struct BenchGame {
         app.reset();
     }
     void frame() {
-        platform.advanceClock(static_cast<uint32_t>(app->frameInterval));
+        platform.advanceClock(static_cast<uint32_t>(app->loop().frameInterval));
         frameTick(*app);
         platform.takeSounds();
         platform.takeMusic();
     }
-    MatchScene& match() { return *app->matchScene; }
+    MatchScene& match() { return *app->sceneAs<MatchScene>(); }
 };
 
 void BM_FrameOfPlay(benchmark::State& state) {
