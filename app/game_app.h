@@ -12,6 +12,7 @@
 #include "config/game_config.h"
 #include "gfx/display.h"
 #include "input/input.h"
+#include "gfx/random_source.h"
 #include "platform/platform.h"
 #include "scene/scene.h"
 #include "scene/scene_context.h"
@@ -102,6 +103,9 @@ public:
     const HighScoreTable& highScores() const { return *highScores_; }
     int hotkeysEnabled() const { return hotkeysEnabled_ ? 1 : 0; }
     void setHotkeysEnabled(bool on) override { hotkeysEnabled_ = on; }
+    // The game's own random numbers, seeded at start-up. A match starts from a copy of them
+    // and hands its copy back when it ends.
+    RandomSource& randomSource() override { return random_; }
 
     // What the player set: the settings file with this run's options over it. The loop
     // keeps the window's size up to date when the player resizes it.
@@ -140,6 +144,7 @@ private:
     bool soundEnabled_ = true;
     bool musicEnabled_ = true;
     SettingsStore* settingsStore_ = nullptr;
+    RandomSource random_;
     std::string rankingSaveFailure_;
     std::set<std::string> told_;
 };

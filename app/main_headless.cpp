@@ -13,8 +13,10 @@
 #include "app/game_app.h"
 #include "app/main_loop.h"
 #include "app/signal_watch.h"
+#include "app/sync_test.h"
 #include "app/trace.h"
 #include "base/high_score_table.h"
+#include "match/match_scene.h"
 #include "config/settings_store.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
@@ -27,13 +29,20 @@
 namespace {
 
 const char* const Usage =
-    "usage: daubrix-headless [--frames N] [--seed N] [--input FILE|-] [--shot F:FILE.png]...\n"
+    "usage: daubrix-headless [--help] [--frames N] [--seed N] [--input FILE|-] [--shot F:FILE.png]...\n"
     "       [--trace] [--data-dir DIR] [--no-sound-device] [--joystick] [--pads N]\n"
     "       [--fail display|surfaces|palette|input|restore] [--clock-start MS]\n"
-    "       [--config FILE] [--nosound] [--nomusic] [--no-soundfont]\n"
+    "       [--config FILE] [--nosound] [--nomusic] [--no-soundfont] [--sync-test N]\n"
+    "       [--state-hash K]\n"
     "  --joystick   pad 1 is plugged in from the start; --pads N: pads 1 to N (at most 8)\n"
     "  --config     reads a settings file as daubrix reads daubrix.conf (without it: the defaults)\n"
     "  --nosound, --nomusic as daubrix's; --no-soundfont leaves the sequencer without one\n"
+    "  --sync-test N  after every frame of a match, go back N frames (1 to 8), play them again\n"
+    "               without drawing or sound and compare the match's state with the first time;\n"
+    "               a difference ends the run with exit code 3, the frame and the part of the\n"
+    "               state that differs on standard error\n"
+    "  --state-hash K  the trace gives the match's state hash every K frames of a match and at\n"
+    "               its last (\"matchFrame\":M,\"stateHash\":\"16 hex digits\")\n"
     "input script lines (F: the frame before which the event arrives):\n"
     "  F key NAME down|up|repeat   F tap NAME   F type TEXT   F focus lost|gained   F close\n"
     "  F joy [PAD] X Y BUTTONS     pad PAD (1 to 8, default 1): stick 0..65535 on both axes,\n"
@@ -57,6 +66,9 @@ struct Options {
     std::string dataDir;
     std::string config;
     bool noSound = false, noMusic = false;
+    bool help = false;
+    int syncTest = 0;  // frames to roll back after every frame of a match; 0: no sync test
+    unsigned stateHashEvery = 0;  // 0: the trace gives no state hashes
     platform::HeadlessOptions platform;
 };
 
@@ -79,7 +91,9 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         };
         const char* v = nullptr;
         unsigned long long n = 0;
-        if (arg == "--trace") {
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--trace") {
             o.trace = true;
         } else if (arg == "--no-sound-device") {
             o.platform.noSoundDevice = true;
@@ -95,6 +109,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.noMusic = true;
         } else if (arg == "--no-soundfont") {
             o.platform.noSoundFont = true;
+        } else if (arg == "--sync-test") {
+            if (!value(v) || !readUnsigned(v, SyncTest::MaxRollback, n) || n < 1)
+                return error = "--sync-test needs a number of frames from 1 to 8", false;
+            o.syncTest = static_cast<int>(n);
+        } else if (arg == "--state-hash") {
+            if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n) || n < 1)
+                return error = "--state-hash needs a number of frames", false;
+            o.stateHashEvery = static_cast<unsigned>(n);
         } else if (arg == "--config") {
             if (!value(v) || !*v) return error = "--config needs a file", false;
             o.config = v;
@@ -157,9 +179,12 @@ class Driver : public FrameObserver {
 public:
     Driver(platform::HeadlessPlatform& platform, const Options& options,
            const std::vector<platform::ScriptEvent>& events)
-        : platform_(platform), options_(options), script_(platform.scriptedInput(), events) {}
+        : platform_(platform), options_(options), script_(platform.scriptedInput(), events) {
+        if (options.syncTest > 0) syncTest_ = std::make_unique<SyncTest>(options.syncTest);
+    }
 
     unsigned framesRun() const { return framesRun_; }
+    bool syncFailed() const { return syncFailed_; }
 
     // The game is about to sleep: a running game gets what is due before its next frame;
     // a paused one gets the next event whatever its frame. A line that tells the window
@@ -177,10 +202,17 @@ public:
 
     void frameDone(GameApp& app) override {
         framesRun_ += 1;
+        std::string failure;
+        if (syncTest_ && !syncFailed_ && !syncTest_->check(app, framesRun_, failure)) {
+            std::fprintf(stderr, "daubrix-headless: sync test: %s\n", failure.c_str());
+            syncFailed_ = true;
+            platform_.close();
+        }
         std::vector<int> sounds = platform_.takeSounds();
         std::vector<std::string> music = platform_.takeMusic();
         if (options_.trace) {
             std::string line = traceFrameLine(app, framesRun_, sounds, music);
+            addStateHash(app, line);
             line += '\n';
             std::fwrite(line.data(), 1, line.size(), stdout);
         }
@@ -190,6 +222,22 @@ public:
     }
 
 private:
+    // Every K frames of a match and at its last: which frame of the match, its state's hash.
+    void addStateHash(GameApp& app, std::string& line) {
+        const MatchScene* match = app.sceneAs<MatchScene>();
+        if (options_.stateHashEvery == 0 || !match || line.empty() || line.back() != '}') return;
+        const uint32_t f = match->framesRun();
+        if (f == 0 || f == hashedFrame_) return;
+        hashedFrame_ = f;
+        if (f % options_.stateHashEvery != 0 && match->phase() != PhaseFinished) return;
+        char text[64];
+        std::snprintf(text, sizeof text, ",\"matchFrame\":%u,\"stateHash\":\"%016llx\"}",
+                      static_cast<unsigned>(f),
+                      static_cast<unsigned long long>(match->stateHash()));
+        line.pop_back();
+        line += text;
+    }
+
     void writeShot(const Shot& shot) {
         const platform::HeadlessFrame& f = platform_.presentedFrame();
         if (!platform::writePng(shot.path, f.pixels.data(), f.width, f.height, f.width,
@@ -201,17 +249,27 @@ private:
     const Options& options_;
     platform::ScriptPlayer script_;
     unsigned framesRun_ = 0;
+    std::unique_ptr<SyncTest> syncTest_;
+    uint32_t hashedFrame_ = 0;
+    bool syncFailed_ = false;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef __EMSCRIPTEN__
+    // Under node (the WebAssembly build, to compare matches) the end signals are node's.
     SignalWatch signals;
+#endif
     Options options;
     std::string error;
     if (!parseOptions(argc, argv, options, error)) {
         std::fprintf(stderr, "daubrix-headless: %s\n%s", error.c_str(), Usage);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(Usage, stdout);
+        return 0;
     }
     platform::InputScript script;
     if (!options.input.empty()) {
@@ -290,5 +348,5 @@ int main(int argc, char** argv) {
     }
     if (options.trace) std::printf("%s\n", last.c_str());
     std::fflush(stdout);
-    return result;
+    return driver.syncFailed() ? 3 : result;
 }

@@ -11,6 +11,7 @@
 #include "gfx/display.h"
 #include "input/input.h"
 #include "platform/key_codes.h"
+#include "platform/os.h"
 
 namespace {
 
@@ -208,10 +209,7 @@ bool startUp(GameApp& app, const RunOptions& options) {
                                     options.config.windowHeight);
     // The player may go straight to the title.
     app.setSceneId(options.config.showLogo ? SceneLogoStart : SceneTitleStart);
-    if (options.seeded)
-        seedRandomWith(options.seed);
-    else
-        seedRandom();
+    app.randomSource().seed(options.seeded ? options.seed : platform::monotonicMilliseconds());
     buildDirectionTables();
     platform.window().showCursor(false);
     if (!createAppWindow(app)) return false;

@@ -1,7 +1,9 @@
 // A whole frame of a battle in play on the headless backend, timed without a benchmark
 // library so that it builds for the browser too: the same program natively and as
 // WebAssembly (under node) gives the two figures to compare. Prints the median time of a
-// frame of play, of the present conversion through the palette, and of both together.
+// frame of play, of the present conversion through the palette, and of both together; then
+// of the match's state saved and restored, hashed, and an 8-frame rollback (restore, then
+// 8 frames played again without drawing or sound) at the frames of play just timed.
 //   frame_timing [FRAMES]   (default 2000)
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "bench/bench_game.h"
 #include "gfx/display.h"
 #include "match/match_scene.h"
+#include "match/match_state.h"
 #include "menus/match_settings.h"
 #include "platform/convert.h"
 #include "platform/headless/headless_platform.h"
@@ -81,6 +84,33 @@ int main(int argc, char** argv) {
     std::printf(
         "frame of play %.1f us, present conversion %.1f us, both %.1f us (medians of %d; pixel %08x)\n",
         median(play), median(convert), median(both), frames, screen[640 * 240 + 320]);
+
+    std::vector<double> saveRestore, hash, rollback;
+    MatchSnapshot snapshot;
+    const FrameInput none;
+    uint64_t mix = 0;
+    for (int i = 0; i < frames / 4; ++i) {
+        if (!inPlay()) startPlay();
+        frame();
+        MatchScene& match = *app->sceneAs<MatchScene>();
+        Clock::time_point t0 = Clock::now();
+        match.saveState(snapshot);
+        const bool restored = match.restoreState(snapshot);
+        saveRestore.push_back(microsecondsSince(t0));
+        t0 = Clock::now();
+        mix ^= match.stateHash() + (restored ? 1 : 0);
+        hash.push_back(microsecondsSince(t0));
+        t0 = Clock::now();
+        match.restoreState(snapshot);
+        for (int f = 0; f < 8; ++f) match.simulate(none);
+        rollback.push_back(microsecondsSince(t0));
+        match.restoreState(snapshot);
+    }
+    std::printf(
+        "state save and restore %.1f us, hash %.1f us, 8-frame rollback %.1f us (medians of %d; "
+        "%zu bytes; %016llx)\n",
+        median(saveRestore), median(hash), median(rollback), frames / 4, snapshot.size,
+        static_cast<unsigned long long>(mix));
     shutDown(*app, nullptr);
     app.reset();
     return 0;

@@ -8,10 +8,12 @@
 #include "bench/bench_game.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
+#include "gfx/random_source.h"
 #include "match/canvas.h"
 #include "match/effect_list.h"
 #include "match/magic_item.h"
 #include "match/painter.h"
+#include "match/sound_events.h"
 #include "menus/match_settings.h"
 #include "platform/headless/headless_platform.h"
 
@@ -26,6 +28,8 @@ struct BenchWorld {
     std::unique_ptr<EffectList> effects;
     std::unique_ptr<Painter> owned[4];
     Painter* painters[4] = {};
+    RandomSource random{7};
+    SoundEvents sounds;
 
     BenchWorld() {
         app = std::make_unique<GameApp>(platform);
@@ -33,6 +37,7 @@ struct BenchWorld {
         canvas = std::make_unique<Canvas>(app.get());
         item = std::make_unique<MagicItem>(app.get());
         effects = std::make_unique<EffectList>(app.get());
+        effects->use(&random, &sounds);
         for (int i = 0; i < 4; ++i) {
             const PainterLook& l = PainterLooks[i];
             owned[i] =
@@ -47,7 +52,10 @@ struct BenchWorld {
         }
         canvas->reset();
         item->setBounds(*canvas);
+        item->setRandomSource(&random);
         for (Painter* p : painters) {
+            p->setRandomSource(&random);
+            p->setSoundEvents(&sounds);
             p->setMagicItem(item.get());
             p->setEffectList(effects.get());
             p->setCanvas(canvas.get());

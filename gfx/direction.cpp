@@ -1,12 +1,8 @@
 #include "gfx/direction.h"
 
-#include "gfx/random_source.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-
-#include "platform/os.h"
 
 float sin256[256];
 float cos256[256];
@@ -14,7 +10,6 @@ float cos256[256];
 namespace {
 
 const double Pi = 3.14159265358979323846;
-RandomSource generator;
 
 // round(v * 100000) * 0.00001, the rounding half away from zero.
 float toFiveDecimals(double v) {
@@ -77,9 +72,3 @@ double distanceBetween(int x1, int y1, int x2, int y2) {
 }
 
 int roundToInt(double v) { return v >= 0 ? static_cast<int>(v + 0.5) : static_cast<int>(v - 0.5); }
-
-void seedRandom() { generator.seed(platform::monotonicMilliseconds()); }
-
-void seedRandomWith(unsigned seed) { generator.seed(seed); }
-
-int randomBelow(int n) { return n <= 0 ? 0 : generator.next() % n; }

@@ -1,7 +1,8 @@
 #pragma once
 // Directions are 0..255 per full turn, counter-clockwise on screen: 0 right, 64 up,
 // 128 left, 192 down; -1 means none. Sine and cosine come from tables built at start-up.
-// Random numbers come from the game's own generator (gfx/random_source.h).
+// Random numbers come from a RandomSource (gfx/random_source.h) that the game and each
+// match own.
 
 extern float sin256[256];
 extern float cos256[256];
@@ -19,7 +20,3 @@ int directionTo(int x1, int y1, int x2, int y2);
 int directionToFrame32(int d);
 double distanceBetween(int x1, int y1, int x2, int y2);
 int roundToInt(double v);
-
-void seedRandom();                   // from the millisecond clock
-void seedRandomWith(unsigned seed);  // a fixed seed, for repeatable runs
-int randomBelow(int n);

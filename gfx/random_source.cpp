@@ -26,3 +26,20 @@ int32_t RandomSource::next() {
     if (++rear_ == Degree) rear_ = 0;
     return static_cast<int32_t>(sum >> 1);
 }
+
+bool RandomSource::setState(const int32_t words[Degree], int front, int rear) {
+    // The front runs Separation words ahead of the rear, round the ring.
+    if (front < 0 || front >= Degree || rear < 0 || rear >= Degree) return false;
+    if ((rear + Separation) % Degree != front) return false;
+    for (int i = 0; i < Degree; ++i) words_[i] = words[i];
+    front_ = front;
+    rear_ = rear;
+    return true;
+}
+
+bool RandomSource::operator==(const RandomSource& o) const {
+    if (front_ != o.front_ || rear_ != o.rear_) return false;
+    for (int i = 0; i < Degree; ++i)
+        if (words_[i] != o.words_[i]) return false;
+    return true;
+}

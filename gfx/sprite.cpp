@@ -4,6 +4,7 @@
 
 #include "gfx/direction.h"
 #include "gfx/resource_bitmap.h"
+#include "gfx/state_io.h"
 
 Sprite::Sprite(int bitmapId, int frames) : frameCount(frames < 1 ? 1 : frames) {
     ResourceBitmap bitmap(bitmapId);
@@ -158,4 +159,34 @@ bool Sprite::overlaps(const Sprite& other) const {
         }
     }
     return false;
+}
+
+void Sprite::saveMotion(StateWriter& out) const {
+    out.put(x);
+    out.put(y);
+    out.put(speed);
+    out.put(heading);
+    saveAnimation(out);
+}
+
+void Sprite::saveAnimation(StateWriter& out) const {
+    out.put(frame);
+    out.put(frameDelay);
+    out.put(animCounter);
+    out.put(firstCycle);
+}
+
+void Sprite::loadMotion(StateReader& in) {
+    in.get(x);
+    in.get(y);
+    in.get(speed);
+    in.get(heading);
+    loadAnimation(in);
+}
+
+void Sprite::loadAnimation(StateReader& in) {
+    in.get(frame);
+    in.get(frameDelay);
+    in.get(animCounter);
+    in.get(firstCycle);
 }

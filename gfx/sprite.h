@@ -8,6 +8,8 @@
 #include "platform/surface.h"
 
 class ResourceBitmap;
+class StateReader;
+class StateWriter;
 using Surface = platform::Surface;
 
 class Sprite {
@@ -55,6 +57,14 @@ public:
     Surface* getSurface() const { return surface.get(); }
 
     bool overlaps(const Sprite& other) const;
+
+    // Where it stands and how far its animation has gone: what a saved match keeps of a
+    // sprite (its picture and colour key come with it when it is made).
+    void saveMotion(StateWriter& out) const;
+    void loadMotion(StateReader& in);
+    // The animation alone, for a sprite placed anew whenever it is drawn.
+    void saveAnimation(StateWriter& out) const;
+    void loadAnimation(StateReader& in);
 
 protected:
     float x = 0.0f;

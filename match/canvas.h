@@ -6,6 +6,8 @@
 #include "gfx/sprite.h"
 
 class SceneContext;
+class StateReader;
+class StateWriter;
 
 struct CanvasMargins {
     int left = 1, top = 1, right = 1, bottom = 1;
@@ -31,9 +33,18 @@ public:
     // Whether the clip rectangle is in force.
     bool hasClipper() const { return clipped_; }
 
+    // What a saved match keeps of the canvas: its pixels, row by row; nothing before the
+    // first reset. Loading pixels onto a canvas without its picture yet makes the picture
+    // first; loading none takes it away again.
+    void save(StateWriter& out) const;
+    void load(StateReader& in, bool present);
+
 private:
+    static void copyPixels(const Surface& from, Surface& to);
+
     SceneContext* app;
     std::unique_ptr<Sprite> picture;
+    std::unique_ptr<Surface> blank_;  // the canvas as a round starts
     bool clipped_ = false;
     CanvasMargins margins_;
 };

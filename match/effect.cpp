@@ -2,6 +2,9 @@
 
 #include "scene/scene_context.h"
 #include "gfx/direction.h"
+#include "gfx/random_source.h"
+#include "gfx/state_io.h"
+#include "match/sound_events.h"
 
 void Effect::update() {
     if (alive) ++age;
@@ -27,9 +30,7 @@ void SpriteEffect::draw(Surface* target) {
 }
 
 RingEffect::RingEffect(SceneContext* owner, int x, int y)
-    : SpriteEffect(owner, bitmaps::RingAnimation, 1, x, y) {
-    if (app) app->playSound(sounds::ItemAppears);
-}
+    : SpriteEffect(owner, bitmaps::RingAnimation, 1, x, y) {}
 
 PuffEffect::PuffEffect(SceneContext* owner, int x, int y)
     : SpriteEffect(owner, bitmaps::PuffAnimation, 0, x, y) {}
@@ -60,7 +61,7 @@ void BlastEffect::update() {
     if (age <= 40) {
         throwPuff();
         throwPuff();
-        if (age % 4 == 1 && app) app->playSound(sounds::Spray);
+        if (age % 4 == 1) emitSound(soundEvents, app, sounds::Spray);
     }
     if (puffCount() == 0) alive = 0;
 }
@@ -68,8 +69,8 @@ void BlastEffect::update() {
 void BlastEffect::throwPuff() {
     for (auto& p : puffs) {
         if (p) continue;
-        int a = randomBelow(256);
-        float r = static_cast<float>(randomBelow(90) + 15);
+        int a = random->below(256);
+        float r = static_cast<float>(random->below(90) + 15);
         int dx = roundToInt(cosOf(a) * r);
         int dy = roundToInt(sinOf(a) * r);
         p = std::make_unique<PuffEffect>(app, cx + dx, cy - dy);
@@ -107,4 +108,58 @@ void BurstEffect::update() {
 void BurstEffect::draw(Surface* target) {
     if (!alive) return;
     for (auto& s : sprites) s->draw(target);
+}
+
+void Effect::save(StateWriter& out) const {
+    out.put(age);
+    out.put(alive);
+}
+
+void Effect::load(StateReader& in) {
+    in.get(age);
+    in.get(alive);
+}
+
+void SpriteEffect::save(StateWriter& out) const {
+    Effect::save(out);
+    sprite_->saveMotion(out);
+}
+
+void SpriteEffect::load(StateReader& in) {
+    Effect::load(in);
+    sprite_->loadMotion(in);
+}
+
+void BlastEffect::save(StateWriter& out) const {
+    Effect::save(out);
+    out.put(cx);
+    out.put(cy);
+    for (const auto& p : puffs) {
+        out.put(static_cast<uint8_t>(p ? 1 : 0));
+        if (p) p->save(out);
+    }
+}
+
+void BlastEffect::load(StateReader& in) {
+    Effect::load(in);
+    in.get(cx);
+    in.get(cy);
+    for (auto& p : puffs) {
+        if (in.get<uint8_t>() == 0) {
+            p.reset();
+            continue;
+        }
+        if (!p) p = std::make_unique<PuffEffect>(app, 0, 0);
+        p->load(in);
+    }
+}
+
+void BurstEffect::save(StateWriter& out) const {
+    Effect::save(out);
+    for (const auto& s : sprites) s->saveMotion(out);
+}
+
+void BurstEffect::load(StateReader& in) {
+    Effect::load(in);
+    for (auto& s : sprites) s->loadMotion(in);
 }

@@ -6,6 +6,10 @@
 #include "gfx/sprite.h"
 
 class SceneContext;
+class RandomSource;
+class SoundEvents;
+class StateReader;
+class StateWriter;
 
 enum EffectKind {
     EffectRing = 0,     // a new magic item
@@ -27,9 +31,21 @@ public:
     virtual void draw(Surface* target) { (void)target; }
     int isAlive() const { return alive; }
     int getAge() const { return age; }
+    virtual int kind() const = 0;
+    // What a saved match keeps of an effect: its age and the motion of its pictures. A
+    // loaded effect is one of the same kind made anywhere and then given the saved values.
+    virtual void save(StateWriter& out) const;
+    virtual void load(StateReader& in);
+    // The match's random numbers and its sounds (no list: the game plays them at once).
+    void use(RandomSource* source, SoundEvents* events) {
+        random = source;
+        soundEvents = events;
+    }
 
 protected:
     SceneContext* app;
+    RandomSource* random = nullptr;
+    SoundEvents* soundEvents = nullptr;
     int age = 0;
     int alive = 1;
 };
@@ -41,29 +57,35 @@ public:
     void update() override;
     void draw(Surface* target) override;
     const Sprite& sprite() const { return *sprite_; }
+    void save(StateWriter& out) const override;
+    void load(StateReader& in) override;
 
 private:
     std::unique_ptr<Sprite> sprite_;
 };
 
-class RingEffect : public SpriteEffect {  // plays sound 174
+class RingEffect : public SpriteEffect {  // the list plays sound 174 when it makes one
 public:
     RingEffect(SceneContext* app, int x, int y);
+    int kind() const override { return EffectRing; }
 };
 
 class PuffEffect : public SpriteEffect {
 public:
     PuffEffect(SceneContext* app, int x, int y);
+    int kind() const override { return EffectPuff; }
 };
 
 class SparkleEffect : public SpriteEffect {
 public:
     SparkleEffect(SceneContext* app, int x, int y);
+    int kind() const override { return EffectSparkle; }
 };
 
 class RippleEffect : public SpriteEffect {
 public:
     RippleEffect(SceneContext* app, int x, int y);
+    int kind() const override { return EffectRipple; }
 };
 
 // The rocket's blast: throws two puffs a frame for 40 frames, hissing every fourth;
@@ -76,6 +98,9 @@ public:
     void draw(Surface* target) override;
     int puffCount() const;
     const PuffEffect* puff(int slot) const { return puffs[slot].get(); }
+    int kind() const override { return EffectBlast; }
+    void save(StateWriter& out) const override;
+    void load(StateReader& in) override;
 
 private:
     void throwPuff();
@@ -90,6 +115,9 @@ public:
     void update() override;
     void draw(Surface* target) override;
     const Sprite& sprite(int i) const { return *sprites[i]; }
+    int kind() const override { return EffectBurst; }
+    void save(StateWriter& out) const override;
+    void load(StateReader& in) override;
 
 private:
     std::unique_ptr<Sprite> sprites[5];

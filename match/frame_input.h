@@ -11,15 +11,16 @@ struct FrameInput {
     // What else was asked this frame.
     uint8_t commands = 0;
     // What was typed this frame, in order (the ranking name: capitals, digits, '-', '.',
-    // blank, Backspace and LineFeed for Return); at most MaxTyped characters.
+    // blank, Backspace and LineFeed for Return); at most MaxTyped characters, as many as the
+    // keyboard gives the game in one frame.
     uint8_t typedCount = 0;
-    char typed[5] = {};
+    char typed[10] = {};
 
     enum Command : uint8_t {
         Leave = 1,  // Escape or a pad's Back: the match ends
         Pause = 2,  // P or a pad's Start
     };
-    static constexpr int MaxTyped = 5;
+    static constexpr int MaxTyped = 10;
 
     bool turnsLeft(int brush) const { return (turns >> (2 * brush)) & 1; }
     bool turnsRight(int brush) const { return (turns >> (2 * brush + 1)) & 1; }
@@ -36,4 +37,4 @@ struct FrameInput {
     }
     bool operator!=(const FrameInput& o) const { return !(*this == o); }
 };
-static_assert(sizeof(FrameInput) == 8, "a frame's input is 8 bytes");
+static_assert(sizeof(FrameInput) == 13, "a frame's input is 13 bytes");

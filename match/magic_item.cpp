@@ -1,6 +1,8 @@
 #include "match/magic_item.h"
 
 #include "gfx/direction.h"
+#include "gfx/random_source.h"
+#include "gfx/state_io.h"
 #include "match/canvas.h"
 #include "match/painter.h"
 #include "menus/match_settings.h"
@@ -21,8 +23,8 @@ void MagicItem::setBounds(const Canvas& canvas) {
 }
 
 void MagicItem::placeRandomly() {
-    int px = randomBelow(maxX_ - minX_) + minX_;
-    int py = randomBelow(maxY_ - minY_) + minY_;
+    int px = random->below(maxX_ - minX_) + minX_;
+    int py = random->below(maxY_ - minY_) + minY_;
     placeAt(px, py);
 }
 
@@ -66,4 +68,19 @@ void placeItemAwayFrom(MagicItem& item, Painter* const painters[4]) {
         item.placeRandomly();
         if (item.farFromPainters(painters)) return;
     }
+}
+
+void MagicItem::save(StateWriter& out) const {
+    saveMotion(out);
+    out.put(type_);
+    out.put(mask->getX());
+    out.put(mask->getY());
+}
+
+void MagicItem::load(StateReader& in) {
+    loadMotion(in);
+    in.get(type_);
+    const int mx = in.get<int>();
+    const int my = in.get<int>();
+    mask->setPosition(mx, my);
 }

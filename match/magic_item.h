@@ -8,6 +8,9 @@
 class SceneContext;
 class Canvas;
 class Painter;
+class RandomSource;
+class StateReader;
+class StateWriter;
 
 enum MagicItemType {
     ItemNone = 0,
@@ -25,6 +28,8 @@ public:
     ~MagicItem() override;
 
     void setBounds(const Canvas& canvas);
+    // Where its places come from: the match's random numbers.
+    void setRandomSource(RandomSource* source) { random = source; }
     // Anywhere the whole picture stays inside the margins.
     void placeRandomly();
     // Top-left of the picture and its collision mask.
@@ -44,8 +49,13 @@ public:
     // the item's centre.
     bool farFromPainters(Painter* const painters[4]) const;
 
+    // What a saved match keeps of the item: its type and place.
+    void save(StateWriter& out) const;
+    void load(StateReader& in);
+
 private:
     int type_ = ItemNone;
+    RandomSource* random = nullptr;
     std::unique_ptr<Sprite> mask;
     std::unique_ptr<Sprite> shadow;
     int minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;

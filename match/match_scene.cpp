@@ -17,6 +17,7 @@
 #include "input/input.h"
 #include "match/canvas.h"
 #include "match/effect_list.h"
+#include "match/local_input.h"
 #include "match/magic_item.h"
 #include "match/name_entry.h"
 #include "match/painter.h"
@@ -37,12 +38,6 @@ const int StartHeadings[4] = {96, 32, 160, 224};
 // only for the first two items of a round.
 const int ItemDrawOrder[6] = {ItemShoe,    ItemBrushes, ItemRocket,
                               ItemRockets, ItemPotion,  ItemClock};
-
-bool anyHeld(Input& input, const std::vector<int>& codes) {
-    for (int code : codes)
-        if (input.isKeyDown(code)) return true;
-    return false;
-}
 }  // namespace
 
 void countColours(const uint8_t* pixels, int pitch, int left, int top, int right, int bottom,
@@ -112,7 +107,7 @@ void countColours(const uint8_t* pixels, int pitch, int left, int top, int right
     for (int k = 0; k < 4; ++k) counts[k] = histogram[colours[k]];
 }
 
-MatchScene::MatchScene(SceneContext* owner) : app(owner) {
+MatchScene::MatchScene(SceneContext* owner) : app(owner), random_(owner->randomSource()) {
     roundNumber_ = 0;
     itemCollector_ = -1;
     phaseCounter_ = 0;
@@ -144,6 +139,10 @@ MatchScene::MatchScene(SceneContext* owner) : app(owner) {
     portrait->setTransparent(0);
     itemBanner->centreAt(320, battle ? 274 : 224);
     item->setBounds(*canvas_);
+    item->setRandomSource(&random_);
+    effects_->use(&random_, &sounds_);
+    scoreboard_->setSoundEvents(&sounds_);
+    nameEntry_->setSoundEvents(&sounds_);
 
     for (int i = 0; i < 4; ++i) {
         const PainterLook& l = PainterLooks[i];
@@ -159,6 +158,8 @@ MatchScene::MatchScene(SceneContext* owner) : app(owner) {
         painters[i]->setMagicItem(item.get());
         painters[i]->setEffectList(effects_.get());
         painters[i]->setCanvas(canvas_.get());
+        painters[i]->setRandomSource(&random_);
+        painters[i]->setSoundEvents(&sounds_);
     }
     for (int i = 0; i < 4; ++i) scoreboard_->setPainter(painters[i].get(), i);
     for (int i = 0; i < 4; ++i) {
@@ -171,34 +172,91 @@ MatchScene::MatchScene(SceneContext* owner) : app(owner) {
     phase_ = PhaseOpening;
 }
 
-MatchScene::~MatchScene() = default;
+MatchScene::~MatchScene() {
+    if (handBackRandom_) app->randomSource() = random_;
+}
+
+void MatchScene::startRandomFrom(const RandomSource& source) {
+    random_ = source;
+    handBackRandom_ = false;
+}
 
 void MatchScene::setPhase(int p) {
     phase_ = p;
     phaseCounter_ = 0;
 }
 
-void MatchScene::step() {
-    preAction();
+void MatchScene::step() { step(readLocalInput(*this, app->config(), app->input())); }
+
+void MatchScene::step(const FrameInput& input) {
+    const int phaseBefore = phase_;
+    const bool typingBefore = nameEntry_->isOpen();
+    sounds_.clear();
+    beginFrame(input);
     draw();
-    phaseCounter_ += 1;
-    transition();
+    endFrame(input);
+    finishLocalFrame(phaseBefore, typingBefore);
+    lastInput_ = input;
+    framesRun_ += 1;
 }
 
-void MatchScene::preAction() {
+void MatchScene::simulate(const FrameInput& input) {
+    sounds_.clear();
+    beginFrame(input);
+    endFrame(input);
+}
+
+void MatchScene::beginFrame(const FrameInput& input) {
+    preAction(input);
+    paintField();
+}
+
+void MatchScene::endFrame(const FrameInput& input) {
+    phaseCounter_ += 1;
+    transition(input);
+}
+
+void MatchScene::finishLocalFrame(int phaseBefore, bool typingBefore) {
+    for (int id : sounds_.ids()) app->playSound(id);
+    // The box takes the keyboard while it is open: what was typed before it opened is not
+    // the name's, and P types a P instead of pausing.
+    const bool typing = nameEntry_->isOpen();
+    if (typing && !typingBefore) {
+        app->input().flushTypedChars();
+        app->setHotkeysEnabled(false);
+    } else if (typingBefore && !typing) {
+        app->setHotkeysEnabled(true);
+    }
+    if (phase_ != PhaseFinished || phaseBefore == PhaseFinished) return;
+    if (enterRanking_) insertTypedEntry();
+    if (nextScene_ == SceneResultsStart) app->setWinner(winner_);
+    if (nextScene_ != 0) app->setSceneId(nextScene_);
+}
+
+void MatchScene::paintField() {
+    // In the phases that show the field, the painters stamp every frame, standing still or
+    // not.
+    if (phase_ != PhaseOpening && phase_ != PhaseCountdown && phase_ != PhasePlay &&
+        phase_ != PhaseItemGot && phase_ != PhaseRoundOver)
+        return;
+    for (auto& p : painters) p->paint();
+    for (auto& p : painters) p->setArrowVisible(phase_ != PhaseRoundOver);
+}
+
+void MatchScene::preAction(const FrameInput& input) {
     const unsigned c = phaseCounter_;
     switch (phase_) {
         case PhaseOpening:
             if (c == 0) startRound();
             break;
         case PhaseCountdown:
-            if (c % 20 == 0 && c < 80) app->playSound(CountdownSounds[c / 20]);
+            if (c % 20 == 0 && c < 80) sounds_.emit(CountdownSounds[c / 20]);
             break;
-        case PhasePlay: playFrame(); break;
+        case PhasePlay: playFrame(input); break;
         case PhaseItemGot:
             if (c == 0) {
                 portrait->setFrame(itemCollector_);
-                app->playSound(ItemGotSound);
+                sounds_.emit(ItemGotSound);
             }
             if (c == 19 && itemCollector_ >= 0 && itemCollector_ < 4) {
                 painters[itemCollector_]->applyItem();
@@ -211,12 +269,12 @@ void MatchScene::preAction() {
                 scoreboard_->start();
             }
             break;
-        case PhaseNameEntry: nameEntry_->step(); break;
+        case PhaseNameEntry: nameEntry_->type(input.typed, input.typedCount); break;
         default: break;
     }
 }
 
-void MatchScene::transition() {
+void MatchScene::transition(const FrameInput& input) {
     const unsigned c = phaseCounter_;
     switch (phase_) {
         case PhaseOpening:
@@ -225,7 +283,7 @@ void MatchScene::transition() {
         case PhaseCountdown:
             if (c >= 80) setPhase(PhasePlay);
             break;
-        case PhasePlay: endPlayFrame(); break;
+        case PhasePlay: endPlayFrame(input); break;
         case PhaseItemGot:
             if (c >= 20) setPhase(PhasePlay);
             break;
@@ -246,10 +304,9 @@ void MatchScene::transition() {
     }
 }
 
-void MatchScene::playFrame() {
+void MatchScene::playFrame(const FrameInput& input) {
     for (auto& p : painters) p->blink(phaseCounter_);
-    app->input().pollInput();
-    steerHumans();
+    steerHumans(input);
     Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(),
                              painters[3].get()};
     stepPainters(all, phaseCounter_);
@@ -257,19 +314,11 @@ void MatchScene::playFrame() {
     itemCollector_ = findCollector(all);
 }
 
-void MatchScene::steerHumans() {
+void MatchScene::steerHumans(const FrameInput& input) {
     for (int i = 0; i < 4; ++i) {
         Painter& p = *painters[i];
         if (p.kind() != HUMAN) continue;
-        // The player's keys (the settings file's). Neither key or both: PLAYER 1's stick
-        // steers, and the pad of each of the others.
-        const TurnKeys& keys = app->config().keys[i];
-        bool left = anyHeld(app->input(), keys.left), right = anyHeld(app->input(), keys.right);
-        if (left == right) {
-            int d = i == 0 ? app->input().joyHorizontal(1) : app->input().padHorizontal(i);
-            left = d == 16;
-            right = d == 0;
-        }
+        const bool left = input.turnsLeft(i), right = input.turnsRight(i);
         if (left && !right)
             p.turnLeft();
         else if (right && !left)
@@ -277,9 +326,9 @@ void MatchScene::steerHumans() {
     }
 }
 
-void MatchScene::endPlayFrame() {
-    if (app->input().isBackPressed()) {
-        app->playSound(QuitSound);
+void MatchScene::endPlayFrame(const FrameInput& input) {
+    if (input.commands & FrameInput::Leave) {
+        sounds_.emit(QuitSound);
         quitRequested_ = true;
         setPhase(PhaseClosing);
         return;
@@ -345,18 +394,18 @@ void MatchScene::countCoverage() {
 void MatchScene::spawnMagicItem() {
     int n = 4;
     if (app->settings().isBattleMode()) n = statusBar_->itemsSpawned() < 3 ? 6 : 5;
-    item->setType(ItemDrawOrder[randomBelow(n)]);
+    item->setType(ItemDrawOrder[random_.below(n)]);
     Painter* const all[4] = {painters[0].get(), painters[1].get(), painters[2].get(),
                              painters[3].get()};
     placeItemAwayFrom(*item, all);
     effects_->spawn(EffectRing, item->getCentreX(), item->getCentreY());
-    for (auto& p : painters) p->setReactionDelay(randomBelow(25) + 5);
+    for (auto& p : painters) p->setReactionDelay(random_.below(25) + 5);
 }
 
 bool MatchScene::checkMatchWon() {
     for (int i = 0; i < 4; ++i) {
         if (painters[i]->wins() >= app->settings().winsNeeded()) {
-            app->setWinner(i);
+            winner_ = i;
             return true;
         }
     }
@@ -369,13 +418,13 @@ void MatchScene::leaveClosing() {
     const bool battle = app->settings().isBattleMode() != 0;
     if (quitRequested_) {
         setPhase(PhaseFinished);
-        app->setSceneId(battle ? SceneSetupStart : SceneRankingStart);
+        nextScene_ = battle ? SceneSetupStart : SceneRankingStart;
         return;
     }
     if (battle) {
         if (checkMatchWon()) {
             setPhase(PhaseFinished);
-            app->setSceneId(SceneResultsStart);
+            nextScene_ = SceneResultsStart;
         } else {
             setPhase(PhaseOpening);
         }
@@ -384,17 +433,17 @@ void MatchScene::leaveClosing() {
     const HighScoreEntry probe("Dummy", static_cast<unsigned>(painters[0]->coverage()));
     if (app->highScores().insertPosition(probe) < 0) {
         setPhase(PhaseFinished);
-        app->setSceneId(SceneRankingStart);
+        nextScene_ = SceneRankingStart;
         return;
     }
-    nameEntry_->open();
+    nameEntry_->start();
     setPhase(PhaseNameEntry);
 }
 
 void MatchScene::recordRankingEntry() {
-    insertTypedEntry();
+    enterRanking_ = true;
     setPhase(PhaseFinished);
-    app->setSceneId(SceneRankingStart);
+    nextScene_ = SceneRankingStart;
 }
 
 void MatchScene::recordTypedEntry() {
@@ -450,12 +499,9 @@ void MatchScene::draw() {
 }
 
 void MatchScene::drawField(Surface* back) {
-    // Painters stamp every drawn frame, standing still or not.
-    for (auto& p : painters) p->paint();
     canvas_->draw(0, 0, back);
     for (auto& p : painters) p->drawShadow(back);
     item->drawShadow(back);
-    for (auto& p : painters) p->setArrowVisible(phase_ != PhaseRoundOver);
     drawDepthSorted(back);
     effects_->draw(back);
     statusBar_->draw(back);

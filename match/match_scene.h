@@ -4,9 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "gfx/random_source.h"
 #include "gfx/sprite.h"
 #include "scene/scene.h"
+#include "match/frame_input.h"
+#include "match/match_state.h"
+#include "match/sound_events.h"
 
 class Canvas;
 class EffectList;
@@ -16,6 +21,7 @@ class NameEntry;
 class Painter;
 class Scoreboard;
 class StatusBar;
+class StateWriter;
 
 enum MatchPhase {
     PhaseFinished = 0,
@@ -45,7 +51,37 @@ public:
     MatchScene(const MatchScene&) = delete;
     MatchScene& operator=(const MatchScene&) = delete;
 
+    // One frame of local play: this frame's input from the keyboard and pads
+    // (readLocalInput), the world moved by it, the picture drawn, the sounds played and the
+    // match's outcome (the next scene, a ranking entry) handed to the game.
     void step() override;
+    // The same frame with its input given (a replay's record instead of the keyboard).
+    void step(const FrameInput& input);
+    // One frame of the match and nothing else: everything that changes the game, from the
+    // input alone. Nothing is drawn, nothing heard, the game is told nothing; what the frame
+    // asked to be heard is in soundEvents() until the next frame.
+    void simulate(const FrameInput& input);
+    const SoundEvents& soundEvents() const { return sounds_; }
+
+    // The match's own random numbers: a copy of the game's taken when the match is made, and
+    // handed back to the game when it ends, so that one match after another draws the same
+    // numbers as when they shared one generator. A match started from other numbers (a
+    // replay's) hands nothing back.
+    RandomSource& randomSource() { return random_; }
+    void startRandomFrom(const RandomSource& source);
+
+    // The whole state of the match after a frame (match/match_state.h): saved, restored
+    // (false when the bytes are not a state of this match's making), hashed. The hash is
+    // that of the bytes a save writes, without writing them.
+    void saveState(MatchSnapshot& snapshot) const;
+    bool restoreState(const MatchSnapshot& snapshot);
+    uint64_t stateHash() const;
+    void statePartHashes(uint64_t hashes[StatePartCount]) const;
+    // How many frames of local play (step) this match has run, and the input of the last.
+    uint32_t framesRun() const { return framesRun_; }
+    const FrameInput& lastInput() const { return lastInput_; }
+    // The picture of the match as it stands (the local frame draws it between the two
+    // halves of its frame).
     void draw() override;
     std::string traceFields() const override;
     void gameEnding() override { recordTypedEntry(); }
@@ -80,11 +116,19 @@ public:
 
 private:
     void setPhase(int p);
-    void preAction();
-    void transition();
-    void playFrame();
-    void steerHumans();
-    void endPlayFrame();
+    // A frame is cut in two around its picture: the picture of frame N shows the world moved
+    // and painted, before the clock, the effects and the tally step on at its end.
+    void beginFrame(const FrameInput& input);
+    void endFrame(const FrameInput& input);
+    // What the game is told once a frame of local play has run.
+    void finishLocalFrame(int phaseBefore, bool typingBefore);
+    void preAction(const FrameInput& input);
+    void transition(const FrameInput& input);
+    void playFrame(const FrameInput& input);
+    void steerHumans(const FrameInput& input);
+    void endPlayFrame(const FrameInput& input);
+    void paintField();
+    void saveParts(StateWriter& out, size_t partEnd[StatePartCount]) const;
     void leaveClosing();
     void recordRankingEntry();
     void insertTypedEntry();
@@ -107,4 +151,14 @@ private:
     std::unique_ptr<Sprite> itemBanner;
     std::unique_ptr<Sprite> portrait;
     bool quitRequested_ = false;
+    // How the match ended: the scene that follows and, in battle, the winner.
+    int nextScene_ = 0;
+    int winner_ = -1;
+    bool enterRanking_ = false;  // a name was confirmed: it goes into the ranking table
+    RandomSource random_;
+    bool handBackRandom_ = true;
+    SoundEvents sounds_;
+    uint32_t framesRun_ = 0;
+    FrameInput lastInput_;
+    mutable std::vector<uint8_t> scratch_;
 };

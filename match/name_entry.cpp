@@ -3,8 +3,10 @@
 #include "scene/scene_context.h"
 #include "gfx/bitmap_font.h"
 #include "gfx/display.h"
+#include "gfx/state_io.h"
 #include "gfx/wipes.h"
 #include "input/input.h"
+#include "match/sound_events.h"
 
 namespace {
 const int DoneSound = sounds::Confirm;
@@ -52,22 +54,28 @@ void NameEntry::layout() {
 }
 
 void NameEntry::open() {
-    state_ = StateTyping;
+    start();
     app->input().flushTypedChars();
     app->setHotkeysEnabled(false);
 }
 
 void NameEntry::step() {
     if (state_ != StateTyping) return;
-    cursor->animate();
     GameString typed;
     app->input().readTypedChars(typed);
-    const char* c = typed.text();
-    for (unsigned i = 0; i < typed.length(); ++i) {
+    type(typed.text(), static_cast<int>(typed.length()));
+    if (state_ == StateDone) app->setHotkeysEnabled(true);
+}
+
+void NameEntry::start() { state_ = StateTyping; }
+
+void NameEntry::type(const char* c, int count) {
+    if (state_ != StateTyping) return;
+    cursor->animate();
+    for (int i = 0; i < count; ++i) {
         if (c[i] == LineFeed) {
-            app->playSound(DoneSound);
+            emitSound(soundEvents, app, DoneSound);
             state_ = StateDone;
-            app->setHotkeysEnabled(true);
             return;  // whatever followed Return this frame is not the name's
         }
         if (c[i] == Backspace) {
@@ -105,4 +113,22 @@ void NameEntry::draw() {
     const int end = font->drawText(left + inputLeft->getWidth(), y_ + 41, text_.text());
     cursor->setPosition(end, y_ + 41);
     cursor->draw(target);
+}
+
+void NameEntry::save(StateWriter& out) const {
+    out.put(state_);
+    cursor->saveAnimation(out);
+    const uint8_t n = static_cast<uint8_t>(text_.length() < 255 ? text_.length() : 255);
+    out.put(n);
+    out.bytes(text_.text(), n);
+}
+
+void NameEntry::load(StateReader& in) {
+    in.get(state_);
+    cursor->loadAnimation(in);
+    const uint8_t n = in.get<uint8_t>();
+    char typed[256];
+    in.bytes(typed, n);
+    typed[n] = 0;
+    text_ = GameString(typed);
 }

@@ -9,6 +9,9 @@
 
 class BitmapFont;
 class SceneContext;
+class SoundEvents;
+class StateReader;
+class StateWriter;
 
 class NameEntry {
 public:
@@ -22,8 +25,18 @@ public:
     // Keeps the first maxLength characters of text.
     void setText(const GameString& text, int maxLength);
     void layout();  // centres the frame on the display; after setPrompt
+    // Where the Return sound goes (none: the game plays it at once).
+    void setSoundEvents(SoundEvents* events) { soundEvents = events; }
+
+    // The box on its own: open() takes the keyboard (what was typed before it opened is
+    // thrown away, the hot keys are off) and step() reads this frame's typing from it.
     void open();
     void step();
+    // The same as data, for the match: start() opens the box and type() is one frame of
+    // typing, the characters in order (capitals, digits, '-', '.', blank, 8 for Backspace,
+    // 10 for Return). Nothing here reads the keyboard or touches the hot keys.
+    void start();
+    void type(const char* typed, int count);
     bool isDone() const { return state_ == StateDone; }
     bool isOpen() const { return state_ == StateTyping; }
     const GameString& text() const { return text_; }
@@ -34,9 +47,14 @@ public:
     int cursorX() const { return cursor->getX(); }
     void draw();
 
+    // Its state, the text typed and the cursor's blink.
+    void save(StateWriter& out) const;
+    void load(StateReader& in);
+
 private:
     enum { StateIdle = 0, StateTyping = 1, StateDone = 2 };
     SceneContext* app;
+    SoundEvents* soundEvents = nullptr;
     Surface* target = nullptr;
     std::unique_ptr<Sprite> cursor;
     std::unique_ptr<Sprite> inputLeft, inputMiddle, inputRight;

@@ -4,9 +4,12 @@
 
 #include "scene/scene_context.h"
 #include "gfx/direction.h"
+#include "gfx/random_source.h"
+#include "gfx/state_io.h"
 #include "match/canvas.h"
 #include "match/effect_list.h"
 #include "match/magic_item.h"
+#include "match/sound_events.h"
 #include "menus/match_settings.h"
 
 const PainterLook PainterLooks[4] = {
@@ -234,7 +237,7 @@ void Painter::updateEffect() {
         default: break;
     }
     if (sprayCount_ > 0) {
-        if (sprayCount_ % 4 == 0 && app) app->playSound(sounds::Spray);
+        if (sprayCount_ % 4 == 0) emitSound(soundEvents, app, sounds::Spray);
         sprayDot();
         --sprayCount_;
     }
@@ -245,7 +248,7 @@ void Painter::collide() {
     for (Painter* r : rivals) {
         if (r == nullptr || r->kind_ == DISABLED || r->condition_ == ConditionBumped) continue;
         if (!mask->overlaps(*r->mask) || !overlaps(*r)) continue;
-        if (app) app->playSound(sounds::Bump);
+        emitSound(soundEvents, app, sounds::Bump);
         int h = heading;
         heading = r->heading;
         r->heading = h;
@@ -281,7 +284,7 @@ void Painter::applyItem() {
             for (Painter* r : rivals) {
                 if (r && r->kind_ != DISABLED && r->condition_ != ConditionBumped) {
                     r->setCondition(ConditionDry);
-                    r->setReactionDelay(randomBelow(80));
+                    r->setReactionDelay(random->below(80));
                 }
             }
             break;
@@ -300,8 +303,8 @@ void Painter::paint() {
 }
 
 void Painter::sprayDot() {
-    int px = randomBelow(sprayBounds_.maxX - sprayBounds_.minX) + sprayBounds_.minX;
-    int py = randomBelow(sprayBounds_.maxY - sprayBounds_.minY) + sprayBounds_.minY;
+    int px = random->below(sprayBounds_.maxX - sprayBounds_.minX) + sprayBounds_.minX;
+    int py = random->below(sprayBounds_.maxY - sprayBounds_.minY) + sprayBounds_.minY;
     dot->setPosition(px, py);
     if (canvas) dot->draw(canvas->surface());
     if (effects) effects->spawn(EffectPuff, dot->getCentreX(), dot->getCentreY());
@@ -358,4 +361,35 @@ int findCollector(Painter* const painters[4]) {
     for (int i = 0; i < 4; ++i)
         if (painters[i] && painters[i]->touchesItem()) collector = i;
     return collector;
+}
+
+void Painter::save(StateWriter& out) const {
+    saveMotion(out);
+    out.put(mask->getX());
+    out.put(mask->getY());
+    const int32_t fields[12] = {kind_,   blinkOn,         arrowVisible, steerTarget_,
+                                lift_,   conditionTimer_, wins_,        coverage_,
+                                turning, condition_,      sprayCount_,  reactionDelay_};
+    out.put(fields);
+}
+
+void Painter::load(StateReader& in) {
+    loadMotion(in);
+    const int mx = in.get<int>();
+    const int my = in.get<int>();
+    mask->setPosition(mx, my);
+    int32_t f[12];
+    in.get(f);
+    kind_ = f[0];
+    blinkOn = f[1];
+    arrowVisible = f[2];
+    steerTarget_ = f[3];
+    lift_ = f[4];
+    conditionTimer_ = f[5];
+    wins_ = f[6];
+    coverage_ = f[7];
+    turning = f[8];
+    condition_ = f[9];
+    sprayCount_ = f[10];
+    reactionDelay_ = f[11];
 }

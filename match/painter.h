@@ -11,6 +11,10 @@ class SceneContext;
 class Canvas;
 class MagicItem;
 class EffectList;
+class RandomSource;
+class SoundEvents;
+class StateReader;
+class StateWriter;
 
 enum PainterCondition {
     ConditionNormal = 0,
@@ -42,6 +46,9 @@ public:
     void setMagicItem(MagicItem* magicItem) { item = magicItem; }
     void setEffectList(EffectList* list) { effects = list; }
     void setCanvas(Canvas* canvas);  // also derives the move and spray bounds
+    // The match's random numbers and its sounds (none: the game plays them at once).
+    void setRandomSource(RandomSource* source) { random = source; }
+    void setSoundEvents(SoundEvents* events) { soundEvents = events; }
     void setKind(int k) { kind_ = k; }
     int kind() const { return kind_; }
 
@@ -87,12 +94,19 @@ public:
     const PainterBounds& sprayBounds() const { return sprayBounds_; }
     const Sprite& collisionMask() const { return *mask; }
 
+    // What a saved match keeps of a painter: its place and motion, its collision mask's
+    // place, its condition and counters, kind, wins and coverage.
+    void save(StateWriter& out) const;
+    void load(StateReader& in);
+
 private:
     SceneContext* app;
     Painter* rivals[3] = {nullptr, nullptr, nullptr};
     MagicItem* item = nullptr;
     Canvas* canvas = nullptr;
     EffectList* effects = nullptr;
+    RandomSource* random = nullptr;
+    SoundEvents* soundEvents = nullptr;
     std::unique_ptr<Sprite> tumble, frozen, dry, dot, bigDot, splash, bandage, mask, shadow;
     std::unique_ptr<Sprite> arrows[2];  // 117, 118
     int kind_ = 0;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "gfx/direction.h"
+#include "gfx/random_source.h"
 #include "match/magic_item.h"
 #include "match/painter.h"
 #include "menus/match_settings.h"
@@ -54,12 +55,12 @@ void Painter::steer(unsigned counter) {
     int px = getX(), py = getY();
     if ((px <= moveBounds_.minX || px >= moveBounds_.maxX) && heading != 64 && heading != 192) {
         turning = 1;
-        steerTarget_ = wrapDirection(mirrorDirectionX(heading) + 4 * randomBelow(5) - 8);
+        steerTarget_ = wrapDirection(mirrorDirectionX(heading) + 4 * random->below(5) - 8);
         return;
     }
     if ((py <= moveBounds_.minY || py >= moveBounds_.maxY) && heading != 0 && heading != 128) {
         turning = 1;
-        steerTarget_ = wrapDirection(mirrorDirectionY(heading) + 4 * randomBelow(5) - 8);
+        steerTarget_ = wrapDirection(mirrorDirectionY(heading) + 4 * random->below(5) - 8);
         return;
     }
 

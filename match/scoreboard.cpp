@@ -2,7 +2,9 @@
 
 #include "scene/scene_context.h"
 #include "gfx/number_display.h"
+#include "gfx/state_io.h"
 #include "match/painter.h"
+#include "match/sound_events.h"
 #include "menus/match_settings.h"
 
 namespace {
@@ -76,7 +78,7 @@ void Scoreboard::step() {
     const unsigned c = phaseCounter_;
     switch (phase_) {
         case TallySlideIn:
-            if (c == 10) app->playSound(SlideSound);
+            if (c == 10) emitSound(soundEvents, app, SlideSound);
             if (c >= 80)
                 setPhase(TallyReveal);
             else
@@ -84,7 +86,7 @@ void Scoreboard::step() {
             break;
         case TallyReveal: stepReveal(c); break;
         case TallyWinner:
-            if (c == 1) app->playSound(WinnerSound);
+            if (c == 1) emitSound(soundEvents, app, WinnerSound);
             if (c >= 80) {
                 Painter* w = painters[roundWinner_];
                 if (w) w->setWins(w->wins() + 1);
@@ -109,7 +111,7 @@ void Scoreboard::stepReveal(unsigned c) {
     if (!s.isBattleMode()) {
         if (c == 11) shown[0] = true;
         if (c >= 12) {
-            if (c % 3 == 0) app->playSound(RevealSound);
+            if (c % 3 == 0) emitSound(soundEvents, app, RevealSound);
             countUp_ += 6;
             if (countUp_ > coverage(0)) {
                 countUp_ = coverage(0);
@@ -120,7 +122,7 @@ void Scoreboard::stepReveal(unsigned c) {
     }
     if (s.isSingleBattle()) {
         if (c % 20 == 0 && c >= 20 && c <= 80) {
-            app->playSound(RevealSound);
+            emitSound(soundEvents, app, RevealSound);
             shown[c / 20 - 1] = true;
         }
         if (c >= 100) endReveal();
@@ -132,7 +134,7 @@ void Scoreboard::stepReveal(unsigned c) {
     const unsigned at[6] = {15, 30, 45, 65, 80, 95};
     for (int k = 0; k < 6; ++k) {
         if (c == at[k]) {
-            app->playSound(RevealSound);
+            emitSound(soundEvents, app, RevealSound);
             *steps[k] = true;
         }
     }
@@ -241,4 +243,28 @@ void Scoreboard::drawTeam(Surface* target) {
             nextTrophyY = ty - 3;
         }
     }
+}
+
+void Scoreboard::save(StateWriter& out) const {
+    const int32_t fields[6] = {x_,     y_,          countUp_, static_cast<int32_t>(phaseCounter_),
+                               phase_, roundWinner_};
+    out.put(fields);
+    uint8_t flags = 0;
+    for (int i = 0; i < 4; ++i) flags |= static_cast<uint8_t>(shown[i] ? 1u << i : 0u);
+    for (int i = 0; i < 2; ++i) flags |= static_cast<uint8_t>(teamShown[i] ? 16u << i : 0u);
+    out.put(flags);
+}
+
+void Scoreboard::load(StateReader& in) {
+    int32_t f[6];
+    in.get(f);
+    x_ = f[0];
+    y_ = f[1];
+    countUp_ = f[2];
+    phaseCounter_ = static_cast<unsigned>(f[3]);
+    phase_ = f[4];
+    roundWinner_ = f[5];
+    const uint8_t flags = in.get<uint8_t>();
+    for (int i = 0; i < 4; ++i) shown[i] = (flags >> i) & 1u;
+    for (int i = 0; i < 2; ++i) teamShown[i] = (flags >> (4 + i)) & 1u;
 }

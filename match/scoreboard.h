@@ -9,6 +9,9 @@
 class SceneContext;
 class NumberDisplay;
 class Painter;
+class SoundEvents;
+class StateReader;
+class StateWriter;
 
 enum TallyPhase {
     TallyHidden = 0,
@@ -33,6 +36,8 @@ public:
     Scoreboard& operator=(const Scoreboard&) = delete;
 
     void setPainter(Painter* painter, int index) { painters[index] = painter; }
+    // Where its sounds go (none: the game plays them at once).
+    void setSoundEvents(SoundEvents* events) { soundEvents = events; }
     // The painters' coverage must already be counted.
     void start();
     void step();
@@ -45,6 +50,11 @@ public:
     int y() const { return y_; }
     void draw(Surface* target);
 
+    // Its phase, counters, the panel's place and what is on show (the painters' values are
+    // theirs).
+    void save(StateWriter& out) const;
+    void load(StateReader& in);
+
 private:
     void stepReveal(unsigned c);
     void endReveal();
@@ -56,6 +66,7 @@ private:
     int coverage(int i) const;
 
     SceneContext* app;
+    SoundEvents* soundEvents = nullptr;
     int x_ = 0, y_ = 0;
     int countUp_ = 0;
     unsigned phaseCounter_ = 0;

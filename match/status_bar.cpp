@@ -2,6 +2,7 @@
 
 #include "scene/scene_context.h"
 #include "gfx/number_display.h"
+#include "gfx/state_io.h"
 #include "menus/match_settings.h"
 
 namespace {
@@ -61,4 +62,22 @@ void StatusBar::draw(Surface* target) {
     roundDigits->setTarget(target);
     roundDigits->drawNumber(67, 456, static_cast<unsigned>(round_), 2);
     modeLabel->draw(target);
+}
+
+void StatusBar::save(StateWriter& out) const {
+    out.put(timeLeft_);
+    out.put(static_cast<uint8_t>(itemDue_));
+    out.put(ticks_);
+    out.put(previousTicks);
+    out.put(itemsSpawned_);
+    out.put(round_);
+}
+
+void StatusBar::load(StateReader& in) {
+    in.get(timeLeft_);
+    itemDue_ = in.get<uint8_t>() != 0;
+    in.get(ticks_);
+    in.get(previousTicks);
+    in.get(itemsSpawned_);
+    in.get(round_);
 }

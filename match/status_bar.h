@@ -7,6 +7,8 @@
 
 class SceneContext;
 class NumberDisplay;
+class StateReader;
+class StateWriter;
 
 class StatusBar {
 public:
@@ -24,6 +26,9 @@ public:
     int ticks() const { return ticks_; }
     int round() const { return round_; }
     void draw(Surface* target);
+
+    void save(StateWriter& out) const;
+    void load(StateReader& in);
 
 private:
     SceneContext* app;

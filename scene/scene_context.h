@@ -7,6 +7,7 @@ class Display;
 class HighScoreTable;
 class Input;
 class MatchSettings;
+class RandomSource;
 class SettingsStore;
 struct GameConfig;
 
@@ -45,4 +46,7 @@ public:
     virtual Display& display() = 0;
     // The keyboard and pads as this frame reads them.
     virtual Input& input() = 0;
+    // The game's own random numbers: a match starts from a copy of them and hands its copy
+    // back when it ends.
+    virtual RandomSource& randomSource() = 0;
 };

@@ -12,7 +12,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 packages=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev zlib1g-dev timgm6mb-soundfont
+    libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev zlib1g-dev libxxhash-dev timgm6mb-soundfont
 )
 for what in "$@"; do
     case $what in

@@ -17,3 +17,6 @@ export DAUBRIX_WEB_MODULES=$PWD/$npm_dir/node_modules
 export DAUBRIX_SITE=$PWD/$build/site
 export DAUBRIX_HEADLESS=${DAUBRIX_HEADLESS:-$PWD/${BUILD_DIR:-build}/daubrix-headless}
 node --test tests/web/
+# The sync test's random matches in the WebAssembly build under node: the same traces and
+# state hashes as the native game.
+tools/sync_test.sh --web "$build/daubrix-headless.js" "$DAUBRIX_HEADLESS"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/direction.h"
+#include "gfx/random_source.h"
 #include "match/effect.h"
 #include "match/effect_list.h"
 #include "match/magic_item.h"
@@ -31,14 +32,14 @@ std::ostream& operator<<(std::ostream& os, const Spawn& s) {
 // The draws by hand, from the seed already set: the kind out of `kinds`, then places
 // until the item's centre is 140 pixels from every painter that takes part, then one
 // reaction delay per painter in index order.
-Spawn replay(MatchScene& scene, int kinds) {
+Spawn replay(MatchScene& scene, int kinds, RandomSource& random) {
     const int order[6] = {ItemShoe, ItemBrushes, ItemRocket, ItemRockets, ItemPotion, ItemClock};
     const MagicItem& item = scene.magicItem();
     Spawn s;
-    s.type = order[randomBelow(kinds)];
+    s.type = order[random.below(kinds)];
     for (bool far = false; !far;) {
-        s.x = randomBelow(item.maxX() - item.minX()) + item.minX();
-        s.y = randomBelow(item.maxY() - item.minY()) + item.minY();
+        s.x = random.below(item.maxX() - item.minX()) + item.minX();
+        s.y = random.below(item.maxY() - item.minY()) + item.minY();
         const int cx = s.x + item.getWidth() / 2, cy = s.y + item.getHeight() / 2;
         far = true;
         for (int i = 0; i < 4; ++i) {
@@ -48,7 +49,7 @@ Spawn replay(MatchScene& scene, int kinds) {
                 far = false;
         }
     }
-    for (int i = 0; i < 4; ++i) s.delays.push_back(randomBelow(25) + 5);
+    for (int i = 0; i < 4; ++i) s.delays.push_back(random.below(25) + 5);
     return s;
 }
 
@@ -92,15 +93,17 @@ TEST(ItemSpawn, DrawsKindThenPlaceThenDelaysFromTheRightNumberOfKinds) {
         MatchScene& scene = m.scene();
         ASSERT_EQ(scene.statusBar().itemsSpawned(), c.due) << c.what;
         for (unsigned seed = 1; seed <= 12; ++seed) {
-            seedRandomWith(seed);
-            m.game.sounds();
+            scene.randomSource().seed(seed);
+            // What the placing asks to be heard joins the frame's sounds.
+            const size_t soundsBefore = scene.soundEvents().ids().size();
             scene.spawnMagicItem();
             Spawn got{
                 scene.magicItem().type(), scene.magicItem().getX(), scene.magicItem().getY(), {}};
             for (int i = 0; i < 4; ++i) got.delays.push_back(scene.painter(i).reactionDelay());
-            const std::vector<int> heard = m.game.sounds();
-            seedRandomWith(seed);
-            EXPECT_EQ(got, replay(scene, c.kinds)) << c.what << ", seed " << seed;
+            const std::vector<int> heard(scene.soundEvents().ids().begin() + soundsBefore,
+                                         scene.soundEvents().ids().end());
+            RandomSource replayed(seed);
+            EXPECT_EQ(got, replay(scene, c.kinds, replayed)) << c.what << ", seed " << seed;
             // The ring that announces it, at its centre.
             EXPECT_TRUE(ringCentredOn(scene, scene.magicItem().getCentreX(),
                                       scene.magicItem().getCentreY()))

@@ -106,9 +106,10 @@ TEST(Direction, DistanceBetween) {
 }
 
 TEST(Random, BelowZeroOrNegativeIsZero) {
-    EXPECT_EQ(randomBelow(0), 0);
-    EXPECT_EQ(randomBelow(-5), 0);
-    EXPECT_EQ(randomBelow(1), 0);
+    RandomSource random;
+    EXPECT_EQ(random.below(0), 0);
+    EXPECT_EQ(random.below(-5), 0);
+    EXPECT_EQ(random.below(1), 0);
 }
 
 // The first numbers after a seed, as the GNU C library's srand/rand give them: the game's
@@ -135,12 +136,12 @@ TEST(Random, SeedsGiveThePinnedSequence) {
 }
 
 TEST(Random, RandomBelowTakesTheRemainder) {
-    seedRandomWith(42);
+    RandomSource random(42);
     const int expected[20] = {166, 740, 881, 241, 12,  758, 21,  940, 535, 743,
                               874, 143, 717, 504, 696, 762, 892, 448, 698, 259};
-    for (int v : expected) EXPECT_EQ(randomBelow(1000), v);
+    for (int v : expected) EXPECT_EQ(random.below(1000), v);
     for (int i = 0; i < 1000; ++i) {
-        const int v = randomBelow(7);
+        const int v = random.below(7);
         EXPECT_GE(v, 0);
         EXPECT_LT(v, 7);
     }

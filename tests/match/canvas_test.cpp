@@ -26,10 +26,19 @@ TEST(Canvas, FreshCanvasHoldsNoPaint) {
 
 TEST(Canvas, ResetWipesTheLastRoundsPaint) {
     World w;
+    Surface* const surface = w.canvas.surface();
     w.p(0).paint();
+    w.p(1).sprayDot();
     ASSERT_GT(w.countOnCanvas(192, 0, 0, 640, 448), 0);
     w.canvas.reset();
     EXPECT_EQ(w.countOnCanvas(192, 0, 0, 640, 448), 0);
+    // The same surface as before (a saved match keeps the canvas's pixels, not a new
+    // surface), every pixel as a canvas fresh from the bitmap has it.
+    EXPECT_EQ(w.canvas.surface(), surface);
+    Canvas fresh(&w.game.app());
+    fresh.reset();
+    EXPECT_EQ(countDifferent(*w.canvas.surface(), *fresh.surface()), 0);
+    EXPECT_EQ(w.canvas.hasClipper(), fresh.hasClipper());
 }
 
 TEST(Canvas, NothingBeforeTheFirstReset) {

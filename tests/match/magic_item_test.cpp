@@ -34,7 +34,7 @@ TEST(MagicItem, NeverWithin140OfAPainterThatTakesPart) {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         World w(seed);
         // The painters somewhere on the canvas; one of them left out in every third run.
-        for (int i = 0; i < 4; ++i) w.place(i, randomBelow(600), randomBelow(400) - 10, 0);
+        for (int i = 0; i < 4; ++i) w.place(i, w.random.below(600), w.random.below(400) - 10, 0);
         int out = seed % 3 == 0 ? static_cast<int>(seed % 4) : -1;
         if (out >= 0) w.p(out).setKind(DISABLED);
         placeItemAwayFrom(w.item, w.painters);

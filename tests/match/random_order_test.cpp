@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gfx/direction.h"
+#include "gfx/random_source.h"
 #include "tests/match/world_fixture.h"
 
 namespace {
@@ -14,10 +15,10 @@ namespace {
 // or one missing moves the result.
 struct DrawCase {
     const char* name;
-    std::function<void(World&)> setUp;                // before the seed is set
-    std::function<void(World&)> act;                  // from the seed
-    std::function<std::vector<int>(World&)> observe;  // what it produced
-    std::function<std::vector<int>()> replay;         // the same draws by hand, from the seed
+    std::function<void(World&)> setUp;                      // before the seed is set
+    std::function<void(World&)> act;                        // from the seed
+    std::function<std::vector<int>(World&)> observe;        // what it produced
+    std::function<std::vector<int>(RandomSource&)> replay;  // the same draws by hand
 };
 
 std::vector<int> centreOf(const Effect* e) {
@@ -40,11 +41,11 @@ std::vector<int> puffCentres(World& w) {
 }
 
 // A blast's first update throws two puffs around (x, y).
-std::vector<int> firstTwoPuffs(int x, int y) {
+std::vector<int> firstTwoPuffs(RandomSource& random, int x, int y) {
     std::vector<int> out;
     for (int n = 0; n < 2; ++n) {
-        int a = randomBelow(256);
-        float r = static_cast<float>(randomBelow(90) + 15);
+        int a = random.below(256);
+        float r = static_cast<float>(random.below(90) + 15);
         out.push_back(x + roundToInt(cosOf(a) * r));
         out.push_back(y - roundToInt(sinOf(a) * r));
     }
@@ -56,16 +57,16 @@ const DrawCase Cases[] = {
      [](World& w) {
          return std::vector<int>{w.item.getX(), w.item.getY()};
      },
-     [] {
-         int x = randomBelow(595 - 1) + 1;
-         int y = randomBelow(403 - 1) + 1;
+     [](RandomSource& r) {
+         int x = r.below(595 - 1) + 1;
+         int y = r.below(403 - 1) + 1;
          return std::vector<int>{x, y};
      }},
     {"sprayed dot: x, then y; the puff at the dot's centre", [](World&) {},
      [](World& w) { w.p(0).sprayDot(); }, [](World& w) { return centreOf(w.effects.at(0)); },
-     [] {
-         int x = randomBelow(604 - 5) + 5;
-         int y = randomBelow(412 - 5) + 5;
+     [](RandomSource& r) {
+         int x = r.below(604 - 5) + 5;
+         int y = r.below(412 - 5) + 5;
          return std::vector<int>{x + 16, y + 16};
      }},
     {"potion: one delay per affected rival, in rivals order; the bumped one draws nothing",
@@ -78,9 +79,9 @@ const DrawCase Cases[] = {
          return std::vector<int>{w.p(0).reactionDelay(), w.p(1).reactionDelay(),
                                  w.p(3).reactionDelay()};
      },
-     [] {
-         int first = randomBelow(80);
-         int second = randomBelow(80);
+     [](RandomSource& r) {
+         int first = r.below(80);
+         int second = r.below(80);
          return std::vector<int>{first, 0, second};
      }},
     {"wall: the spread of the reflected heading",
@@ -90,18 +91,20 @@ const DrawCase Cases[] = {
      },
      [](World& w) { w.p(0).steer(0); },
      [](World& w) { return std::vector<int>{w.p(0).steerTarget()}; },
-     [] { return std::vector<int>{wrapDirection(mirrorDirectionX(96) + 4 * randomBelow(5) - 8)}; }},
+     [](RandomSource& r) {
+         return std::vector<int>{wrapDirection(mirrorDirectionX(96) + 4 * r.below(5) - 8)};
+     }},
     {"blast: per puff the direction, then the distance; up is minus y",
      [](World& w) { w.effects.spawn(EffectBlast, 320, 220); },
      [](World& w) { w.effects.update(); },  // age 1: two puffs
-     puffCentres, [] { return firstTwoPuffs(320, 220); }},
+     puffCentres, [](RandomSource& r) { return firstTwoPuffs(r, 320, 220); }},
     {"rocket: the blast thrown from the item's centre",
      [](World& w) { w.putItem(ItemRocket, 300, 200); },  // centre (322, 222)
      [](World& w) {
          w.p(1).applyItem();
          w.effects.update();
      },
-     puffCentres, [] { return firstTwoPuffs(322, 222); }},
+     puffCentres, [](RandomSource& r) { return firstTwoPuffs(r, 322, 222); }},
 };
 
 TEST(RandomOrder, DrawsAreMadeInTheGamesOrder) {
@@ -109,11 +112,11 @@ TEST(RandomOrder, DrawsAreMadeInTheGamesOrder) {
         for (unsigned seed = 1; seed <= 12; ++seed) {
             World w(seed);
             c.setUp(w);
-            seedRandomWith(seed);
+            w.random.seed(seed);
             c.act(w);
             std::vector<int> got = c.observe(w);
-            seedRandomWith(seed);
-            std::vector<int> want = c.replay();
+            RandomSource replayed(seed);
+            std::vector<int> want = c.replay(replayed);
             ASSERT_FALSE(want.empty()) << c.name;
             EXPECT_EQ(got, want) << c.name << ", seed " << seed;
         }

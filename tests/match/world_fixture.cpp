@@ -17,9 +17,14 @@ World::World(unsigned seed, int kind)
             if (j != i) r[n++] = painters[j];
         painters[i]->setRivals(r[0], r[1], r[2]);
     }
+    random.seed(seed);
     canvas.reset();
     item.setBounds(canvas);
+    item.setRandomSource(&random);
+    effects.use(&random, &events);
     for (Painter* p : painters) {
+        p->setRandomSource(&random);
+        p->setSoundEvents(&events);
         p->setMagicItem(&item);
         p->setEffectList(&effects);
         p->setCanvas(&canvas);
@@ -31,8 +36,15 @@ World::World(unsigned seed, int kind)
         painters[i]->resetForRound();
         place(i, start[i][0], start[i][1], 0);
     }
-    seedRandomWith(seed);
+    random.seed(seed);
     game.sounds();
+    events.clear();
+}
+
+std::vector<int> World::sounds() {
+    std::vector<int> heard = events.ids();
+    events.clear();
+    return heard;
 }
 
 void World::place(int i, int x, int y, int heading) {

@@ -9,11 +9,15 @@
 #include "match/effect_list.h"
 #include "match/magic_item.h"
 #include "match/painter.h"
+#include "match/sound_events.h"
 #include "menus/match_settings.h"
 #include "tests/support/test_game.h"
 
 struct World {
     TestGame game;
+    // The match's random numbers and the sounds its parts ask for.
+    RandomSource random;
+    SoundEvents events;
     Canvas canvas;
     MagicItem item;
     EffectList effects;
@@ -26,7 +30,8 @@ struct World {
     void place(int i, int x, int y, int heading);
     // The item of that type with its top-left at (x, y).
     void putItem(int type, int x, int y);
-    std::vector<int> sounds() { return game.sounds(); }
+    // What was asked to be heard since the last call, in order.
+    std::vector<int> sounds();
     int countSound(int id);
     // Pixels of `index` on the canvas inside [x0, x1) x [y0, y1).
     int countOnCanvas(int index, int x0, int y0, int x1, int y1);
