@@ -249,4 +249,67 @@ bool createNewFile(const std::string& path, const std::string& bytes, bool& exis
     return ok;
 }
 
+bool publishNewFile(const std::string& path, const std::string& bytes, bool& existed,
+                    std::string& error) {
+    existed = false;
+    const std::string dir = folderOf(path);
+    std::string temp = dir + "/" + nameOf(path) + ".tmp-XXXXXX";
+    int fd = ::mkostemp(&temp[0], O_CLOEXEC);
+    if (fd < 0) return failWith(errno, error);
+    bool ok =
+        ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int failure = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        failure = errno;
+    }
+    if (ok) {
+        // A second name for the finished file fails when the name is taken: nothing that is
+        // there is ever replaced. Where the file system has no second names, the name is
+        // looked at first (only this game writes in its data folder, under its lock).
+        if (::link(temp.c_str(), path.c_str()) != 0) {
+            const int linkError = errno;
+            struct stat st;
+            if (linkError == EEXIST) {
+                existed = true;
+                ok = false;
+                failure = EEXIST;
+            } else if (linkError != EPERM && linkError != ENOSYS && linkError != EOPNOTSUPP &&
+                       linkError != EMLINK) {
+                ok = false;
+                failure = linkError;
+            } else if (::lstat(path.c_str(), &st) == 0 || errno != ENOENT) {
+                existed = true;
+                ok = false;
+                failure = EEXIST;
+            } else if (::rename(temp.c_str(), path.c_str()) != 0) {
+                ok = false;
+                failure = errno;
+            }
+        }
+    }
+    ::unlink(temp.c_str());
+    if (!ok) return failWith(failure, error);
+    syncFolder(dir);
+    return true;
+}
+
+bool listFiles(const std::string& dir, std::vector<std::string>& names, std::string& error) {
+    names.clear();
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return failWith(errno, error);
+    while (dirent* e = ::readdir(d)) {
+        struct stat st;
+        if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISREG(st.st_mode)) names.push_back(e->d_name);
+    }
+    ::closedir(d);
+    return true;
+}
+
+bool removeFile(const std::string& path, std::string& error) {
+    if (::unlink(path.c_str()) != 0) return failWith(errno, error);
+    return true;
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 // back as the system's own words ("No space left on device") for the player to read.
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -53,5 +54,18 @@ bool writeAll(int fd, const char* data, std::size_t size);
 // taken. A failed write removes what it began.
 bool createNewFile(const std::string& path, const std::string& bytes, bool& existed,
                    std::string& error);
+
+// Puts a new file in place whole or not at all, never over an existing one: the bytes go to
+// a temporary file of their own beside it, are flushed to disk and then given the name.
+// False with `existed` set when the name is taken; on any failure nothing is left behind.
+bool publishNewFile(const std::string& path, const std::string& bytes, bool& existed,
+                    std::string& error);
+
+// The names of the regular files in a folder (not through symbolic links), in no order.
+// False with `error` when the folder cannot be read.
+bool listFiles(const std::string& dir, std::vector<std::string>& names, std::string& error);
+
+// Removes a file (not a folder); false with `error` when it could not be.
+bool removeFile(const std::string& path, std::string& error);
 
 }  // namespace platform

@@ -31,4 +31,14 @@ std::tm localTimeNow() {
     return local;
 }
 
+std::tm utcTimeNow(int& milliseconds) {
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    const std::time_t now = ts.tv_sec;
+    std::tm utc = {};
+    gmtime_r(&now, &utc);
+    milliseconds = static_cast<int>(ts.tv_nsec / 1000000);
+    return utc;
+}
+
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 // The few things the game asks of the operating system itself, beside what the Platform
 // gives it (window, clock, sound): where its own program file is, whether a file is there,
-// a clock that differs from run to run, the local time.
+// a clock that differs from run to run, the local time and UTC.
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -18,5 +18,7 @@ bool isRegularFile(const std::string& path);
 uint32_t monotonicMilliseconds();
 // Now, in the local time zone.
 std::tm localTimeNow();
+// Now, in UTC, with the milliseconds of the second (0 to 999).
+std::tm utcTimeNow(int& milliseconds);
 
 }  // namespace platform
