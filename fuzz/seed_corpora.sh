@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:?usage: fuzz/seed_corpora.sh DIR}
-mkdir -p "$out"/{bitmap_fuzz,riff_fuzz,midi_length_fuzz,registry_file_fuzz,high_score_lines_fuzz,settings_file_fuzz,input_script_fuzz,user_dirs_fuzz,png_writer_fuzz}
+mkdir -p "$out"/{bitmap_fuzz,riff_fuzz,midi_length_fuzz,registry_file_fuzz,high_score_lines_fuzz,settings_file_fuzz,input_script_fuzz,user_dirs_fuzz,png_writer_fuzz,replay_file_fuzz}
 # Small enough to mutate quickly: the largest files are left out.
 small() { find "$@" -type f -size -64k; }
 # Bitmaps in their resource form, as the game gets them: without the 14-byte file header.
@@ -16,6 +16,9 @@ for f in assets/music/*.mid; do [ -f "$f" ] && cp "$f" "$out/midi_length_fuzz/$(
 for f in tests/scenarios/cases/*.scenario; do
     grep -v '^#' "$f" > "$out/input_script_fuzz/$(basename "$f" .scenario)" || true
 done
+# Replays the game recorded of whole matches (a battle, a team battle, a ranking round with
+# its name typed): tests/replays/ holds them and says how they were made.
+for f in tests/replays/*.replay; do [ -f "$f" ] && cp "$f" "$out/replay_file_fuzz/$(basename "$f")"; done
 # Registry files: the game's own form, REGEDIT4, the editor's UTF-16, a longer table.
 rows='"Rank001"="1A7D016B0C7A7E026401"
 "Rank002"="1A7D016B0C7A7E036101"

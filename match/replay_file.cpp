@@ -149,6 +149,7 @@ std::string encodeReplay(const Replay& r) {
         r.start.words.size() > ReplayMaxStartWords)
         return std::string();
     std::string out(Magic, sizeof Magic);
+    out.reserve(64 + r.runs.size() * 4 + r.hashes.size() * 8);
     put16(out, ReplayFormatVersion);
     put32(out, 0);  // the length, once known
     put32(out, r.simulationVersion);
@@ -163,6 +164,7 @@ std::string encodeReplay(const Replay& r) {
     for (uint8_t k : r.settings.kinds) put8(out, k);
     put32(out, r.frames);
     std::string inputs;
+    inputs.reserve(r.runs.size() * 4);
     for (const ReplayRun& run : r.runs) {
         putVarint(inputs, run.length);
         encodeFrame(inputs, run.input);
