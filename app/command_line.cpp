@@ -20,6 +20,12 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
             out.noSound = true;
         } else if (arg == "--nomusic") {
             out.noMusic = true;
+        } else if (arg == "--replay") {
+            if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0]) {
+                error = "--replay needs a replay file";
+                return false;
+            }
+            out.replay = argv[++i];
         } else {
             error = (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") +
                     std::string("'") + arg + "'";
@@ -38,6 +44,7 @@ std::string usageText(const std::string& settingsPath) {
         "  --window      play in a window this time\n"
         "  --nosound     no sound effects and no music\n"
         "  --nomusic     no music (the sound effects still play)\n"
+        "  --replay FILE watch the match recorded in FILE (P pauses, Escape ends)\n"
         "  -h, --help    show this help and exit\n"
         "  --version     show the version and exit\n"
         "\n"
@@ -48,7 +55,8 @@ std::string usageText(const std::string& settingsPath) {
     text +=
         "\n"
         "Keys: P pauses, F12 saves a screenshot, Alt+Enter switches full screen, Escape\n"
-        "goes back. See man daubrix for the rest.\n";
+        "goes back. Every match is recorded in the replays folder beside the ranking\n"
+        "table ($XDG_DATA_HOME/daubrix/replays). See man daubrix for the rest.\n";
     return text;
 }
 

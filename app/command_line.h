@@ -9,6 +9,7 @@ struct CommandLine {
     int fullscreen = -1;  // -1: as the settings say; 0: --window; 1: --fullscreen
     bool noSound = false;
     bool noMusic = false;
+    std::string replay;  // --replay FILE: watch that match instead of playing
 };
 
 // False for an option the game does not know (or a word that is not an option), with

@@ -12,6 +12,7 @@
 
 #include "app/game_app.h"
 #include "app/main_loop.h"
+#include "app/replay_store.h"
 #include "app/signal_watch.h"
 #include "app/sync_test.h"
 #include "app/trace.h"
@@ -34,6 +35,7 @@ const char* const Usage =
     "       [--fail display|surfaces|palette|input|restore] [--clock-start MS]\n"
     "       [--config FILE] [--nosound] [--nomusic] [--no-soundfont] [--sync-test N]\n"
     "       [--state-hash K]\n"
+    "       [--record FILE] [--replay FILE]\n"
     "  --joystick   pad 1 is plugged in from the start; --pads N: pads 1 to N (at most 8)\n"
     "  --config     reads a settings file as daubrix reads daubrix.conf (without it: the defaults)\n"
     "  --nosound, --nomusic as daubrix's; --no-soundfont leaves the sequencer without one\n"
@@ -43,6 +45,9 @@ const char* const Usage =
     "               state that differs on standard error\n"
     "  --state-hash K  the trace gives the match's state hash every K frames of a match and at\n"
     "               its last (\"matchFrame\":M,\"stateHash\":\"16 hex digits\")\n"
+    "  --record FILE  each match that ends is written to FILE as a replay (the last one stays)\n"
+    "  --replay FILE  plays the match recorded in FILE instead of the title screen, as\n"
+    "                 daubrix --replay does (the script's P pauses, its Escape ends)\n"
     "input script lines (F: the frame before which the event arrives):\n"
     "  F key NAME down|up|repeat   F tap NAME   F type TEXT   F focus lost|gained   F close\n"
     "  F joy [PAD] X Y BUTTONS     pad PAD (1 to 8, default 1): stick 0..65535 on both axes,\n"
@@ -65,6 +70,7 @@ struct Options {
     bool trace = false;
     std::string dataDir;
     std::string config;
+    std::string record, replay;
     bool noSound = false, noMusic = false;
     bool help = false;
     int syncTest = 0;  // frames to roll back after every frame of a match; 0: no sync test
@@ -120,6 +126,12 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (arg == "--config") {
             if (!value(v) || !*v) return error = "--config needs a file", false;
             o.config = v;
+        } else if (arg == "--record") {
+            if (!value(v) || !*v) return error = "--record needs a file", false;
+            o.record = v;
+        } else if (arg == "--replay") {
+            if (!value(v) || !*v) return error = "--replay needs a replay file", false;
+            o.replay = v;
         } else if (arg == "--frames") {
             if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n))
                 return error = "--frames needs a number", false;
@@ -270,6 +282,15 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(Usage, stdout);
         return 0;
+    }
+    // A replay that cannot be played is refused before anything of the game starts.
+    Replay replay;
+    if (!options.replay.empty()) {
+        std::string problem;
+        if (!loadReplayFile(options.replay, replay, problem)) {
+            std::fprintf(stderr, "daubrix-headless: %s\n", printableText(problem).c_str());
+            return 1;
+        }
     }
     platform::InputScript script;
     if (!options.input.empty()) {

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/main_loop.h"
+#include "app/replay_store.h"
 #include "app/signal_watch.h"
 #include "app/trace.h"
 #include "config/settings_store.h"
@@ -67,6 +68,15 @@ int main(int argc, char** argv) {
     if (commandLine.version) {
         std::printf("%s\n", versionText().c_str());
         return 0;
+    }
+    // A replay that cannot be played is refused before anything of the game starts.
+    Replay replay;
+    if (!commandLine.replay.empty()) {
+        std::string problem;
+        if (!loadReplayFile(commandLine.replay, replay, problem)) {
+            std::fprintf(stderr, "daubrix: %s\n", printableText(problem).c_str());
+            return 1;
+        }
     }
 
     SignalWatch signals;

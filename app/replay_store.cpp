@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "match/simulation_version.h"
 #include "platform/file_store.h"
 #include "platform/os.h"
 #include "platform/registry_file.h"
@@ -135,4 +136,19 @@ ReplaySaveResult saveReplay(const std::string& folder, const std::string& bytes,
     for (const std::string& old : replaysToRemove(names, name))
         platform::removeFile(folder + "/" + old, ignored);
     return result;
+}
+
+bool loadReplayFile(const std::string& path, Replay& out, std::string& message) {
+    std::string bytes, error;
+    switch (platform::readSmallFile(path, MaxReplayFileSize, bytes, error)) {
+        case platform::ReadStatus::Ok: break;
+        case platform::ReadStatus::Missing: message = path + ": no such file"; return false;
+        case platform::ReadStatus::Failed:
+            message = path + ": cannot be read: " + error;
+            return false;
+    }
+    ReplayRefusal refusal;
+    if (decodeReplay(bytes, out, refusal, SimulationVersion)) return true;
+    message = path + ": " + refusal.message;
+    return false;
 }

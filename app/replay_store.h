@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "match/replay_file.h"
+
 constexpr int KeptReplays = 50;
 
 // The folder: replays/ in the data folder; empty when there is no data folder.
@@ -51,3 +53,10 @@ struct ReplaySaveResult {
 // removes what the keeping rule says. A removal that fails is left for the next time.
 ReplaySaveResult saveReplay(const std::string& folder, const std::string& bytes,
                             const std::string& mode, bool kept);
+
+// The largest replay file read: far more than a day of play.
+constexpr std::size_t MaxReplayFileSize = 64u << 20;
+
+// Reads and checks a replay file: false with `message` saying what is wrong with it, the
+// file named ("/tmp/x.replay: cut short: 812 of its 4096 bytes").
+bool loadReplayFile(const std::string& path, Replay& out, std::string& message);

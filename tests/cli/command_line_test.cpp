@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
+#include "match/replay_file.h"
+#include "match/simulation_version.h"
 #include "tests/support/run_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ TEST(CommandLine, OptionsThatEndAtOnce) {
          "",
          "daubrix: unknown option '--nosuch'\n"},
         {"a mistake wins over help", {"--help", "-x"}, 2, "", "daubrix: unknown option '-x'\n"},
+        {"--replay without a file", {"--replay"}, 2, "", "daubrix: --replay needs a replay file\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,12 +94,50 @@ TEST(CommandLine, OptionsThatEndAtOnce) {
     }
 }
 
+// A replay the game cannot play is refused before anything of the game starts, saying what
+// is wrong with it: no window, no lock, no settings file, no ranking table, no replays folder.
+TEST(CommandLine, AReplayThatCannotBePlayedIsRefusedAtOnce) {
+    ReplayWriter writer("1.0.0", ReplayStart{ReplayStart::Seed, {1}}, ReplaySettings(),
+                        SimulationVersion);
+    for (int i = 0; i < 100; ++i)
+        if (writer.addFrame(FrameInput())) writer.addHash(uint64_t(i));
+    const std::string good = writer.finish(1);
+    ReplayWriter other("9.9.9", ReplayStart{ReplayStart::Seed, {1}}, ReplaySettings(),
+                       SimulationVersion + 1);
+    const struct {
+        const char* what;
+        const char* bytes;  // null: no file at all
+        std::size_t size;
+        const char* says;
+    } cases[] = {
+        {"no file", nullptr, 0, "no such file"},
+        {"a text file", "hello\n", 6, "not a Daubrix replay"},
+        {"a cut replay", good.data(), good.size() / 2, "cut short"},
+        {"another simulation", nullptr, 1, "simulation version"},
+    };
+    const std::string otherBytes = other.finish(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder home;
+        const std::string file = home.file("match.replay");
+        if (c.bytes) writeFile(file, std::string(c.bytes, c.size));
+        if (!c.bytes && c.size) writeFile(file, otherBytes);
+        Outcome run = runDaubrix(home, {"--replay", file});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.substr(0, 9 + file.size()), "daubrix: " + file) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(namesIn(home.path()).size(), c.bytes || c.size ? 3u : 2u)
+            << "only the replay and the two output files";
+    }
+}
+
 // The usage names every option and where the settings are.
 TEST(CommandLine, TheHelpNamesEveryOptionAndTheSettingsFile) {
     TempFolder home;
     Outcome run = runDaubrix(home, {"--help"});
     for (const char* option :
-         {"--fullscreen", "--window", "--nosound", "--nomusic", "--help", "--version"})
+         {"--fullscreen", "--window", "--nosound", "--nomusic", "--replay", "--help", "--version"})
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     EXPECT_NE(run.out.find(home.file("config") + "/daubrix/daubrix.conf"), std::string::npos)
         << run.out;
