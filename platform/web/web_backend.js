@@ -339,6 +339,45 @@ function createDaubrixWeb(options) {
     }
   }
 
+  // Bytes (the replays), base64-coded under their keys.
+  function storedNames(prefix) {
+    const names = [];
+    try {
+      const full = storageKey(prefix);
+      for (let i = 0; i < window.localStorage.length; ++i) {
+        const key = window.localStorage.key(i);
+        if (key && key.startsWith(full)) names.push(key.slice(full.length));
+      }
+    } catch (e) { /* no storage: no replays kept */ }
+    return names;
+  }
+  function storeBytes(name, bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    try {
+      window.localStorage.setItem(storageKey(name), btoa(text));
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  function loadBytes(name) {
+    const text = loadFile(name);
+    if (text === null) return null;
+    try {
+      const raw = atob(text);
+      const bytes = new Uint8Array(raw.length);
+      for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+      return bytes;
+    } catch (e) {
+      return null;
+    }
+  }
+  function removeStored(name) {
+    try { window.localStorage.removeItem(storageKey(name)); } catch (e) { /* nothing kept */ }
+  }
+
   window.addEventListener('keydown', onKeyDown);
   window.addEventListener('keyup', onKeyUp);
   window.addEventListener('blur', () => setFocus(false));
@@ -378,7 +417,7 @@ function createDaubrixWeb(options) {
     setLive(on) { live = on; focused = document.hasFocus(); },
     inputOpen(open) { inputOpen = open; if (!open) pads.clear(); },
     pollPads,
-    loadFile, storeFile, storageKey,
+    loadFile, storeFile, storageKey, storedNames, storeBytes, loadBytes, removeStored,
     gameEnded(code) {
       ended = true;
       held.clear();

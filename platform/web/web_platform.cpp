@@ -1,6 +1,7 @@
 #include "platform/web/web_platform.h"
 
 #include <emscripten.h>
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -75,6 +77,26 @@ EM_JS(char*, web_storage_key, (const char* name), {
     stringToUTF8(key, out, size);
     return out;
 });
+// Replays are bytes: the page keeps them base64-coded, each under its own key.
+EM_JS(char*, web_stored_names, (const char* prefix), {
+    var names = Module.web.storedNames(UTF8ToString(prefix)).join("\n");
+    var size = lengthBytesUTF8(names) + 1;
+    var out = _malloc(size);
+    stringToUTF8(names, out, size);
+    return out;
+});
+EM_JS(int, web_store_bytes, (const char* name, const uint8_t* bytes, int size), {
+    return Module.web.storeBytes(UTF8ToString(name), HEAPU8.subarray(bytes, bytes + size)) ? 1 : 0;
+});
+EM_JS(uint8_t*, web_load_bytes, (const char* name, int* size), {
+    var bytes = Module.web.loadBytes(UTF8ToString(name));
+    if (bytes === null) return 0;
+    var out = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, out);
+    HEAP32[size >> 2] = bytes.length;
+    return out;
+});
+EM_JS(void, web_remove_stored, (const char* name), { Module.web.removeStored(UTF8ToString(name)); });
 // clang-format on
 
 namespace platform {
@@ -88,6 +110,28 @@ const char* const DataFolder = "/daubrix";
 const char* const StoredNames[] = {"registry.reg", "daubrix.conf"};
 const char* const RegistryName = StoredNames[0];
 const int StoredCount = 2;
+// The replays the game keeps, as on disk: the data folder's replays/.
+const char* const ReplayFolder = "/daubrix/replays";
+const char* const ReplayPrefix = "replays/";
+
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (end > at) out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+std::vector<std::string> storedReplayNames() {
+    char* names = web_stored_names(ReplayPrefix);
+    std::vector<std::string> out = splitLines(names ? names : "");
+    std::free(names);
+    return out;
+}
 
 std::string fileNameOf(const std::string& path) {
     size_t slash = path.find_last_of('/');
@@ -125,6 +169,8 @@ struct WebPlatform::State {
         bool known = false;
         struct stat st = {};
     } stored[StoredCount];
+    // The replays as the browser's storage holds them.
+    std::set<std::string> storedReplays;
 };
 
 namespace {
@@ -348,6 +394,18 @@ void WebPlatform::pollPads() { web_poll_pads(); }
 
 void WebPlatform::restoreStoredFiles() {
     mkdir(DataFolder, 0700);
+    mkdir(ReplayFolder, 0700);
+    state_->storedReplays.clear();
+    for (const std::string& name : storedReplayNames()) {
+        int size = 0;
+        uint8_t* bytes = web_load_bytes((ReplayPrefix + name).c_str(), &size);
+        if (!bytes) continue;
+        std::ofstream out(std::string(ReplayFolder) + "/" + name,
+                          std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes), size);
+        std::free(bytes);
+        state_->storedReplays.insert(name);
+    }
     for (int i = 0; i < StoredCount; ++i) {
         State::Stored& stored = state_->stored[i];
         const std::string path = std::string(DataFolder) + "/" + StoredNames[i];
@@ -383,6 +441,7 @@ std::string WebPlatform::keptFileLocation(const std::string& path) {
 }
 
 void WebPlatform::storeChangedFiles() {
+    storeReplays();
     for (int i = 0; i < StoredCount; ++i) {
         State::Stored& stored = state_->stored[i];
         const std::string path = std::string(DataFolder) + "/" + StoredNames[i];
@@ -398,6 +457,37 @@ void WebPlatform::storeChangedFiles() {
         if (!readFile(path, text) || text == stored.text) continue;
         stored.text = text;
         web_store_file(StoredNames[i], text.c_str());
+    }
+}
+
+void WebPlatform::storeReplays() {
+    // A replay is written once and never changed: only new names and removed ones matter.
+    std::set<std::string> now;
+    if (DIR* d = opendir(ReplayFolder)) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, ".replay") == 0)
+                now.insert(name);
+        }
+        closedir(d);
+    }
+    for (const std::string& name : now) {
+        if (state_->storedReplays.count(name)) continue;
+        std::string bytes;
+        if (!readFile(std::string(ReplayFolder) + "/" + name, bytes)) continue;
+        // A full storage keeps the replay for this visit only; the next one is tried again.
+        if (web_store_bytes((ReplayPrefix + name).c_str(),
+                            reinterpret_cast<const uint8_t*>(bytes.data()),
+                            static_cast<int>(bytes.size())))
+            state_->storedReplays.insert(name);
+    }
+    for (auto it = state_->storedReplays.begin(); it != state_->storedReplays.end();) {
+        if (now.count(*it)) {
+            ++it;
+            continue;
+        }
+        web_remove_stored((ReplayPrefix + *it).c_str());
+        it = state_->storedReplays.erase(it);
     }
 }
 

@@ -52,6 +52,7 @@ public:
     // restoreStoredFiles() puts the stored copies where the game reads them;
     // storeChangedFiles() hands back to the browser's storage each one the game has written
     // since.
+    // The replays folder is kept there too, a storage key for each replay.
     void restoreStoredFiles();
     void storeChangedFiles();
     // Where the settings file is in the memory file system.
@@ -60,6 +61,7 @@ public:
     struct State;
 
 private:
+    void storeReplays();
     struct Devices;
     std::unique_ptr<State> state_;
     std::unique_ptr<Devices> devices_;
