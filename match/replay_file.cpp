@@ -162,6 +162,7 @@ std::string encodeReplay(const Replay& r) {
     put8(out, r.settings.singleBattle);
     put8(out, r.settings.winsNeeded);
     for (uint8_t k : r.settings.kinds) put8(out, k);
+    put8(out, r.enteredTable ? 1 : 0);
     put32(out, r.frames);
     std::string inputs;
     inputs.reserve(r.runs.size() * 4);
@@ -249,6 +250,11 @@ bool decodeReplay(const std::string& bytes, Replay& out, ReplayRefusal& refusal,
         return damaged(refusal, "settings the setup screen never makes");
     for (uint8_t k : s.kinds)
         if (k > 2) return damaged(refusal, "a player kind " + std::to_string(k));
+    uint8_t entered = 0;
+    if (!in.u8(entered)) return damaged(refusal, "the settings run past the end");
+    if (entered > 1 || (entered && s.battleMode))
+        return damaged(refusal, "a battle that entered the ranking table");
+    out.enteredTable = entered == 1;
 
     uint32_t inputBytes = 0;
     if (!in.u32(out.frames) || !in.u32(inputBytes))

@@ -12,6 +12,8 @@
 //   u8 n, n bytes          the game's version, printable ASCII
 //   u8 kind, u8 n, n*u32   what restarts the match: a seed or the generator's state words
 //   7 bytes                battle mode, single battle, wins needed, the four player kinds
+//   u8                     1 when the ranking round's score entered the table (the name was
+//                          asked for); what the match asked of the table, not of its inputs
 //   u32 frames             frames recorded
 //   u32 n, n bytes         the inputs: runs of equal frames, each a LEB128 length then
 //                          the frame: turns, commands | typed count << 4, the typed bytes
@@ -74,6 +76,9 @@ struct Replay {
     std::string gameVersion;
     ReplayStart start;
     ReplaySettings settings;
+    // A ranking round's score went into the table, so its name was typed: the table at
+    // playback may be another, the match must go the same way all the same.
+    bool enteredTable = false;
     uint32_t frames = 0;
     std::vector<ReplayRun> runs;   // their lengths add up to `frames`
     std::vector<uint64_t> hashes;  // after frames 25, 50, ...: frames / 25 of them
@@ -97,6 +102,7 @@ public:
     bool addFrame(const FrameInput& input);
     void addHash(uint64_t stateHash);
     uint32_t frames() const { return replay_.frames; }
+    void setEnteredTable(bool entered) { replay_.enteredTable = entered; }
     // The file, the state after the last frame being `finalHash`; empty when a hash that
     // was due was not given, or the match ran past ReplayMaxFrames.
     std::string finish(uint64_t finalHash);

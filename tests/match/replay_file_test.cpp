@@ -81,7 +81,7 @@ std::string reseal(std::string bytes) {
 
 // Where the fields of record()'s file are: the game version is "1.0.0", the start one word.
 const std::size_t SimAt = 14, VersionLengthAt = 18, KindAt = 24, WordsAt = 25, SettingsAt = 30,
-                  FramesAt = 37, InputLengthAt = 41, InputsAt = 45;
+                  EnteredAt = 37, FramesAt = 38, InputLengthAt = 42, InputsAt = 46;
 
 TEST(ReplayFile, InputsComeBackFrameForFrameWithEverythingElse) {
     for (unsigned seed : {1u, 2u, 3u}) {
@@ -116,15 +116,20 @@ TEST(ReplayFile, HeldKeysTakeOneRunAndTheStateWordsAnyCount) {
     ASSERT_EQ(r.runs.size(), 1u);
     EXPECT_EQ(r.runs[0].length, 10000u);
 
-    // The generator's state in place of a seed.
+    // The generator's state in place of a seed, a ranking round whose score went in.
     ReplayStart start;
     start.kind = ReplayStart::GeneratorState;
     for (uint32_t w = 0; w < 34; ++w) start.words.push_back(w * 0x01010101u);
-    ReplayWriter writer("", start, ReplaySettings(), Sim);
+    ReplaySettings ranking;
+    ranking.battleMode = 0;
+    ReplayWriter writer("", start, ranking, Sim);
     writer.addFrame(frame(1));
+    writer.setEnteredTable(true);
     ASSERT_TRUE(decodeReplay(writer.finish(5), r, refusal, Sim)) << refusal.message;
     EXPECT_EQ(r.start, start);
     EXPECT_EQ(r.frames, 1u);
+    EXPECT_TRUE(r.enteredTable);
+    EXPECT_EQ(r.settings.battleMode, 0);
 }
 
 TEST(ReplayFile, AWriterThatMissedADueHashWritesNothing) {
@@ -220,6 +225,8 @@ TEST(ReplayFile, FilesThisGameCannotPlayAreRefusedSayingWhy) {
         {"an unknown start", byte(KindAt, 9), ReplayProblem::Damaged, "unknown kind of start"},
         {"four wins needed", byte(SettingsAt + 2, 4), ReplayProblem::Damaged, "settings"},
         {"a player kind 3", byte(SettingsAt + 3, 3), ReplayProblem::Damaged, "player kind 3"},
+        {"a battle that entered the table", byte(EnteredAt, 1), ReplayProblem::Damaged,
+         "entered the ranking table"},
         {"more frames than the inputs hold", field32(FramesAt, frames * 2), ReplayProblem::Damaged,
          "hold"},
         {"more than a day of frames", field32(FramesAt, 0xFFFFFFFF), ReplayProblem::Damaged,
