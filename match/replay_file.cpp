@@ -32,12 +32,6 @@ void putVarint(std::string& out, uint32_t v) {
 
 bool printable(char c) { return c >= 0x20 && c < 0x7F; }
 
-// What the name entry takes: capitals, digits, '-', '.', blank, Backspace, Return.
-bool typeable(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ' ' ||
-           c == 8 || c == 10;
-}
-
 void encodeFrame(std::string& out, const FrameInput& in) {
     put8(out, in.turns);
     put8(out, unsigned(in.commands) | unsigned(in.typedCount) << 4);
@@ -45,7 +39,8 @@ void encodeFrame(std::string& out, const FrameInput& in) {
         put8(out, static_cast<uint8_t>(in.typed[i]));
 }
 
-const unsigned KnownCommands = FrameInput::Leave | FrameInput::Pause;
+// The commands go in the low half of a byte, the typed count in the high half.
+const unsigned CommandBits = 0x0F;
 
 // Reads the file front to back; each read that would pass the end fails instead.
 class Reader {
@@ -140,7 +135,9 @@ uint64_t replayChecksum(const uint8_t* data, std::size_t size) {
 std::string encodeReplay(const Replay& r) {
     uint64_t total = 0;
     for (const ReplayRun& run : r.runs) {
-        if (run.length == 0 || run.input.typedCount > FrameInput::MaxTyped) return std::string();
+        if (run.length == 0 || run.input.typedCount > FrameInput::MaxTyped ||
+            run.input.typedCount > 15 || (run.input.commands & ~CommandBits))
+            return std::string();
         total += run.length;
     }
     if (total != r.frames || r.frames > ReplayMaxFrames ||
@@ -278,10 +275,8 @@ bool decodeReplay(const std::string& bytes, Replay& out, ReplayRefusal& refusal,
             return damaged(refusal, "a run of " + std::to_string(run.length) +
                                         " frames goes past the " + std::to_string(out.frames) +
                                         " frames recorded");
-        run.input.commands = packed & 0x0F;
+        run.input.commands = packed & CommandBits;
         run.input.typedCount = packed >> 4;
-        if (run.input.commands & ~KnownCommands)
-            return damaged(refusal, "a command this game does not know");
         if (run.input.typedCount > FrameInput::MaxTyped)
             return damaged(refusal,
                            std::to_string(run.input.typedCount) + " characters typed in one frame");
@@ -289,8 +284,6 @@ bool decodeReplay(const std::string& bytes, Replay& out, ReplayRefusal& refusal,
             uint8_t c = 0;
             if (!runs.u8(c)) return damaged(refusal, "the inputs end inside a frame");
             run.input.typed[i] = static_cast<char>(c);
-            if (!typeable(run.input.typed[i]))
-                return damaged(refusal, "a character the name entry never takes");
         }
         // Equal neighbours are one run in a file this game wrote; fine to read all the same.
         covered += run.length;
@@ -323,12 +316,12 @@ ReplayWriter::ReplayWriter(const std::string& gameVersion, const ReplayStart& st
 }
 
 bool ReplayWriter::addFrame(const FrameInput& input) {
-    FrameInput in;  // only what the file keeps: the typed bytes past the count are not
+    FrameInput in;  // what the file keeps: the bytes past the typed count are not
     in.turns = input.turns;
-    in.commands = input.commands & KnownCommands;
-    in.typedCount = 0;
+    in.commands = input.commands;
+    in.typedCount = input.typedCount;
     for (int i = 0; i < input.typedCount && i < FrameInput::MaxTyped; ++i)
-        if (typeable(input.typed[i])) in.typed[in.typedCount++] = input.typed[i];
+        in.typed[i] = input.typed[i];
     replay_.frames += 1;
     if (!replay_.runs.empty() && replay_.runs.back().input == in)
         replay_.runs.back().length += 1;

@@ -86,7 +86,8 @@ struct Replay {
 };
 
 // The file's bytes; empty when the replay cannot be a file (runs and frames disagree, too
-// many frames, the wrong number of hashes, a version string too long).
+// many frames, the wrong number of hashes, a version string too long, a command past the
+// four the file has room for).
 std::string encodeReplay(const Replay& replay);
 // Reads a replay from the file's bytes: false, with the refusal saying why, for anything
 // this game cannot play. `simulationVersion` is the one this game plays.
