@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "match/replay_desk.h"
+#include "match/replay_store.h"
 #include "assets/resource_names.h"
 #include "audio/music_player.h"
 #include "audio/sound_bank.h"
@@ -22,6 +24,9 @@
 #include "platform/registry_file.h"
 #include "base/printable_text.h"
 
+#ifndef DAUBRIX_VERSION
+#define DAUBRIX_VERSION "unknown"
+#endif
 #ifndef DAUBRIX_SCRAMBLE_KEY
 #define DAUBRIX_SCRAMBLE_KEY "KQ7V2M9XR4T1W8Z3P6L0N5B2C7D4H"
 #endif
@@ -74,6 +79,9 @@ const struct {
 }  // namespace
 
 GameApp::GameApp(platform::Platform& platform) : platform_(platform) {
+    replays_ = std::make_unique<ReplayDesk>();
+    replays_->setFolder(replayFolder());
+    replays_->setGameVersion(DAUBRIX_VERSION);
     settings_ = std::make_unique<MatchSettings>();
     winner_ = -1;
     highScores_ = std::make_unique<HighScoreTable>(10);
@@ -91,9 +99,20 @@ GameApp::~GameApp() {
     settings_.reset();
     soundBank_.reset();
     highScores_.reset();
+    replays_.reset();
 }
 
 void GameApp::step() {
+    // Watching, the game shows the replay's match and how it ended, then ends.
+    if (replays_->watching() && sceneId_ >= SceneLogoStart && sceneId_ <= SceneRankingStart &&
+        sceneId_ % 2 == 1) {
+        if (sceneId_ != SceneMatchStart && sceneId_ != SceneResultsStart &&
+            sceneId_ != SceneRankingStart)
+            sceneId_ = SceneQuit;
+        else if (sceneId_ == SceneMatchStart && replays_->watchedMatchStarted())
+            sceneId_ = SceneQuit;
+        if (sceneId_ == SceneMatchStart) replays_->setWatchedMatchStarted();
+    }
     for (const auto& entry : Scenes) {
         if (entry.startId != sceneId_) continue;
         bandWipe(display_.getBackBuffer(), 100);
@@ -108,6 +127,8 @@ void GameApp::step() {
 }
 
 bool GameApp::saveRanking() {
+    // Watching a replay changes nothing of the table, on disk either.
+    if (replays_ && replays_->watching()) return true;
     const HighScoreTable::SaveResult result = highScores_->save(GameString(RankingKeyPath));
     const std::string file = platform::registryFilePath();
     if (result.changedOnDisk && !result.keptAside.empty()) {

@@ -22,6 +22,7 @@ class HighScoreTable;
 class SoundBank;
 class SettingsStore;
 class FrameObserver;
+class ReplayDesk;
 
 // The ranking table's place in the registry.
 extern const char* const RankingKeyPath;
@@ -106,6 +107,8 @@ public:
     // The game's own random numbers, seeded at start-up. A match starts from a copy of them
     // and hands its copy back when it ends.
     RandomSource& randomSource() override { return random_; }
+    // Every match recorded, and the replay being watched.
+    ReplayDesk& replays() override { return *replays_; }
 
     // What the player set: the settings file with this run's options over it. The loop
     // keeps the window's size up to date when the player resizes it.
@@ -145,6 +148,7 @@ private:
     bool musicEnabled_ = true;
     SettingsStore* settingsStore_ = nullptr;
     RandomSource random_;
+    std::unique_ptr<ReplayDesk> replays_;
     std::string rankingSaveFailure_;
     std::set<std::string> told_;
 };

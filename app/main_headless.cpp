@@ -12,7 +12,8 @@
 
 #include "app/game_app.h"
 #include "app/main_loop.h"
-#include "app/replay_store.h"
+#include "match/replay_desk.h"
+#include "match/replay_store.h"
 #include "app/signal_watch.h"
 #include "app/sync_test.h"
 #include "app/trace.h"
@@ -344,6 +345,10 @@ int main(int argc, char** argv) {
     if (options.limited && options.frames == 0) platform.close();
 
     RunOptions run;
+    if (!options.replay.empty()) {
+        run.watch = &replay;
+        run.watchName = options.replay;
+    }
     run.seeded = options.seeded;
     run.seed = options.seed;
     run.sound = !options.noSound;
@@ -363,9 +368,22 @@ int main(int argc, char** argv) {
     {
         GameApp app(platform);
         app.setSettingsStore(settings.get());
+        app.replays().setRecordFile(options.record);
         result = runGame(app, run, &driver);
+        const ReplayDesk& replays = app.replays();
+        // A watched match that went another way than recorded is a failed run.
+        if (replays.parted()) result = 1;
         // The destructor saves the table as it is now.
         last = traceLastLine(result, driver.framesRun(), app.highScores());
+        if (replays.watching()) {
+            char hash[40] = "null";
+            if (replays.reachedEnd())
+                std::snprintf(hash, sizeof hash, "\"%016llx\"",
+                              static_cast<unsigned long long>(replays.endHash()));
+            last.insert(last.size() - 1, std::string(",\"replay\":{\"parted\":") +
+                                             (replays.parted() ? "1" : "0") +
+                                             ",\"endHash\":" + hash + "}");
+        }
     }
     if (options.trace) std::printf("%s\n", last.c_str());
     std::fflush(stdout);

@@ -8,7 +8,9 @@
 #include "app/window_title.h"
 #include "assets/resource_names.h"
 #include "gfx/direction.h"
+#include "match/replay_desk.h"
 #include "gfx/display.h"
+#include "menus/match_settings.h"
 #include "input/input.h"
 #include "platform/key_codes.h"
 #include "platform/os.h"
@@ -210,6 +212,14 @@ bool startUp(GameApp& app, const RunOptions& options) {
     // The player may go straight to the title.
     app.setSceneId(options.config.showLogo ? SceneLogoStart : SceneTitleStart);
     app.randomSource().seed(options.seeded ? options.seed : platform::monotonicMilliseconds());
+    if (options.watch) {
+        // Straight into the replay's match, with its settings (for this run only).
+        const ReplaySettings& s = options.watch->settings;
+        const int kinds[4] = {s.kinds[0], s.kinds[1], s.kinds[2], s.kinds[3]};
+        app.settings().assign(s.battleMode, s.singleBattle, s.winsNeeded, kinds);
+        app.replays().watch(*options.watch, options.watchName);
+        app.setSceneId(SceneMatchStart);
+    }
     buildDirectionTables();
     platform.window().showCursor(false);
     if (!createAppWindow(app)) return false;

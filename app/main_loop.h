@@ -2,11 +2,13 @@
 // The program's outer shell: start-up in its fixed order, the event loop with its paced
 // frame tick, pausing, and the one shut-down routine.
 #include <cstdint>
+#include <string>
 
 #include "config/game_config.h"
 #include "platform/platform.h"
 
 class GameApp;
+struct Replay;
 
 struct RunOptions {
     bool seeded = false;  // seed the random numbers with `seed` instead of the clock
@@ -14,6 +16,10 @@ struct RunOptions {
     GameConfig config;  // the window, scaling, volumes and keys
     bool sound = true;  // false: no sound effects and no music
     bool music = true;  // false: no music
+    // A replay to watch instead of playing: the game starts at its match and ends after
+    // showing how it ended. `watchName` names its file in messages.
+    const Replay* watch = nullptr;
+    std::string watchName;
 };
 
 // Told about every frame that ran, after it was presented (or after the quit it asked for).

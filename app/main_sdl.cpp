@@ -6,7 +6,8 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/main_loop.h"
-#include "app/replay_store.h"
+#include "match/replay_desk.h"
+#include "match/replay_store.h"
 #include "app/signal_watch.h"
 #include "app/trace.h"
 #include "config/settings_store.h"
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
     if (commandLine.fullscreen >= 0) options.config.fullscreen = commandLine.fullscreen == 1;
     options.sound = !commandLine.noSound;
     options.music = !commandLine.noMusic;
+    if (!commandLine.replay.empty()) {
+        options.watch = &replay;
+        options.watchName = commandLine.replay;
+    }
 
     TraceLog trace;
     const std::string tracePath = platform::fileNamedBy("DAUBRIX_TRACE_FILE");
@@ -117,6 +122,8 @@ int main(int argc, char** argv) {
         GameApp app(platform);
         app.setSettingsStore(&settings);
         result = runGame(app, options, tracing ? &trace : nullptr);
+        // A watched match that went another way than recorded ends the game with 1.
+        if (app.replays().parted()) result = 1;
         if (tracing) trace.end(result, app);
         messages.clear();
         settings.saveWindowSize(app.config().windowWidth, app.config().windowHeight, messages);

@@ -7,6 +7,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@
 #include "app/main_loop.h"
 #include "base/high_score_table.h"
 #include "config/settings_store.h"
+#include "match/replay_desk.h"
+#include "match/replay_file.h"
+#include "match/simulation_version.h"
+#include "platform/file_store.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/script_player.h"
 #include "platform/web/web_platform.h"
@@ -23,15 +28,37 @@
 EM_JS(void, web_game_ended, (int code), { Module.web.gameEnded(code); });
 EM_JS(void, web_second_copy, (void), { Module.web.secondCopy(); });
 EM_JS(void, web_game_made, (void* game), { Module.web.gameMade(game); });
+// clang-format off
+// The replay file the page was given (its bytes, copied into the module's memory), and its name.
+EM_JS(uint8_t*, web_take_given_replay, (int* size), {
+    var bytes = Module.web.takeGivenReplay();
+    if (bytes === null) return 0;
+    var out = _malloc(bytes.length + 1);
+    HEAPU8.set(bytes, out);
+    HEAP32[size >> 2] = bytes.length;
+    return out;
+});
+EM_JS(char*, web_given_replay_name, (void), {
+    var name = Module.web.givenReplayName();
+    var size = lengthBytesUTF8(name) + 1;
+    var out = _malloc(size);
+    stringToUTF8(name, out, size);
+    return out;
+});
+EM_JS(void, web_watching, (int on), { Module.web.watching(!!on); });
+// clang-format on
 
 namespace {
 
 // The settings are the file the options screen wrote, kept in the browser's storage (the
 // defaults on a first visit). The window's settings mean nothing in a page.
-RunOptions seededRun(unsigned seed, SettingsStore& settings) {
+RunOptions seededRun(unsigned seed, SettingsStore& settings, const Replay* watch = nullptr,
+                     const std::string& watchName = std::string()) {
     RunOptions options;
     options.seeded = true;
     options.seed = seed;
+    options.watch = watch;
+    options.watchName = watchName;
     std::vector<std::string> messages;
     options.config = settings.load(messages);
     for (const std::string& m : messages) std::fprintf(stderr, "daubrix: %s\n", m.c_str());
@@ -54,6 +81,13 @@ struct WebGame {
     // The stepped mode's scripted player, posting what daubrix-headless posts.
     platform::ScriptedInput hands{[this](const platform::Event& e) { platform.postEvent(e); }};
     std::unique_ptr<platform::ScriptPlayer> script;
+    // A replay the page gave to be watched (kept while it plays), and its file's name.
+    std::unique_ptr<Replay> watched;
+    std::string watchedName;
+    bool loopRunning = false;
+    int replayOutcome = -1;  // as daubrix_replay_outcome says, kept once the game ended
+    // The last finished match's replay, kept once the game ended.
+    std::string lastReplay, lastReplayName;
 
     // The game has shut down (or was never started): its loop ends.
     bool quitAsked() const { return !app || quitPosted(*app); }
@@ -72,10 +106,24 @@ void saveRankingIfChanged(WebGame& game) {
     game.platform.storeChangedFiles();
 }
 
+// What the game that ends leaves for the page: its last replay, how a watched one went.
+void keepReplays(WebGame& game) {
+    if (!game.app) return;
+    const ReplayDesk& replays = game.app->replays();
+    if (!replays.lastReplay().empty()) {
+        game.lastReplay = replays.lastReplay();
+        game.lastReplayName = replays.lastReplayName();
+    }
+    if (replays.watching())
+        game.replayOutcome = replays.parted() ? 1 : replays.reachedEnd() ? 0 : -1;
+}
+
 void finish(WebGame& game) {
     if (game.ended) return;
     game.ended = true;
     emscripten_cancel_main_loop();
+    game.loopRunning = false;
+    keepReplays(game);
     game.app.reset();  // saves the ranking table
     game.platform.storeChangedFiles();
     web_game_ended(0);
@@ -152,7 +200,8 @@ EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(void* handle, const char* scriptT
     game->app->setSettingsStore(&game->settings);
     game->ranking = game->app->highScores().rows();
     game->script->deliverUpTo(1);
-    if (!startUp(*game->app, seededRun(seed, game->settings))) {
+    if (!startUp(*game->app,
+                 seededRun(seed, game->settings, game->watched.get(), game->watchedName))) {
         finish(*game);
         return 0;
     }
@@ -216,10 +265,11 @@ EMSCRIPTEN_KEEPALIVE void daubrix_page_hidden(void* handle) {
     game->platform.storeChangedFiles();
 }
 
-// The real-time game, from the page once the module is ready.
+// The real-time game, from the page once the module is ready (and again to watch a replay).
 EMSCRIPTEN_KEEPALIVE void daubrix_start(void* handle) {
     WebGame* game = gameOf(handle);
     if (!game || game->app || game->ended) return;
+    web_watching(game->watched ? 1 : 0);
     game->platform.setLive(true);
     game->platform.restoreStoredFiles();
     game->app = std::make_unique<GameApp>(game->platform);
@@ -228,12 +278,108 @@ EMSCRIPTEN_KEEPALIVE void daubrix_start(void* handle) {
     // The wall clock seeds the random numbers: each game plays differently.
     const unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^
                           static_cast<unsigned>(emscripten_get_now() * 1000.0);
-    if (!startUp(*game->app, seededRun(seed, game->settings))) {
+    if (!startUp(*game->app,
+                 seededRun(seed, game->settings, game->watched.get(), game->watchedName))) {
         finish(*game);
         return;
     }
     game->lastMs = emscripten_get_now();
+    game->loopRunning = true;
     emscripten_set_main_loop_arg(realTimeFrame, game, 0, 0);
+}
+
+}  // extern "C"
+
+namespace {
+
+// The replay the page was given, read and checked: false (and the page told why) when the
+// game cannot play it.
+bool takeGivenReplay(WebGame& game) {
+    int size = 0;
+    uint8_t* bytes = web_take_given_replay(&size);
+    char* name = web_given_replay_name();
+    const std::string fileName = name ? name : "replay";
+    std::free(name);
+    if (!bytes) return false;
+    const std::string data(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    std::free(bytes);
+    auto replay = std::make_unique<Replay>();
+    ReplayRefusal refusal;
+    if (!decodeReplay(data, *replay, refusal, SimulationVersion)) {
+        const std::string text = fileName + ": " + refusal.message;
+        game.platform.window().showMessage("Daubrix", text.c_str());
+        return false;
+    }
+    game.watched = std::move(replay);
+    game.watchedName = fileName;
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The page was given a replay file to watch: refused with a message when the game cannot
+// play it (nothing else changes); else the game being played ends as a closed window ends
+// it (a name being typed is kept, the table saved) and the replay plays. 0 when it plays.
+EMSCRIPTEN_KEEPALIVE int daubrix_watch_given_replay(void* handle) {
+    WebGame* game = gameOf(handle);
+    if (!game || game->stepped) return 1;
+    std::unique_ptr<Replay> before = std::move(game->watched);
+    if (!takeGivenReplay(*game)) {
+        game->watched = std::move(before);
+        return 1;
+    }
+    if (game->loopRunning) {
+        emscripten_cancel_main_loop();
+        game->loopRunning = false;
+    }
+    if (game->app) {
+        game->app->keepRankingEntry();
+        keepReplays(*game);
+        game->app.reset();  // saves the ranking table
+        game->platform.storeChangedFiles();
+    }
+    game->ended = false;
+    game->replayOutcome = -1;
+    daubrix_start(handle);
+    return 0;
+}
+
+// The stepped game watches the replay the page was given (before daubrix_stepped_start).
+EMSCRIPTEN_KEEPALIVE int daubrix_stepped_watch_given_replay(void* handle) {
+    WebGame* game = gameOf(handle);
+    if (!game || game->app) return 1;
+    return takeGivenReplay(*game) ? 0 : 1;
+}
+
+// The last finished match's replay offered as a download; 0 when there is none yet.
+EMSCRIPTEN_KEEPALIVE int daubrix_offer_last_replay(void* handle) {
+    WebGame* game = gameOf(handle);
+    if (!game) return 0;
+    keepReplays(*game);
+    if (game->lastReplay.empty()) return 0;
+    const std::string path = "/tmp/" + game->lastReplayName;
+    std::string error;
+    if (!platform::replaceFile(path, game->lastReplay, error)) return 0;
+    game->platform.window().offerFile(path);
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int daubrix_has_replay(void* handle) {
+    WebGame* game = gameOf(handle);
+    if (!game) return 0;
+    keepReplays(*game);
+    return game->lastReplay.empty() ? 0 : 1;
+}
+
+// How the watched replay went: -1 still playing (or none), 0 it reached its end with the
+// recorded hashes, 1 it went another way.
+EMSCRIPTEN_KEEPALIVE int daubrix_replay_outcome(void* handle) {
+    WebGame* game = gameOf(handle);
+    if (!game) return -1;
+    keepReplays(*game);
+    return game->replayOutcome;
 }
 
 }  // extern "C"

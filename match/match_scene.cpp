@@ -10,6 +10,7 @@
 
 #include "config/game_config.h"
 #include "scene/scene_context.h"
+#include "match/replay_desk.h"
 #include "base/high_score_table.h"
 #include "gfx/direction.h"
 #include "gfx/display.h"
@@ -173,6 +174,8 @@ MatchScene::MatchScene(SceneContext* owner) : app(owner), random_(owner->randomS
 }
 
 MatchScene::~MatchScene() {
+    // A match cut short by the game's end (the window closed) is kept as far as it went.
+    endReplay();
     if (handBackRandom_) app->randomSource() = random_;
 }
 
@@ -186,18 +189,87 @@ void MatchScene::setPhase(int p) {
     phaseCounter_ = 0;
 }
 
-void MatchScene::step() { step(readLocalInput(*this, app->config(), app->input())); }
+void MatchScene::step() {
+    ReplayDesk& replays = app->replays();
+    if (!replays.watching()) {
+        step(readLocalInput(*this, app->config(), app->input()));
+        return;
+    }
+    // The match plays from the replay; the viewer's Escape ends the watching, and so does
+    // the end of the replay's frames (a recording cut short by a closed window).
+    app->input().pollInput();
+    if (app->input().isBackPressed() || !replays.inputsLeft()) {
+        app->setSceneId(SceneQuit);
+        return;
+    }
+    step(replays.nextInput());
+}
 
 void MatchScene::step(const FrameInput& input) {
+    ReplayDesk& replays = app->replays();
+    const bool watching = replays.watching();
+    if (framesRun_ == 0) beginReplay(replays);
     const int phaseBefore = phase_;
     const bool typingBefore = nameEntry_->isOpen();
     sounds_.clear();
     beginFrame(input);
     draw();
     endFrame(input);
+    const auto hash = [this] { return stateHash(); };
+    if (watching) {
+        ReplayRefusal parted;
+        if (!replays.checkFrame(hash, parted)) {
+            replays.tellParted(parted);
+            app->setSceneId(SceneQuit);
+            return;
+        }
+    } else {
+        replays.frameSimulated(input, hash);
+    }
     finishLocalFrame(phaseBefore, typingBefore);
     lastInput_ = input;
     framesRun_ += 1;
+}
+
+void MatchScene::beginReplay(ReplayDesk& replays) {
+    if (replays.watching()) {
+        // The replay's own start, and the table's answer as it was then.
+        const ReplayStart& start = replays.watched().start;
+        if (start.kind == ReplayStart::GeneratorState &&
+            start.words.size() == RandomSource::Degree + 2) {
+            int32_t words[RandomSource::Degree];
+            for (int i = 0; i < RandomSource::Degree; ++i)
+                words[i] = static_cast<int32_t>(start.words[static_cast<size_t>(i)]);
+            RandomSource source;
+            if (source.setState(words, static_cast<int>(start.words[RandomSource::Degree]),
+                                static_cast<int>(start.words[RandomSource::Degree + 1])))
+                startRandomFrom(source);
+        } else if (start.kind == ReplayStart::Seed && !start.words.empty()) {
+            RandomSource source;
+            source.seed(start.words[0]);
+            startRandomFrom(source);
+        }
+        tableTakesScore_ = replays.watched().enteredTable ? 1 : 0;
+        return;
+    }
+    ReplayStart start;
+    start.kind = ReplayStart::GeneratorState;
+    for (int i = 0; i < RandomSource::Degree; ++i)
+        start.words.push_back(static_cast<uint32_t>(random_.words()[i]));
+    start.words.push_back(static_cast<uint32_t>(random_.front()));
+    start.words.push_back(static_cast<uint32_t>(random_.rear()));
+    ReplaySettings settings;
+    settings.battleMode = app->settings().isBattleMode() ? 1 : 0;
+    settings.singleBattle = app->settings().isSingleBattle() ? 1 : 0;
+    settings.winsNeeded = static_cast<uint8_t>(app->settings().winsNeeded());
+    for (int i = 0; i < 4; ++i)
+        settings.kinds[i] = static_cast<uint8_t>(app->settings().playerKind(i));
+    replays.matchStarted(start, settings);
+}
+
+void MatchScene::endReplay() {
+    ReplayDesk& replays = app->replays();
+    if (replays.recording()) replays.matchEnded(stateHash(), askedForName_);
 }
 
 void MatchScene::simulate(const FrameInput& input) {
@@ -220,15 +292,19 @@ void MatchScene::finishLocalFrame(int phaseBefore, bool typingBefore) {
     for (int id : sounds_.ids()) app->playSound(id);
     // The box takes the keyboard while it is open: what was typed before it opened is not
     // the name's, and P types a P instead of pausing.
+    // Watched, the name is the replay's: the keyboard stays the viewer's (P pauses).
+    const bool watching = app->replays().watching();
     const bool typing = nameEntry_->isOpen();
-    if (typing && !typingBefore) {
+    if (typing && !typingBefore && !watching) {
         app->input().flushTypedChars();
         app->setHotkeysEnabled(false);
-    } else if (typingBefore && !typing) {
+    } else if (typingBefore && !typing && !watching) {
         app->setHotkeysEnabled(true);
     }
     if (phase_ != PhaseFinished || phaseBefore == PhaseFinished) return;
-    if (enterRanking_) insertTypedEntry();
+    endReplay();
+    // A watched match enters nothing: the ranking table stays as it is.
+    if (enterRanking_ && !watching) insertTypedEntry();
     if (nextScene_ == SceneResultsStart) app->setWinner(winner_);
     if (nextScene_ != 0) app->setSceneId(nextScene_);
 }
@@ -431,11 +507,14 @@ void MatchScene::leaveClosing() {
         return;
     }
     const HighScoreEntry probe("Dummy", static_cast<unsigned>(painters[0]->coverage()));
-    if (app->highScores().insertPosition(probe) < 0) {
+    const bool enters = tableTakesScore_ >= 0 ? tableTakesScore_ == 1
+                                              : app->highScores().insertPosition(probe) >= 0;
+    if (!enters) {
         setPhase(PhaseFinished);
         nextScene_ = SceneRankingStart;
         return;
     }
+    askedForName_ = true;
     nameEntry_->start();
     setPhase(PhaseNameEntry);
 }
@@ -448,8 +527,9 @@ void MatchScene::recordRankingEntry() {
 
 void MatchScene::recordTypedEntry() {
     if (phase_ != PhaseNameEntry) return;
-    insertTypedEntry();
+    if (!app->replays().watching()) insertTypedEntry();
     setPhase(PhaseFinished);
+    endReplay();
 }
 
 void MatchScene::insertTypedEntry() {

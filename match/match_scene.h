@@ -14,6 +14,7 @@
 #include "match/sound_events.h"
 
 class Canvas;
+class ReplayDesk;
 class EffectList;
 class SceneContext;
 class MagicItem;
@@ -122,6 +123,10 @@ private:
     void endFrame(const FrameInput& input);
     // What the game is told once a frame of local play has run.
     void finishLocalFrame(int phaseBefore, bool typingBefore);
+    // Before the first frame: the replay being watched sets the match's start, else the
+    // recording of this match begins. After the last one its replay is kept.
+    void beginReplay(ReplayDesk& replays);
+    void endReplay();
     void preAction(const FrameInput& input);
     void transition(const FrameInput& input);
     void playFrame(const FrameInput& input);
@@ -157,6 +162,9 @@ private:
     bool enterRanking_ = false;  // a name was confirmed: it goes into the ranking table
     RandomSource random_;
     bool handBackRandom_ = true;
+    bool askedForName_ = false;  // the ranking round's score entered the table
+    // Whether the table takes this round's score: -1 ask it; 0 or 1 as a watched replay says.
+    int tableTakesScore_ = -1;
     SoundEvents sounds_;
     uint32_t framesRun_ = 0;
     FrameInput lastInput_;

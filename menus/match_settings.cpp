@@ -12,6 +12,14 @@ void MatchSettings::reset() {
     playerKinds[1] = playerKinds[2] = playerKinds[3] = COMPUTER;
 }
 
+void MatchSettings::assign(int battle, int single, int wins, const int kinds[4]) {
+    battleMode = battle ? 1 : 0;
+    singleBattle = single ? 1 : 0;
+    winsNeeded_ = wins < 1 ? 1 : wins > 3 ? 3 : wins;
+    for (int i = 0; i < 4; ++i)
+        playerKinds[i] = kinds[i] < HUMAN || kinds[i] > DISABLED ? DISABLED : kinds[i];
+}
+
 void MatchSettings::cycleWinsNeeded() {
     winsNeeded_ += 1;
     if (winsNeeded_ > 3) winsNeeded_ = 1;

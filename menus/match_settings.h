@@ -16,6 +16,8 @@ public:
     int isSingleBattle() const { return singleBattle; }
     int isBattleMode() const { return battleMode; }
     void setBattleMode(int flag) { battleMode = flag ? 1 : 0; }
+    // All at once, as a replay recorded them (values out of range are clamped).
+    void assign(int battle, int single, int wins, const int kinds[4]);
 
 private:
     int winsNeeded_ = 2;

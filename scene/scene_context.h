@@ -1,13 +1,14 @@
 #pragma once
 // What a scene may reach of the game around it: where its sounds and music go, the match
 // settings, the ranking table and saving it, the settings it reads and changes, the next
-// scene, the hot keys, the display it draws into and the input it reads. GameApp gives it;
-// scenes and the objects they own keep a pointer to it, never to GameApp itself.
+// scene, the hot keys, the display it draws into, the input it reads and the replays. GameApp
+// gives it; scenes and the objects they own keep a pointer to it, never to GameApp itself.
 class Display;
 class HighScoreTable;
 class Input;
 class MatchSettings;
 class RandomSource;
+class ReplayDesk;
 class SettingsStore;
 struct GameConfig;
 
@@ -49,4 +50,7 @@ public:
     // The game's own random numbers: a match starts from a copy of them and hands its copy
     // back when it ends.
     virtual RandomSource& randomSource() = 0;
+    // Every match recorded, and the replay being watched: a match hands it each frame it
+    // runs, and a watched match takes its inputs from it.
+    virtual ReplayDesk& replays() = 0;
 };

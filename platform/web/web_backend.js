@@ -378,6 +378,17 @@ function createDaubrixWeb(options) {
     try { window.localStorage.removeItem(storageKey(name)); } catch (e) { /* nothing kept */ }
   }
 
+  // A replay file the page was given, until the game takes it.
+  let givenReplay = null, givenName = '';
+  // The game the module made (its handle goes back with every call into it).
+  let game = 0;
+  function giveReplay(name, bytes, stepped) {
+    if (!module || !game) return 1;
+    givenReplay = bytes;
+    givenName = name;
+    return stepped ? module._daubrix_stepped_watch_given_replay(game) : module._daubrix_watch_given_replay(game);
+  }
+
   window.addEventListener('keydown', onKeyDown);
   window.addEventListener('keyup', onKeyUp);
   window.addEventListener('blur', () => setFocus(false));
@@ -412,12 +423,20 @@ function createDaubrixWeb(options) {
     secondCopy: () => options.onSecondCopy(),
     // The module's objects, which the page hands back with each call into it.
     game: 0,
-    gameMade(handle) { this.game = handle; },
+    gameMade(handle) { this.game = handle; game = handle; },
     platformMade(handle) { platform = handle; },
     setLive(on) { live = on; focused = document.hasFocus(); },
     inputOpen(open) { inputOpen = open; if (!open) pads.clear(); },
     pollPads,
     loadFile, storeFile, storageKey, storedNames, storeBytes, loadBytes, removeStored,
+    giveReplay,
+    takeGivenReplay() { const b = givenReplay; givenReplay = null; return b; },
+    givenReplayName: () => givenName,
+    // The game now plays a replay (or a match of its own again).
+    watching(on) { ended = false; options.onWatching(on); },
+    // Whether the game has a finished match's replay to offer, and offering it.
+    hasReplay: () => !!module && !!game && module._daubrix_has_replay(game) === 1,
+    offerLastReplay: () => !!module && !!game && module._daubrix_offer_last_replay(game) === 1,
     gameEnded(code) {
       ended = true;
       held.clear();

@@ -1,12 +1,12 @@
 // Recording matches as they are played and handing a watched one its inputs back.
-#include "app/replay_desk.h"
+#include "match/replay_desk.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/replay_store.h"
+#include "match/replay_store.h"
 #include "match/simulation_version.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,8 +1,8 @@
-#include "app/replay_desk.h"
+#include "match/replay_desk.h"
 
 #include <cstdio>
 
-#include "app/replay_store.h"
+#include "match/replay_store.h"
 #include "base/printable_text.h"
 #include "match/simulation_version.h"
 #include "platform/file_store.h"
@@ -66,8 +66,11 @@ void ReplayDesk::matchEnded(uint64_t finalHash, bool enteredTable) {
     }
 }
 
-void ReplayDesk::watch(const Replay& replay) {
+void ReplayDesk::watch(const Replay& replay, const std::string& name) {
     writer_.reset();
+    watchedName_ = name;
+    watchStarted_ = false;
+    reachedEnd_ = false;
     watched_ = std::make_unique<Replay>(replay);
     playback_ = std::make_unique<ReplayPlayback>(*watched_);
     parted_ = false;
@@ -81,7 +84,18 @@ bool ReplayDesk::playedOut() const { return playback_ && playback_->finished(); 
 
 bool ReplayDesk::checkFrame(const std::function<uint64_t()>& stateHash, ReplayRefusal& refusal) {
     if (!playback_ || parted_ || !playback_->hashDue()) return true;
-    if (playback_->checkHash(stateHash(), refusal)) return true;
+    const uint64_t hash = stateHash();
+    if (playback_->finished()) {
+        reachedEnd_ = true;
+        endHash_ = hash;
+    }
+    if (playback_->checkHash(hash, refusal)) return true;
     parted_ = true;
     return false;
+}
+
+void ReplayDesk::tellParted(const ReplayRefusal& refusal) {
+    const std::string what =
+        watchedName_.empty() ? refusal.message : watchedName_ + ": " + refusal.message;
+    std::fprintf(stderr, "daubrix: %s\n", printableText(what).c_str());
 }

@@ -37,7 +37,8 @@ public:
     const std::string& lastError() const { return lastError_; }
 
     // Watching: the match is the replay's, its inputs come from it; nothing is recorded.
-    void watch(const Replay& replay);
+    // `name` is the file's, for messages.
+    void watch(const Replay& replay, const std::string& name = std::string());
     bool watching() const { return watched_ != nullptr; }
     const Replay& watched() const { return *watched_; }
     // The watched match's next frame's input.
@@ -48,6 +49,17 @@ public:
     bool checkFrame(const std::function<uint64_t()>& stateHash, ReplayRefusal& refusal);
     // The replay's end was reached: its inputs are all played.
     bool playedOut() const;
+    // Says on standard error that the watched match went another way than recorded.
+    void tellParted(const ReplayRefusal& refusal);
+    // It did (the watching ended there).
+    bool parted() const { return parted_; }
+    // Once the watched match's last frame has run: the state hash it had then (the file's
+    // own last hash, when they agree).
+    bool reachedEnd() const { return reachedEnd_; }
+    uint64_t endHash() const { return endHash_; }
+    // The watched match was started (after it, the game only shows how it ended).
+    bool watchedMatchStarted() const { return watchStarted_; }
+    void setWatchedMatchStarted() { watchStarted_ = true; }
 
 private:
     std::string folder_, recordFile_, gameVersion_;
@@ -56,7 +68,11 @@ private:
     std::string last_, lastName_, lastError_;
     std::unique_ptr<Replay> watched_;
     std::unique_ptr<ReplayPlayback> playback_;
+    std::string watchedName_;
     bool parted_ = false;
+    bool watchStarted_ = false;
+    bool reachedEnd_ = false;
+    uint64_t endHash_ = 0;
 };
 
 // The mode word of a replay's file name: battle, team or ranking.

@@ -1,5 +1,5 @@
 // The replays folder: names that sort by time and say what was played, and what is kept.
-#include "app/replay_store.h"
+#include "match/replay_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

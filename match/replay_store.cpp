@@ -1,4 +1,4 @@
-#include "app/replay_store.h"
+#include "match/replay_store.h"
 
 #include <algorithm>
 #include <cstdio>
