@@ -1,5 +1,10 @@
 #include "match/replay_file.h"
 
+#ifdef DAUBRIX_XXHASH_INLINE
+#define XXH_INLINE_ALL
+#endif
+#include <xxhash.h>
+
 #include <cstring>
 
 namespace {
@@ -123,14 +128,7 @@ bool ReplaySettings::operator==(const ReplaySettings& o) const {
            winsNeeded == o.winsNeeded && std::memcmp(kinds, o.kinds, sizeof kinds) == 0;
 }
 
-uint64_t replayChecksum(const uint8_t* data, std::size_t size) {
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (std::size_t i = 0; i < size; ++i) {
-        h ^= data[i];
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}
+uint64_t replayChecksum(const uint8_t* data, std::size_t size) { return XXH3_64bits(data, size); }
 
 std::string encodeReplay(const Replay& r) {
     uint64_t total = 0;

@@ -19,7 +19,7 @@
 //                          the frame: turns, commands | typed count << 4, the typed bytes
 //   u32 n, n*u64           the state hash after frames 25, 50, ... (n = frames / 25)
 //   u64                    the state hash after the last frame
-//   u64                    FNV-1a of every byte before it
+//   u64                    XXH3 (64 bits) of every byte before it
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -133,5 +133,5 @@ private:
     uint32_t inRun_ = 0;
 };
 
-// FNV-1a, 64 bits: the file's checksum.
+// XXH3, 64 bits: the file's checksum.
 uint64_t replayChecksum(const uint8_t* data, std::size_t size);
