@@ -2,13 +2,15 @@
 // the headless game's frames and ranking file; in real time it must answer real key
 // presses, run at 25 frames a second, keep its ranking table across a reload, and load fast.
 import assert from 'node:assert/strict';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { spawnSync } from 'node:child_process';
+
 import {
-  canvasRgb, decodePng, firstDifference, launchBrowser, openPage, readScenario, runHeadless, sleep, startServer,
+  canvasRgb, decodePng, firstDifference, headless, launchBrowser, openPage, readScenario, runHeadless, sleep, startServer,
 } from './browser.mjs';
 
 const RegistryKey = 'daubrix/registry.reg';
@@ -497,6 +499,60 @@ describe('what a player meets', () => {
       assert.ok(await running(), 'P ends the pause');
       await other.close();
       assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('replays: the same file and the same hashes as the headless game', () => {
+  // The headless game's replay of a scenario (its bytes).
+  function headlessReplay(scenario) {
+    const dir = mkdtempSync(join(tmpdir(), 'daubrix-web-replay-'));
+    try {
+      const script = join(dir, 'script.txt'), file = join(dir, 'match.replay');
+      writeFileSync(script, scenario.text);
+      const run = spawnSync(headless, [...scenario.options, '--input', script, '--data-dir', join(dir, 'data'), '--record', file], { encoding: 'utf8' });
+      assert.equal(run.status, 0, run.stderr);
+      return readFileSync(file);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  }
+
+  test('a ranking round recorded in the browser is the headless game\'s file; the headless file plays in the browser to its last hash', async () => {
+    const scenario = readScenario('match_ranking_name');
+    const recorded = headlessReplay(scenario);
+    const context = await browser.createBrowserContext();
+    const errors = [];
+    try {
+      let page = await steppedPage(context, errors);
+      await page.evaluate(() => localStorage.clear());
+      assert.equal(await page.evaluate((s, seed) => window.daubrix.start(s, seed, 0), scenario.text, scenario.seed), 0);
+      await page.evaluate((f) => window.daubrix.runTo(f), scenario.frames);
+      await page.evaluate(() => window.daubrix.close());
+      // Kept in the storage under the replays folder's name, the bytes the headless game wrote.
+      const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('daubrix/replays/')));
+      assert.equal(kept.length, 1, 'one replay kept');
+      assert.match(kept[0], /^daubrix\/replays\/\d{8}-\d{6}-\d{3}-ranking-kept\.replay$/);
+      const stored = Buffer.from(await page.evaluate((k) => localStorage.getItem(k), kept[0]), 'base64');
+      assert.ok(stored.equals(recorded), 'the browser\'s replay is the headless game\'s, byte for byte');
+
+      // A damaged file is refused, saying why; the headless file then plays to its end.
+      page = await steppedPage(context, errors);
+      await page.evaluate(() => localStorage.clear());
+      const damaged = Array.from(recorded);
+      damaged[100] ^= 4;
+      assert.equal(await page.evaluate((b) => window.daubrix.giveReplay('bad.replay', b), damaged), 1);
+      await page.waitForFunction(() => document.getElementById('messages').textContent.includes('bad.replay: damaged: its checksum'), { timeout: 2000 });
+      assert.equal(await page.evaluate((b) => window.daubrix.giveReplay('match.replay', b), Array.from(recorded)), 0);
+      assert.equal(await page.evaluate(() => window.daubrix.start('', 0, 0), scenario.text), 0);
+      await page.evaluate(() => window.daubrix.runTo(2200));
+      assert.equal(await page.evaluate(() => window.daubrix.replayOutcome()), 0, 'played to its last frame with every hash the same');
+      await page.evaluate(() => window.daubrix.close());
+      const table = await page.evaluate((key) => localStorage.getItem(key), RegistryKey);
+      assert.equal(table, null, 'watching saved no table');
+      assert.deepEqual(errors.filter((e) => !e.includes('bad.replay')), []);
     } finally {
       await context.close();
     }
