@@ -24,13 +24,14 @@ pid=$!
 wait_for_trace "$on_title" 25 "the title past its opening wipe"
 key Return           # BATTLE MODE
 wait_for_trace '"scene":10,.*"menu":\{"phase":1,' 10 "the setup screen"
+sleep 0.5
 key Return           # START: PLAYER 1 human, three computers
 wait_for_trace "$(match_phase 6)" 15 "the round in play, after its countdown"
-hold Left 0.8
-sleep 0.6
-hold Right 1.2
-sleep 0.4
-hold Left 0.5
+hold Left 1.5
+sleep 1
+hold Right 2
+sleep 1
+hold Left 1
 key Escape           # the match ends: the setup screen
 wait_for_trace '"scene":10,' 10 "the setup screen after the match"
 kill -TERM "$pid"
@@ -59,6 +60,7 @@ export DAUBRIX_TRACE_FILE=$trace
 "$game" --window --replay "$replay" >"$out/replay-stdout.txt" 2>"$out/replay-stderr.txt" &
 pid=$!
 wait_for_trace "$(match_phase 6)" 15 "the replay's round in play"
+wait_frames 100 10
 shot replay-in-play
 game_ends_within 30 || fail "the replay did not end by itself"
 wait "$pid"
