@@ -110,6 +110,18 @@ TEST(Replays, ARecordedBattlePlaysBackToTheSameMatchAndResults) {
         << watched.lines.back();
     EXPECT_EQ(namesIn(work.file("fresh")), std::vector<std::string>{"registry.reg.lock"})
         << "watching writes no table and no replay";
+
+    // The viewer's Escape ends the watching there, whatever the replay holds.
+    writeFile(work.file("escape.txt"), "300 tap ESCAPE\n");
+    HeadlessRun left =
+        runHeadless({headlessBinary(), "--trace", "--input", work.file("escape.txt"), "--data-dir",
+                     work.file("fresh"), "--replay", work.file("battle.replay")},
+                    work);
+    ASSERT_EQ(left.exitCode, 0) << left.err;
+    EXPECT_NE(left.lines.back().find("\"frames\":300,"), std::string::npos) << left.lines.back();
+    EXPECT_NE(left.lines.back().find("\"replay\":{\"parted\":0,\"endHash\":null}"),
+              std::string::npos)
+        << left.lines.back();
 }
 
 TEST(Replays, WatchingARankingRoundChangesNoTableAndNoSettings) {

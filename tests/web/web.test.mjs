@@ -537,6 +537,9 @@ describe('replays: the same file and the same hashes as the headless game', () =
       assert.match(kept[0], /^daubrix\/replays\/\d{8}-\d{6}-\d{3}-ranking-kept\.replay$/);
       const stored = Buffer.from(await page.evaluate((k) => localStorage.getItem(k), kept[0]), 'base64');
       assert.ok(stored.equals(recorded), 'the browser\'s replay is the headless game\'s, byte for byte');
+      // The page offers it as a download: its button shows, and the module hands it out.
+      await page.waitForFunction(() => !document.getElementById('download-replay').hidden, { timeout: 3000 });
+      assert.equal(await page.evaluate(() => window.Module._daubrix_offer_last_replay()), 1);
 
       // A damaged file is refused, saying why; the headless file then plays to its end.
       page = await steppedPage(context, errors);
