@@ -539,9 +539,11 @@ describe('replays: the same file and the same hashes as the headless game', () =
       assert.ok(stored.equals(recorded), 'the browser\'s replay is the headless game\'s, byte for byte');
       // The page offers it as a download: its button shows, and the module hands it out.
       await page.waitForFunction(() => !document.getElementById('download-replay').hidden, { timeout: 3000 });
-      assert.equal(await page.evaluate(() => window.Module._daubrix_offer_last_replay()), 1);
+      assert.equal(await page.evaluate(() => window.daubrix.offerLastReplay()), 1);
 
-      // A damaged file is refused, saying why; the headless file then plays to its end.
+      // A damaged file is refused, saying why; the headless file then plays to its end. The
+      // first page goes first: a second tab of the profile would be a second copy, no game.
+      await page.close();
       page = await steppedPage(context, errors);
       await page.evaluate(() => localStorage.clear());
       const damaged = Array.from(recorded);
