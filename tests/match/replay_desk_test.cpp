@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match/replay_store.h"
@@ -68,11 +69,17 @@ TEST(ReplayDesk, EachFinishedMatchIsKeptInTheFolderAndTheRecordFile) {
     EXPECT_TRUE(r.enteredTable);
     EXPECT_EQ(r.frames, 10u);
 
+    // The two may end in the same millisecond, so their names are told apart by the mode,
+    // not by their order.
     std::vector<std::string> names = namesIn(root.file("replays"));
     ASSERT_EQ(names.size(), 2u);
     ReplayName first, second;
     ASSERT_TRUE(parseReplayName(names[0], first));
     ASSERT_TRUE(parseReplayName(names[1], second));
+    if (first.mode != "team") {
+        std::swap(first, second);
+        std::swap(names[0], names[1]);
+    }
     EXPECT_EQ(first.mode, "team");
     EXPECT_FALSE(first.kept);
     EXPECT_EQ(second.mode, "ranking");
