@@ -12,6 +12,7 @@
 
 #include "app/game_app.h"
 #include "app/main_loop.h"
+#include "app/net_sim_play.h"
 #include "match/replay_desk.h"
 #include "match/replay_store.h"
 #include "app/signal_watch.h"
@@ -37,6 +38,7 @@ const char* const Usage =
     "       [--config FILE] [--nosound] [--nomusic] [--no-soundfont] [--sync-test N]\n"
     "       [--state-hash K]\n"
     "       [--record FILE] [--replay FILE]\n"
+    "       daubrix-headless --net-sim SPEC [--seats N] [--frames N] [--seed N] [--record FILE]\n"
     "  --joystick   pad 1 is plugged in from the start; --pads N: pads 1 to N (at most 8)\n"
     "  --config     reads a settings file as daubrix reads daubrix.conf (without it: the defaults)\n"
     "  --nosound, --nomusic as daubrix's; --no-soundfont leaves the sequencer without one\n"
@@ -49,6 +51,14 @@ const char* const Usage =
     "  --record FILE  each match that ends is written to FILE as a replay (the last one stays)\n"
     "  --replay FILE  plays the match recorded in FILE instead of the title screen, as\n"
     "                 daubrix --replay does (the script's P pauses, its Escape ends)\n"
+    "  --net-sim SPEC  online play without sockets: N seats (--seats, 2 to 4, default 4), each\n"
+    "               a game of its own in this process, play one battle for --frames frames\n"
+    "               (default 2000) over a simulated network, each pressing keys of its own\n"
+    "               (from --seed); SPEC is delay=MS,jitter=MS,loss=PERCENT,burst=PERCENT:COUNT,\n"
+    "               reorder=PERCENT,dup=PERCENT,seed=N (any may be left out). A JSON line for\n"
+    "               the network, one per seat and one for the result; exit code 3 unless every\n"
+    "               seat ends in the same state with the same replay, and that replay played\n"
+    "               offline ends there too. --record FILE writes the replay\n"
     "input script lines (F: the frame before which the event arrives):\n"
     "  F key NAME down|up|repeat   F tap NAME   F type TEXT   F focus lost|gained   F close\n"
     "  F joy [PAD] X Y BUTTONS     pad PAD (1 to 8, default 1): stick 0..65535 on both axes,\n"
@@ -76,6 +86,8 @@ struct Options {
     bool help = false;
     int syncTest = 0;  // frames to roll back after every frame of a match; 0: no sync test
     unsigned stateHashEvery = 0;  // 0: the trace gives no state hashes
+    std::string netSim;           // --net-sim SPEC
+    unsigned seats = 4;
     platform::HeadlessOptions platform;
 };
 
@@ -124,6 +136,14 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n) || n < 1)
                 return error = "--state-hash needs a number of frames", false;
             o.stateHashEvery = static_cast<unsigned>(n);
+        } else if (arg == "--net-sim") {
+            if (!value(v)) return error = "--net-sim needs a network, e.g. delay=50,loss=2", false;
+            o.netSim = v;
+            if (o.netSim.empty()) o.netSim = "delay=0";
+        } else if (arg == "--seats") {
+            if (!value(v) || !readUnsigned(v, 4, n) || n < 2)
+                return error = "--seats needs a number from 2 to 4", false;
+            o.seats = static_cast<unsigned>(n);
         } else if (arg == "--config") {
             if (!value(v) || !*v) return error = "--config needs a file", false;
             o.config = v;
@@ -267,6 +287,46 @@ private:
     bool syncFailed_ = false;
 };
 
+// --net-sim: a game per seat and one more for the offline replay, each on a headless
+// platform of its own, none with a data folder of the player's.
+int playOnlineWithoutSockets(const Options& options) {
+    NetSimPlay play;
+    std::string error;
+    if (!net::parseNetSimSpec(options.netSim, play.network, error)) {
+        std::fprintf(stderr, "daubrix-headless: --net-sim: %s\n%s", error.c_str(), Usage);
+        return 2;
+    }
+    play.seats = static_cast<int>(options.seats);
+    if (options.limited) play.frames = options.frames;
+    play.seed = options.seeded ? options.seed : 1;
+    play.record = options.record;
+    if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
+    std::vector<std::unique_ptr<platform::HeadlessPlatform>> platforms;
+    std::vector<std::unique_ptr<GameApp>> apps;
+    std::vector<GameApp*> games;
+    RunOptions run;
+    run.seeded = true;
+    run.seed = play.seed;
+    run.sound = !options.noSound;
+    run.music = false;
+    for (int i = 0; i <= play.seats; ++i) {
+        platforms.push_back(std::make_unique<platform::HeadlessPlatform>(options.platform));
+        apps.push_back(std::make_unique<GameApp>(*platforms.back()));
+        if (!startUp(*apps.back(), run)) return 1;
+        games.push_back(apps.back().get());
+    }
+    std::string report;
+    const auto frame = [&](size_t i) {
+        platforms[i]->advanceClock(static_cast<uint32_t>(apps[i]->loop().frameInterval));
+        frameTick(*apps[i]);
+    };
+    const int result = playNetSim(games, frame, play, report);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+    for (auto& app : apps) shutDown(*app, nullptr);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,6 +344,7 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return 0;
     }
+    if (!options.netSim.empty()) return playOnlineWithoutSockets(options);
     // A replay that cannot be played is refused before anything of the game starts.
     Replay replay;
     if (!options.replay.empty()) {

@@ -143,8 +143,8 @@ TEST(RollbackSession, GamesUnderLossEndAsOneGamePlayingEveryInputStraightThrough
             EXPECT_EQ(targets[i].stateHash(), straight.stateHash()) << i;
             EXPECT_TRUE(mesh.game(i).confirmed == inputs) << i << ": not the inputs played";
             // Every report agrees with the straight game at its frame.
-            EXPECT_EQ(mesh.game(i).hashes.size(), Frames / 25) << i;
-            for (const auto& [frame, hash] : mesh.game(i).hashes)
+            EXPECT_EQ(mesh.game(i).hashes().size(), Frames / 25) << i;
+            for (const auto& [frame, hash] : mesh.game(i).hashes())
                 EXPECT_EQ(hash, hashAfter[frame]) << i << " frame " << frame;
             // Each frame was shown once; everything else was the catching up.
             EXPECT_EQ(targets[i].shownFrames, static_cast<int>(Frames)) << i;
@@ -201,7 +201,7 @@ TEST(RollbackSession, AGameWaitsOnlyWhenTooFarAheadOfASeatsKnownInput) {
         mesh.add(a, c.delay);
         mesh.add(b, c.delay);
         mesh.start(c.maxAhead);
-        mesh.game(1).silent = true;
+        mesh.setSilent(1, true);
         for (int ms = 0; ms < 2000; ++ms) mesh.tick(1000);
         const RollbackSession& s = *mesh.game(0).session;
         EXPECT_EQ(s.frame(), static_cast<uint32_t>(c.maxAhead));
@@ -210,7 +210,7 @@ TEST(RollbackSession, AGameWaitsOnlyWhenTooFarAheadOfASeatsKnownInput) {
         EXPECT_EQ(s.stats().stalls, 1u);
         EXPECT_GT(s.stats().stalledTicks, 30u);
         // The seat's inputs come again: the game plays on, and both end alike.
-        mesh.game(1).silent = false;
+        mesh.setSilent(1, false);
         ASSERT_TRUE(mesh.playTo(200));
         EXPECT_EQ(a.stateHash(), b.stateHash());
         EXPECT_EQ(s.waitingFor(), -1);
