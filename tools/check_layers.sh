@@ -15,7 +15,7 @@ if [ -n "$hits" ]; then
     status=1
 fi
 
-game_dirs=(app base config gfx input audio match menus)
+game_dirs=(app base config gfx input audio match menus net)
 # The files of game code that may speak to the system themselves, and why:
 allowed=(
     # The end signals (SIGTERM, SIGINT, SIGHUP) are the game's own rule of how to end (the
@@ -83,7 +83,7 @@ reach() {  # every module a module sees, itself included
     printf '%s\n' "$seen"
 }
 layer_hits=""
-for dir in app base config gfx input audio match menus scene; do
+for dir in app base config gfx input audio match menus scene net; do
     [ -d "$dir" ] || continue
     seen=$(reach "$dir")
     while IFS= read -r hit; do
