@@ -10,7 +10,7 @@
 #include "match/simulation_version.h"
 #include "menus/match_settings.h"
 #include "net/match_target.h"
-#include "net/peer_carrier.h"
+#include "net/sim_room.h"
 #include "net/rollback_session.h"
 #include "platform/file_store.h"
 
@@ -49,40 +49,56 @@ private:
     int left_ = 0;
 };
 
-// A battle to two wins of `seats` players, the others' brushes off the canvas.
-MatchScene* startBattle(GameApp& app, const std::function<void()>& frame, int seats) {
+// The match the settings say, made as the game makes it after its setup screen.
+MatchScene* startBattle(GameApp& app, const std::function<void()>& frame,
+                        const ReplaySettings& settings) {
     MatchSettings& s = app.settings();
     s.reset();
-    s.setBattleMode(true);
-    while (s.winsNeeded() != 2) s.cycleWinsNeeded();
-    for (int i = 0; i < 4; ++i) {
-        const int kind = i < seats ? HUMAN : DISABLED;
-        while (s.playerKind(i) != kind) s.cyclePlayerKind(i);
-    }
+    s.setBattleMode(settings.battleMode != 0);
+    if ((settings.singleBattle != 0) != (s.isSingleBattle() != 0)) s.toggleBattleType();
+    for (int n = 0; n < 4 && s.winsNeeded() != settings.winsNeeded; ++n) s.cycleWinsNeeded();
+    for (int i = 0; i < 4; ++i)
+        for (int n = 0; n < 3 && s.playerKind(i) != settings.kinds[i]; ++n) s.cyclePlayerKind(i);
     app.setSceneId(SceneMatchStart);
     frame();  // makes the match; its first frame is the session's
     return app.sceneAs<MatchScene>();
 }
 
-ReplayStart startOf(const RandomSource& r) {
-    ReplayStart start;
-    start.kind = ReplayStart::GeneratorState;
-    for (int i = 0; i < RandomSource::Degree; ++i)
-        start.words.push_back(static_cast<uint32_t>(r.words()[i]));
-    start.words.push_back(static_cast<uint32_t>(r.front()));
-    start.words.push_back(static_cast<uint32_t>(r.rear()));
-    return start;
+// The match's random numbers from where the hub (or a replay) says they start.
+bool startFrom(MatchScene& match, const ReplayStart& start) {
+    RandomSource source;
+    if (start.kind == ReplayStart::Seed && !start.words.empty()) {
+        source.seed(start.words[0]);
+    } else if (start.kind == ReplayStart::GeneratorState &&
+               start.words.size() == RandomSource::Degree + 2) {
+        int32_t words[RandomSource::Degree];
+        for (int i = 0; i < RandomSource::Degree; ++i)
+            words[i] = static_cast<int32_t>(start.words[static_cast<size_t>(i)]);
+        if (!source.setState(words, static_cast<int>(start.words[RandomSource::Degree]),
+                             static_cast<int>(start.words[RandomSource::Degree + 1])))
+            return false;
+    } else {
+        return false;
+    }
+    match.startRandomFrom(source);
+    return true;
 }
 
-ReplaySettings settingsOf(const GameApp& app, int seats) {
+// A battle to two wins of `seats` players, the others' brushes off the canvas.
+ReplaySettings battleOf(int seats) {
     ReplaySettings settings;
     settings.battleMode = 1;
     settings.singleBattle = 1;
     settings.winsNeeded = 2;
     for (int i = 0; i < 4; ++i)
         settings.kinds[i] = static_cast<uint8_t>(i < seats ? HUMAN : DISABLED);
-    (void)app;
     return settings;
+}
+
+int lowestSeat(uint8_t seats) {
+    for (int s = 0; s < 4; ++s)
+        if (seats & (1u << s)) return s;
+    return -1;
 }
 
 std::string hex(uint64_t h) {
@@ -94,11 +110,8 @@ std::string hex(uint64_t h) {
 struct Seat {
     MatchScene* match = nullptr;
     std::unique_ptr<net::MatchTarget> target;
-    std::unique_ptr<net::RollbackSession> session;
-    std::unique_ptr<net::PeerCarrier> carrier;
     std::unique_ptr<ReplayWriter> replay;
     std::unique_ptr<Player> player;
-    uint32_t startMs = 0;
 };
 
 }  // namespace
@@ -107,68 +120,48 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
                const NetSimPlay& play, std::string& report) {
     const int seats = std::max(2, std::min(4, play.seats));
     if (games.size() < static_cast<size_t>(seats) + 1) return 1;
-    net::NetSim network(play.network);
-    // The input delay each game would take from the round trip it measures: the one-way
-    // time in whole frames, 1 or 2.
-    const uint32_t oneWay = play.network.delayMs + play.network.jitterMs / 2;
-    const int delay = oneWay <= 40 ? 1 : 2;
-    std::vector<int> endpoints;
-    for (int i = 0; i < seats; ++i) endpoints.push_back(network.addEndpoint());
     std::vector<Seat> seat(static_cast<size_t>(seats));
-    const ReplaySettings settings = settingsOf(*games[0], seats);
-    for (int i = 0; i < seats; ++i) {
+    for (int i = 0; i < seats; ++i)
+        seat[static_cast<size_t>(i)].player = std::make_unique<Player>(play.seed, i);
+    bool unmade = false;
+    // Each game makes the match the hub started, from the hub's seed and the host's settings.
+    const auto makeMatch = [&](int i, const net::MatchStart& start) -> net::RollbackTarget* {
         Seat& s = seat[static_cast<size_t>(i)];
         s.match = startBattle(
-            *games[static_cast<size_t>(i)], [&] { frame(static_cast<size_t>(i)); }, seats);
-        if (s.match == nullptr) return 1;
-        s.target = std::make_unique<net::MatchTarget>(*s.match);
-        net::SessionSetup setup;
-        setup.playing = static_cast<uint8_t>((1u << seats) - 1);
-        setup.local = static_cast<uint8_t>(1u << i);
-        setup.inputDelay = delay;
-        s.session = std::make_unique<net::RollbackSession>(*s.target, setup);
-        s.carrier = std::make_unique<net::PeerCarrier>(network, *s.session, i, endpoints);
-        s.replay = std::make_unique<ReplayWriter>(DAUBRIX_VERSION, startOf(s.match->randomSource()),
-                                                  settings, SimulationVersion);
-        s.player = std::make_unique<Player>(play.seed, i);
-        s.startMs = static_cast<uint32_t>(i) * 13;  // the games did not start together
-    }
-
-    // Every millisecond, each game whose 40 ms frame is due: what came, a frame (or only
-    // the catching up, once it has played its frames), what to send.
-    const uint32_t limitMs = play.frames * 40 * 8 + 60000;
-    bool stopped = false, done = false;
-    uint32_t now = 0;
-    for (; now < limitMs && !done && !stopped; ++now) {
-        done = true;
-        for (int i = 0; i < seats; ++i) {
-            Seat& s = seat[static_cast<size_t>(i)];
-            if (now >= s.startMs && (now - s.startMs) % 40 == 0) {
-                s.carrier->receive(now);
-                net::SeatInput local[net::MaxSeats];
-                if (s.session->frame() < play.frames) {
-                    local[i] = s.player->next();
-                    s.session->advance(local);
-                } else {
-                    s.session->catchUp();
-                }
-                s.target->takeShownSounds();
-                net::RollbackSession::ConfirmedFrame f;
-                while (s.session->takeConfirmedFrame(f))
-                    if (s.replay->addFrame(f.input)) s.replay->addHash(f.after->hash());
-                s.carrier->send(now);
-            }
-            stopped = stopped || s.session->status() == net::RollbackSession::Status::Stopped;
-            done = done && s.session->frame() >= play.frames &&
-                   s.session->confirmedFrame() >= play.frames;
+            *games[static_cast<size_t>(i)], [&] { frame(static_cast<size_t>(i)); }, start.settings);
+        if (s.match == nullptr || !startFrom(*s.match, start.start)) {
+            unmade = true;
+            return nullptr;
         }
+        s.target = std::make_unique<net::MatchTarget>(*s.match);
+        s.replay = std::make_unique<ReplayWriter>(DAUBRIX_VERSION, start.start, start.settings,
+                                                  SimulationVersion);
+        return s.target.get();
+    };
+    const auto keys = [&](int i, uint32_t) { return seat[static_cast<size_t>(i)].player->next(); };
+    const auto afterFrame = [&](int i, net::RollbackSession& session) {
+        Seat& s = seat[static_cast<size_t>(i)];
+        s.target->takeShownSounds();
+        net::RollbackSession::ConfirmedFrame f;
+        while (session.takeConfirmedFrame(f))
+            if (s.replay->addFrame(f.input)) s.replay->addHash(f.after->hash());
+    };
+    net::SimRoom room(play.network, seats, battleOf(seats), makeMatch, keys, afterFrame);
+    const bool done = room.playTo(play.frames, play.frames * 40 * 8 + 60000) && !unmade;
+    bool stopped = false;
+    for (int i = 0; i < seats; ++i) {
+        const net::RollbackSession* s = room.game(i).session();
+        stopped = stopped || !s || s->status() == net::RollbackSession::Status::Stopped;
     }
+    const net::NetSim& network = room.network();
+    const uint32_t now = room.now();
+    const int delay = room.game(0).session() ? room.game(0).session()->setup().inputDelay : 0;
 
     const net::NetSimStats& n = network.stats();
     char line[512];
     std::snprintf(
         line, sizeof line,
-        "{\"netSim\":{\"seats\":%d,\"frames\":%u,\"inputDelay\":%d,\"ms\":%u,\"sent\":%llu,"
+        "{\"netSim\":{\"through\":\"hub\",\"seats\":%d,\"frames\":%u,\"inputDelay\":%d,\"ms\":%u,\"sent\":%llu,"
         "\"lost\":%llu,\"duplicated\":%llu,\"reordered\":%llu}}\n",
         seats, play.frames, delay, now, static_cast<unsigned long long>(n.sent),
         static_cast<unsigned long long>(n.lost), static_cast<unsigned long long>(n.duplicated),
@@ -178,19 +171,26 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
     std::vector<std::string> files;
     for (int i = 0; i < seats; ++i) {
         Seat& s = seat[static_cast<size_t>(i)];
-        const net::SessionStats& st = s.session->stats();
+        net::ClientSession& client = room.game(i);
+        if (!client.session() || !s.target) {
+            report +=
+                "{\"seat\":" + std::to_string(i) + ",\"noMatch\":\"" + client.message() + "\"}\n";
+            return 3;
+        }
+        const net::RollbackSession& session = *client.session();
+        const net::SessionStats& st = session.stats();
         const uint64_t hash = s.target->stateHash();
         files.push_back(s.replay->finish(hash));
         std::snprintf(
             line, sizeof line,
-            "{\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,\"framesReplayed\":%u,"
+            "{\"game\":%d,\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,\"framesReplayed\":%u,"
             "\"meanRollback\":%.2f,\"longestRollback\":%u,\"stalls\":%u,\"stalledTicks\":%u,"
             "\"hashesCompared\":%u,\"replayBytes\":%zu%s%s}\n",
-            i, s.session->frame(), hex(hash).c_str(), st.rollbacks, st.framesReplayed,
-            st.rollbacks ? double(st.framesReplayed) / st.rollbacks : 0.0, st.longestRollback,
-            st.stalls, st.stalledTicks, st.hashesCompared, files.back().size(),
-            s.session->stopMessage().empty() ? "" : ",\"stopped\":\"",
-            s.session->stopMessage().empty() ? "" : (s.session->stopMessage() + "\"").c_str());
+            i, lowestSeat(client.localSeats()), session.frame(), hex(hash).c_str(), st.rollbacks,
+            st.framesReplayed, st.rollbacks ? double(st.framesReplayed) / st.rollbacks : 0.0,
+            st.longestRollback, st.stalls, st.stalledTicks, st.hashesCompared, files.back().size(),
+            session.stopMessage().empty() ? "" : ",\"stopped\":\"",
+            session.stopMessage().empty() ? "" : (session.stopMessage() + "\"").c_str());
         report += line;
         agree = agree && hash == seat[0].target->stateHash();
     }
@@ -206,15 +206,8 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
     if (decodeReplay(files[0], replay, refusal, SimulationVersion)) {
         GameApp& game = *games[static_cast<size_t>(seats)];
         MatchScene* match = startBattle(
-            game, [&] { frame(static_cast<size_t>(seats)); }, seats);
-        RandomSource source;
-        int32_t words[RandomSource::Degree];
-        for (int i = 0; i < RandomSource::Degree; ++i)
-            words[i] = static_cast<int32_t>(replay.start.words[static_cast<size_t>(i)]);
-        if (match &&
-            source.setState(words, static_cast<int>(replay.start.words[RandomSource::Degree]),
-                            static_cast<int>(replay.start.words[RandomSource::Degree + 1]))) {
-            match->startRandomFrom(source);
+            game, [&] { frame(static_cast<size_t>(seats)); }, replay.settings);
+        if (match && startFrom(*match, replay.start)) {
             ReplayPlayback playback(replay);
             offlineAgrees = true;
             while (!playback.finished()) {

@@ -100,7 +100,10 @@ void ClientSession::handle(const Message& m) {
         failure_ = refusal->text.empty() ? refusalReasonText(refusal->reason) : refusal->text;
         if (session_) session_->stop(failure_);
     } else if (const Pong* pong = std::get_if<Pong>(&m)) {
-        if (now_ >= pong->stamp) roundTrip_ = now_ - pong->stamp;
+        if (now_ >= pong->stamp) {
+            roundTrip_ = now_ - pong->stamp;
+            roundTripKnown_ = true;
+        }
     } else if (const Ping* ping = std::get_if<Ping>(&m)) {
         send(Pong{ping->stamp});
     }

@@ -56,6 +56,7 @@ public:
     uint8_t localSeats() const { return yourSeats_; }
     // The round trip to the hub, milliseconds (0 before the first answer).
     uint32_t roundTripMs() const { return roundTrip_; }
+    bool roundTripKnown() const { return roundTripKnown_; }
     // The input delay a round trip asks for: the one-way time in whole frames, 1 or 2.
     static int delayFor(uint32_t roundTripMs) { return roundTripMs <= 80 ? 1 : 2; }
 
@@ -71,6 +72,7 @@ private:
     bool helloSent_ = false, heard_ = false, left_ = false;
     uint32_t helloAt_ = 0, pingAt_ = 0;
     uint32_t roundTrip_ = 0;
+    bool roundTripKnown_ = false;
     bool roomKnown_ = false, host_ = false;
     uint64_t code_ = 0;
     uint8_t yourSeats_ = 0;

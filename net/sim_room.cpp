@@ -61,9 +61,12 @@ void SimRoom::step(uint32_t frames) {
         ClientSession& c = *g.client;
         c.service(now_);
         if (i == 0 && !started_ && c.phase() == OnlineLobby::Phase::InRoom) {
-            int seated = 0;
+            // Every game seated and knowing its round trip (its input delay comes from it).
+            int seated = 0, measured = 0;
             for (const SeatView& seat : c.seats()) seated += seat.kind != SeatKind::Empty;
-            if (seated == static_cast<int>(games_.size())) {
+            for (const Game& other : games_)
+                measured += other.client && other.client->roundTripKnown();
+            if (seated == static_cast<int>(games_.size()) && measured == seated) {
                 c.startMatch(settings_);
                 started_ = true;
             }

@@ -31,7 +31,7 @@ for run in "${runs[@]}"; do
         failed=1
         continue
     fi
-    hash=$(sed -nE 's/.*"seat":0,.*"stateHash":"([0-9a-f]{16})".*/\1/p' "$out")
+    hash=$(sed -nE 's/.*"game":0,.*"stateHash":"([0-9a-f]{16})".*/\1/p' "$out")
     rollbacks=$(sed -nE 's/.*"rollbacks":([0-9]+).*/\1/p' "$out" | awk '{ s += $1 } END { print s + 0 }')
     if [ "$rollbacks" -eq 0 ]; then
         echo "net-sim $run: no session ever went back: the run shows nothing" >&2

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "net/net_sim.h"
-#include "net/peer_carrier.h"
+#include "tests/net/peer_carrier.h"
 #include "net/rollback_session.h"
 
 struct MeshGame {

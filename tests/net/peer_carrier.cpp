@@ -1,4 +1,4 @@
-#include "net/peer_carrier.h"
+#include "tests/net/peer_carrier.h"
 
 #include <algorithm>
 
