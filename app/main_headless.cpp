@@ -1,6 +1,7 @@
 // daubrix-headless: the whole game on the headless backend, driven by a script, reporting
 // each frame as a line of JSON.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -300,6 +301,11 @@ int playOnlineWithoutSockets(const Options& options) {
     if (options.limited) play.frames = options.frames;
     play.seed = options.seeded ? options.seed : 1;
     play.record = options.record;
+    play.clockUs = [] {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
+    };
     if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
     std::vector<std::unique_ptr<platform::HeadlessPlatform>> platforms;
     std::vector<std::unique_ptr<GameApp>> apps;

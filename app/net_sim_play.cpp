@@ -147,6 +147,7 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
             if (s.replay->addFrame(f.input)) s.replay->addHash(f.after->hash());
     };
     net::SimRoom room(play.network, seats, battleOf(seats), makeMatch, keys, afterFrame);
+    if (play.clockUs) room.setClock(play.clockUs);
     const bool done = room.playTo(play.frames, play.frames * 40 * 8 + 60000) && !unmade;
     bool stopped = false;
     for (int i = 0; i < seats; ++i) {
@@ -185,10 +186,11 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
             line, sizeof line,
             "{\"game\":%d,\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,\"framesReplayed\":%u,"
             "\"meanRollback\":%.2f,\"longestRollback\":%u,\"stalls\":%u,\"stalledTicks\":%u,"
-            "\"hashesCompared\":%u,\"replayBytes\":%zu%s%s}\n",
+            "\"hashesCompared\":%u,\"slowestFrameUs\":%llu,\"replayBytes\":%zu%s%s}\n",
             i, lowestSeat(client.localSeats()), session.frame(), hex(hash).c_str(), st.rollbacks,
             st.framesReplayed, st.rollbacks ? double(st.framesReplayed) / st.rollbacks : 0.0,
-            st.longestRollback, st.stalls, st.stalledTicks, st.hashesCompared, files.back().size(),
+            st.longestRollback, st.stalls, st.stalledTicks, st.hashesCompared,
+            static_cast<unsigned long long>(room.slowestFrameUs(i)), files.back().size(),
             session.stopMessage().empty() ? "" : ",\"stopped\":\"",
             session.stopMessage().empty() ? "" : (session.stopMessage() + "\"").c_str());
         report += line;

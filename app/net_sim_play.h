@@ -19,6 +19,8 @@ struct NetSimPlay {
     uint32_t frames = 2000;  // frames every seat plays
     unsigned seed = 1;       // the players' keys
     std::string record;      // the first seat's replay is written here (empty: nowhere)
+    // A clock in microseconds: each game's slowest frame is timed by it (none: untimed).
+    std::function<uint64_t()> clockUs;
 };
 
 // `games`: seats + 1 started games (the last plays the replay offline); `frame(i)` runs a

@@ -279,6 +279,21 @@ void RollbackSession::stop(const std::string& why) {
     stopMessage_ = why;
 }
 
+uint32_t RollbackSession::nextFrameMs(uint32_t roundTripMs) const {
+    // Where another game stands now: the newest input it sent was for its frame then plus
+    // its input delay (taken to be this game's), and it has run on since it was sent.
+    const int64_t travelled = (roundTripMs + FrameMs / 2) / FrameMs;
+    int64_t ahead = 0;
+    for (int s = 0; s < MaxSeats; ++s) {
+        if (!(setup_.playing & (1u << s)) || (setup_.local & (1u << s)) || seatIsComputer(s) ||
+            newest_[s] == 0)
+            continue;
+        const int64_t there = int64_t(newest_[s]) - setup_.inputDelay + travelled;
+        ahead = std::max(ahead, int64_t(frame_) - there);
+    }
+    return ahead >= 2 ? FrameMs + FrameMs / 10 : FrameMs;
+}
+
 int RollbackSession::waitingFor() const {
     if (status_ != Status::Stalled) return -1;
     int seat = -1;

@@ -109,6 +109,13 @@ public:
     };
     bool takeConfirmedFrame(ConfirmedFrame& out);
 
+    // How long this game's next frame should last, milliseconds: 40, or a tenth longer
+    // while it runs ahead of another seat's game (judged by that seat's newest input and
+    // the time it took to come, about `roundTripMs`), so that the others catch up instead
+    // of this game stalling for them later.
+    uint32_t nextFrameMs(uint32_t roundTripMs) const;
+    static constexpr uint32_t FrameMs = 40;
+
     uint32_t frame() const { return frame_; }  // frames run so far
     // Every input up to this frame is known (its state can no longer change).
     uint32_t confirmedFrame() const;

@@ -1,5 +1,7 @@
 #include "net/sim_room.h"
 
+#include <algorithm>
+
 namespace net {
 
 SimRoom::SimRoom(const NetSimConfig& network, int games, const ReplaySettings& settings,
@@ -17,10 +19,11 @@ SimRoom::SimRoom(const NetSimConfig& network, int games, const ReplaySettings& s
     });
     games_.resize(static_cast<size_t>(games));
     cut_.assign(static_cast<size_t>(games), false);
+    slowest_.assign(static_cast<size_t>(games), 0);
     for (int i = 0; i < games; ++i) {
         Game& g = games_[static_cast<size_t>(i)];
         g.endpoint = network_.addEndpoint();
-        g.offsetMs = static_cast<uint32_t>(i) * 13 % 40;
+        g.nextMs = static_cast<uint32_t>(i) * 13 % 40 + 1;
         g.link = network_.link(g.endpoint, hubEndpoint_);
         hub_->connectionOpened(static_cast<ConnectionId>(g.endpoint), 0);
     }
@@ -48,7 +51,11 @@ void SimRoom::step(uint32_t frames) {
 
     for (size_t i = 0; i < games_.size(); ++i) {
         Game& g = games_[i];
-        if (cut_[i] || (now_ + g.offsetMs) % 40 != 0) continue;
+        if (cut_[i] || now_ < g.nextMs) continue;
+        g.nextMs += RollbackSession::FrameMs;
+        if (stretch_ && g.client && g.client->session())
+            g.nextMs += g.client->session()->nextFrameMs(g.client->roundTripMs()) -
+                        RollbackSession::FrameMs;
         // The guests join once the host has its room's code.
         if (!g.client) {
             const std::string code = games_[0].client->roomCode();
@@ -78,6 +85,7 @@ void SimRoom::step(uint32_t frames) {
         RollbackSession* s = c.session();
         if (!s) continue;
         SeatInput local[MaxSeats];
+        const uint64_t began = clockUs_ ? clockUs_() : 0;
         if (s->frame() < frames) {
             for (int seat = 0; seat < MaxSeats; ++seat)
                 if (c.localSeats() & (1u << seat))
@@ -88,6 +96,7 @@ void SimRoom::step(uint32_t frames) {
         } else {
             c.catchUp();
         }
+        if (clockUs_) slowest_[i] = std::max(slowest_[i], clockUs_() - began);
         if (afterFrame_) afterFrame_(static_cast<int>(i), *s);
     }
 }

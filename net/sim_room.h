@@ -35,6 +35,12 @@ public:
     // Runs the world for `ms` more milliseconds (each game's frames at most `frames`).
     void run(uint32_t ms, uint32_t frames);
 
+    // A clock in microseconds to time each game's frames by (the slowest is kept); without
+    // one nothing is timed.
+    void setClock(std::function<uint64_t()> clockUs) { clockUs_ = std::move(clockUs); }
+    uint64_t slowestFrameUs(int game) const { return slowest_[static_cast<size_t>(game)]; }
+    // Frames a game runs ahead of the others stretched (as games do) or all 40 ms.
+    void setStretch(bool on) { stretch_ = on; }
     // A game's link goes (its game sends and hears nothing more).
     void cut(int game) { cut_[static_cast<size_t>(game)] = true; }
     ClientSession& game(int game) { return *games_[static_cast<size_t>(game)].client; }
@@ -56,12 +62,15 @@ private:
     AfterFrame afterFrame_;
     struct Game {
         int endpoint = -1;
-        uint32_t offsetMs = 0;
+        uint32_t nextMs = 0;  // when its next frame is due
         std::unique_ptr<HubLink> link;
         std::unique_ptr<ClientSession> client;
     };
     std::vector<Game> games_;
     std::vector<bool> cut_;
+    std::function<uint64_t()> clockUs_;
+    std::vector<uint64_t> slowest_;
+    bool stretch_ = true;
     bool started_ = false;
     uint32_t now_ = 0;
 };

@@ -282,3 +282,34 @@ TEST(RollbackSession, InputsThatCannotBeASeatsOwnAreIgnored) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RollbackSession, AGameAheadOfAnotherStretchesItsFrames) {
+    const struct {
+        uint32_t theirNewest, framesRun, roundTripMs, wantMs;
+    } cases[] = {
+        {10, 10, 80, 40},   // level with it: their input for 10 came, sent 2 frames ago at 8
+        {10, 11, 80, 40},   // one frame ahead is within what timing alone makes
+        {10, 12, 80, 44},   // two ahead: this game waits a tenth of a frame longer
+        {10, 12, 160, 40},  // the same input took longer to come: they are further on
+        {0, 5, 80, 40},     // nothing heard yet: nothing to judge by
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.framesRun);
+        TallyTarget t;
+        net::SessionSetup setup;
+        setup.playing = 0x3;
+        setup.local = 0x1;
+        setup.inputDelay = 2;
+        RollbackSession s(t, setup);
+        std::vector<SeatInput> theirs(c.theirNewest);
+        s.receiveInputs(1, 1, theirs.data(), theirs.size());
+        const SeatInput nothing[net::MaxSeats];
+        for (uint32_t f = 0; f < c.framesRun; ++f)
+            ASSERT_EQ(s.advance(nothing), RollbackSession::Status::Running);
+        EXPECT_EQ(s.nextFrameMs(c.roundTripMs), c.wantMs);
+    }
+}
+
+}  // namespace
