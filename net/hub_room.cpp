@@ -8,7 +8,6 @@ namespace {
 
 constexpr uint8_t KindHuman = 0;
 constexpr uint8_t KindComputer = 1;
-constexpr uint8_t KindOff = 2;
 // Seat changes a match keeps (each silence and return adds one); past it a game cannot
 // come back, so no peer can grow the list.
 constexpr std::size_t MaxSeatChanges = 32;

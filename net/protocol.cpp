@@ -46,6 +46,7 @@ bool validFrameRange(uint32_t first, std::size_t count) {
 
 class Writer {
 public:
+    Writer() { out_.reserve(64); }
     void u8(uint8_t v) { out_.push_back(v); }
     void u16(uint16_t v) { put(v, 2); }
     void u32(uint32_t v) { put(v, 4); }

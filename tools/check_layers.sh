@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 status=0
 
 hits=$(grep -rnE '#\s*include\s*[<"]SDL' --include='*.cpp' --include='*.h' \
-    app base config gfx input audio match menus net platform tests fuzz | grep -v -e '^platform/sdl/' -e '^tests/platform/sdl_[a-z_]*_test\.cpp:' || true)
+    app base config gfx input audio match menus net hub platform tests fuzz | grep -v -e '^platform/sdl/' -e '^tests/platform/sdl_[a-z_]*_test\.cpp:' || true)
 if [ -n "$hits" ]; then
     echo "SDL included outside platform/sdl/:" >&2
     echo "$hits" >&2
