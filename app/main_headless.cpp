@@ -29,6 +29,12 @@
 #include "platform/registry_file.h"
 #include "base/printable_text.h"
 #include "platform/single_instance.h"
+#include "net/hub_address.h"
+#include "net/room_code.h"
+#ifdef DAUBRIX_HAVE_NET_LINKS
+#include "platform/net/hub_links.h"
+#endif
+#include <thread>
 
 namespace {
 
@@ -40,6 +46,8 @@ const char* const Usage =
     "       [--state-hash K]\n"
     "       [--record FILE] [--replay FILE]\n"
     "       daubrix-headless --net-sim SPEC [--seats N] [--frames N] [--seed N] [--record FILE]\n"
+    "       daubrix-headless --host|--join CODE [--hub ADDRESS] [--seats N] [--frames N]\n"
+    "                        [--seed N] [--record FILE]\n"
     "  --joystick   pad 1 is plugged in from the start; --pads N: pads 1 to N (at most 8)\n"
     "  --config     reads a settings file as daubrix reads daubrix.conf (without it: the defaults)\n"
     "  --nosound, --nomusic as daubrix's; --no-soundfont leaves the sequencer without one\n"
@@ -60,6 +68,12 @@ const char* const Usage =
     "               out). A JSON line for the network, one per game and one for the result;\n"
     "               exit code 3 unless every game ends in the same state with the same replay\n"
     "               and that replay played offline ends there too. --record FILE writes it\n"
+    "  --host, --join CODE  one game in a room on the hub at --hub (HOST:PORT, default\n"
+    "               127.0.0.1:7777, over UDP): it hosts (and starts a battle of --seats\n"
+    "               players, default 2, once they are seated) or joins the room CODE, then plays\n"
+    "               --frames frames with keys of its own (from --seed) on the wall clock. The\n"
+    "               room's code as {\"room\":\"CODE\"} once known, then the seat, frames, state\n"
+    "               hash and rollbacks; exit code 3 if the match stopped or never came\n"
     "input script lines (F: the frame before which the event arrives):\n"
     "  F key NAME down|up|repeat   F tap NAME   F type TEXT   F focus lost|gained   F close\n"
     "  F joy [PAD] X Y BUTTONS     pad PAD (1 to 8, default 1): stick 0..65535 on both axes,\n"
@@ -88,6 +102,9 @@ struct Options {
     int syncTest = 0;  // frames to roll back after every frame of a match; 0: no sync test
     unsigned stateHashEvery = 0;  // 0: the trace gives no state hashes
     std::string netSim;           // --net-sim SPEC
+    bool host = false;
+    std::string join, hub;  // --join CODE, --hub ADDRESS
+    bool seatsGiven = false;
     unsigned seats = 4;
     platform::HeadlessOptions platform;
 };
@@ -145,6 +162,15 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v) || !readUnsigned(v, 4, n) || n < 2)
                 return error = "--seats needs a number from 2 to 4", false;
             o.seats = static_cast<unsigned>(n);
+            o.seatsGiven = true;
+        } else if (arg == "--host") {
+            o.host = true;
+        } else if (arg == "--join") {
+            if (!value(v) || !*v) return error = "--join needs a room code", false;
+            o.join = v;
+        } else if (arg == "--hub") {
+            if (!value(v) || !*v) return error = "--hub needs an address, HOST:PORT", false;
+            o.hub = v;
         } else if (arg == "--config") {
             if (!value(v) || !*v) return error = "--config needs a file", false;
             o.config = v;
@@ -333,6 +359,63 @@ int playOnlineWithoutSockets(const Options& options) {
     return result;
 }
 
+// --host / --join: one game in a room on a real hub, on the wall clock.
+int playInARoom(const Options& options) {
+    HubPlay play;
+    play.host = options.host;
+    if (!options.join.empty() && !net::parseRoomCode(options.join, play.code)) {
+        std::fprintf(stderr, "daubrix-headless: --join: \"%s\" is no room code (ABCD-EFGH)\n",
+                     printableText(options.join).c_str());
+        return 2;
+    }
+    net::HubAddress address;
+    if (!options.hub.empty() && !net::parseHubAddress(options.hub, address)) {
+        std::fprintf(stderr, "daubrix-headless: --hub: \"%s\" is no address (HOST:PORT)\n",
+                     printableText(options.hub).c_str());
+        return 2;
+    }
+    play.seats = options.seatsGiven ? static_cast<int>(options.seats) : 2;
+    if (options.limited) play.frames = options.frames;
+    play.seed = options.seeded ? options.seed : 1;
+    play.record = options.record;
+#ifdef DAUBRIX_HAVE_NET_LINKS
+    std::unique_ptr<net::HubLink> link = platform_net::openUdpHubLink(address);
+    if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
+    platform::HeadlessPlatform platform(options.platform);
+    GameApp app(platform);
+    RunOptions run;
+    run.seeded = true;
+    run.seed = play.seed;
+    run.sound = false;
+    run.music = false;
+    if (!startUp(app, run)) return 1;
+    const auto frame = [&] {
+        platform.advanceClock(static_cast<uint32_t>(app.loop().frameInterval));
+        frameTick(app);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const auto now = [&] {
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count());
+    };
+    const auto sleep = [](uint32_t ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    const auto say = [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    };
+    const int result = playOverHub(app, frame, *link, play, now, sleep, say);
+    shutDown(app, nullptr);
+    return result;
+#else
+    (void)address;
+    std::fprintf(stderr, "daubrix-headless: this build has no links to a hub\n");
+    return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,6 +434,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.netSim.empty()) return playOnlineWithoutSockets(options);
+    if (options.host || !options.join.empty()) return playInARoom(options);
     // A replay that cannot be played is refused before anything of the game starts.
     Replay replay;
     if (!options.replay.empty()) {

@@ -10,6 +10,8 @@
 #include "match/simulation_version.h"
 #include "menus/match_settings.h"
 #include "net/match_target.h"
+#include "net/client_session.h"
+#include "net/room_code.h"
 #include "net/sim_room.h"
 #include "net/rollback_session.h"
 #include "platform/file_store.h"
@@ -232,4 +234,108 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
         return 1;
     }
     return agree ? 0 : 3;
+}
+
+int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink& link,
+                const HubPlay& play, const std::function<uint32_t()>& nowMs,
+                const std::function<void(uint32_t)>& sleepMs,
+                const std::function<void(const std::string&)>& say) {
+    net::ClientSession::Setup setup;
+    setup.role = play.host ? net::Hello::Host : net::Hello::Join;
+    setup.roomCode = play.code;
+    setup.names = {play.host ? "HOST" : "GUEST"};
+    net::ClientSession client(link, setup);
+    Player player(play.seed, play.host ? 0 : 1);
+    std::unique_ptr<net::MatchTarget> target;
+    std::unique_ptr<ReplayWriter> replay;
+    MatchScene* match = nullptr;
+    bool toldCode = false, started = false;
+    const uint32_t begin = nowMs();
+    uint32_t next = begin;
+    while (nowMs() - begin < play.limitMs) {
+        const uint32_t now = nowMs();
+        if (now < next) {
+            sleepMs(next - now);
+            continue;
+        }
+        client.service(now);
+        if (!toldCode && !client.roomCode().empty()) {
+            say("{\"room\":\"" + client.roomCode() + "\"}\n");
+            toldCode = true;
+        }
+        if (client.phase() == net::OnlineLobby::Phase::Failed) break;
+        if (play.host && !started && client.phase() == net::OnlineLobby::Phase::InRoom &&
+            client.roundTripKnown()) {
+            int seated = 0;
+            for (const net::SeatView& seat : client.seats())
+                seated += seat.kind != net::SeatKind::Empty;
+            if (seated >= play.seats) {
+                client.startMatch(battleOf(play.seats));
+                started = true;
+            }
+        }
+        if (client.matchWaiting()) {
+            const net::MatchStart& start = client.matchStart();
+            match = startBattle(game, frame, start.settings);
+            if (!match || !startFrom(*match, start.start)) break;
+            target = std::make_unique<net::MatchTarget>(*match);
+            replay = std::make_unique<ReplayWriter>(DAUBRIX_VERSION, start.start, start.settings,
+                                                    SimulationVersion);
+            client.beginMatch(*target);
+        }
+        net::RollbackSession* session = client.session();
+        uint32_t length = net::RollbackSession::FrameMs;
+        if (session) {
+            if (session->frame() < play.frames) {
+                net::SeatInput local[net::MaxSeats];
+                for (int s = 0; s < net::MaxSeats; ++s)
+                    if (client.localSeats() & (1u << s)) local[s] = player.next();
+                client.frame(local);
+            } else {
+                client.catchUp();
+            }
+            target->takeShownSounds();
+            net::RollbackSession::ConfirmedFrame f;
+            while (session->takeConfirmedFrame(f))
+                if (replay->addFrame(f.input)) replay->addHash(f.after->hash());
+            if (session->status() == net::RollbackSession::Status::Stopped) break;
+            // Done once every input up to the last frame is known here and this game's own
+            // are all at the hub (the others need them after it leaves).
+            if (session->frame() >= play.frames && session->confirmedFrame() >= play.frames &&
+                client.framesAtHub() >= play.frames)
+                break;
+            length = session->nextFrameMs(client.roundTripMs());
+        }
+        next += length;
+    }
+    net::RollbackSession* session = client.session();
+    const bool done = session && session->frame() >= play.frames &&
+                      session->confirmedFrame() >= play.frames &&
+                      session->status() != net::RollbackSession::Status::Stopped;
+    char line[400];
+    if (!session) {
+        say("{\"noMatch\":\"" + client.message() + "\"}\n");
+        return 3;
+    }
+    const net::SessionStats& st = session->stats();
+    const uint64_t hash = target->stateHash();
+    const std::string file = replay->finish(hash);
+    std::snprintf(line, sizeof line,
+                  "{\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,"
+                  "\"longestRollback\":%u,\"stalls\":%u,\"roundTripMs\":%u,\"done\":%s}\n",
+                  lowestSeat(client.localSeats()), session->frame(), hex(hash).c_str(),
+                  st.rollbacks, st.longestRollback, st.stalls, client.roundTripMs(),
+                  done ? "true" : "false");
+    std::string out = line;
+    if (!session->stopMessage().empty())
+        out += "{\"stopped\":\"" + session->stopMessage() + "\"}\n";
+    say(out);
+    std::string error;
+    if (!play.record.empty() && !platform::replaceFile(play.record, file, error)) {
+        say("{\"recordFailed\":\"" + error + "\"}\n");
+        return 1;
+    }
+    client.leave();
+    client.service(nowMs());
+    return done ? 0 : 3;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "net/hub_link.h"
 #include "net/net_sim.h"
 
 class GameApp;
@@ -29,3 +30,25 @@ struct NetSimPlay {
 // agree, 3 when they do not (or a session stopped), 1 when the replay could not be written.
 int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size_t)>& frame,
                const NetSimPlay& play, std::string& report);
+
+// One game in a room on a real hub (daubrix-headless --host / --join): it hosts (and starts
+// a battle of `seats` players once that many are seated) or joins with `code`, then plays
+// `frames` frames of the match with keys of its own from `seed`, on the wall clock.
+struct HubPlay {
+    bool host = true;
+    uint64_t code = 0;
+    int seats = 2;
+    uint32_t frames = 2000;
+    unsigned seed = 1;
+    std::string record;
+    uint32_t limitMs = 120000;  // gives up after this long
+};
+
+// `game`: a started game (`frame()` runs one frame of it); `nowMs` the wall clock, `sleepMs`
+// waits. The room's code goes to `say` as soon as it is known ({"room":"ABCD-EFGH"}), the
+// outcome at the end. 0 once the frames are played and every input up to them is known, 3
+// when the match stopped (a desync, a refusal, the hub gone) or never came.
+int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink& link,
+                const HubPlay& play, const std::function<uint32_t()>& nowMs,
+                const std::function<void(uint32_t)>& sleepMs,
+                const std::function<void(const std::string&)>& say);

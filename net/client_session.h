@@ -54,6 +54,8 @@ public:
     void catchUp();
     RollbackSession* session() { return session_.get(); }
     uint8_t localSeats() const { return yourSeats_; }
+    // How many of this game's frames the hub has acknowledged.
+    uint32_t framesAtHub() const { return hubHas_; }
     // The round trip to the hub, milliseconds (0 before the first answer).
     uint32_t roundTripMs() const { return roundTrip_; }
     bool roundTripKnown() const { return roundTripKnown_; }
