@@ -54,6 +54,12 @@ void ClientSession::service(uint32_t nowMs) {
         handle(m);
         if (failed_) return;
     }
+    // The hub tells the match's start again every second: heard nothing of it for longer,
+    // the start was lost on the way.
+    if (startPending_ && nowMs - startSentAt_ >= HelloAgainMs) {
+        send(Start{startSettings_});
+        startSentAt_ = nowMs;
+    }
     if (heard_ && nowMs - pingAt_ >= PingEveryMs) {
         send(Ping{nowMs});
         pingAt_ = nowMs;
@@ -71,6 +77,7 @@ void ClientSession::handle(const Message& m) {
         // Told again every second: a match is taken once.
         if (start->matchNumber == matchNumber_) return;
         matchNumber_ = start->matchNumber;
+        startPending_ = false;
         start_ = *start;
         matchWaiting_ = true;
         session_.reset();
@@ -112,6 +119,9 @@ void ClientSession::handle(const Message& m) {
 void ClientSession::startMatch(const ReplaySettings& settings) {
     if (!host_ || left_ || failed_) return;
     send(Start{settings});
+    startPending_ = true;
+    startSentAt_ = now_;
+    startSettings_ = settings;
 }
 
 void ClientSession::beginMatch(RollbackTarget& target) {

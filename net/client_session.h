@@ -80,6 +80,10 @@ private:
     uint8_t yourSeats_ = 0;
     Room room_;
     bool matchWaiting_ = false;
+    // The host's start, until the hub's match start is heard (sent again if it was lost).
+    bool startPending_ = false;
+    uint32_t startSentAt_ = 0;
+    ReplaySettings startSettings_;
     uint32_t matchNumber_ = 0;
     MatchStart start_;
     std::unique_ptr<RollbackSession> session_;
