@@ -257,8 +257,11 @@ void HubRooms::onHello(ConnectionId id, Connection& c, const Hello& m, uint32_t 
     if (m.role == Hello::Host) {
         if (rooms_.size() >= limits_.maxRooms) return drop(id, Refusal::HubFull);
         auto room = std::make_unique<RoomState>();
-        do room->code = drawRoomCode(random_) & ((uint64_t(1) << RoomCodeBits) - 1);
-        while (room->code == 0 || rooms_.count(room->code));
+        // Two codes alike are all but impossible from a real random source; a broken one
+        // gets the hub no endless loop.
+        for (int tries = 0; tries < 64 && (room->code == 0 || rooms_.count(room->code)); ++tries)
+            room->code = drawRoomCode(random_);
+        if (room->code == 0 || rooms_.count(room->code)) return drop(id, Refusal::HubFull);
         room->simulationVersion = m.simulationVersion;
         Member member;
         member.conn = id;

@@ -447,5 +447,25 @@ TEST_F(HubConversation, EverythingItKeepsIsBounded) {
     EXPECT_EQ(hub_.roomCount(), rooms - 1);
 }
 
+// A random source that gives the same bytes every time draws one code only: the second host
+// is told the hub is full, and the hub does not hang looking for another.
+TEST(HubRoomsRandom, ABrokenRandomSourceFillsTheHubInsteadOfHangingIt) {
+    HubRooms hub([](uint8_t* out, std::size_t size) { std::fill(out, out + size, 0x5A); });
+    Hello h;
+    h.role = Hello::Host;
+    h.names = {"A"};
+    const std::vector<uint8_t> bytes = encodeMessage(h);
+    for (ConnectionId id : {1u, 2u}) {
+        hub.connectionOpened(id, 0);
+        hub.receive(id, bytes.data(), bytes.size(), 0);
+    }
+    EXPECT_EQ(hub.roomCount(), 1u);
+    Message last;
+    ASSERT_TRUE(decodeMessage(hub.outbox().back().bytes, last));
+    EXPECT_EQ(hub.outbox().back().to, 2u);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(last));
+    EXPECT_EQ(std::get<Refusal>(last).reason, Refusal::HubFull);
+}
+
 }  // namespace
 }  // namespace net
