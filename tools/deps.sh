@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Daubrix needs, through sudo when not run as root.
-#   tools/deps.sh          what building and playing need (tools/play.sh)
+#   tools/deps.sh          what building and playing need (tools/play.sh; ENet and
+#                          libwebsockets: online play and its hub, tools/hub.sh)
 #   tools/deps.sh --test   and what the tests, the fuzz targets, the packaging and style
 #                          checks need (tools/test.sh, CI); xfonts-base: SDL's X11 message
 #                          box draws with the X core fonts and opens no box without them
@@ -13,6 +14,7 @@ export DEBIAN_FRONTEND=noninteractive
 packages=(
     build-essential cmake ninja-build pkg-config
     libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev zlib1g-dev libxxhash-dev timgm6mb-soundfont
+    libenet-dev libwebsockets-dev
 )
 for what in "$@"; do
     case $what in

@@ -65,6 +65,14 @@ grep -q '@' <<<"$page" && fail "the man page keeps a placeholder: $(grep -m 1 '@
 [ -s "$prefix/share/doc/daubrix/copyright" ] || fail "no copyright file"
 grep -q '^License: MIT' "$prefix/share/doc/daubrix/copyright" || fail "the copyright file does not say MIT"
 
+# The hub, its page and its system service, which starts the hub of this install.
+[ -x "$prefix/bin/daubrix-hub" ] || fail "no bin/daubrix-hub"
+[ -s "$prefix/share/man/man6/daubrix-hub.6.gz" ] || fail "no man page for the hub"
+unit=$prefix/lib/systemd/system/daubrix-hub.service
+[ -s "$unit" ] || fail "no lib/systemd/system/daubrix-hub.service"
+grep -qxF "ExecStart=$prefix/bin/daubrix-hub --listen 0.0.0.0:7777" "$unit" || fail "the hub's service does not start $prefix/bin/daubrix-hub"
+grep -qxF 'DynamicUser=yes' "$unit" || fail "the hub's service runs as a user of the system's"
+
 version=$("$prefix/bin/daubrix" --version)
 [[ $version == "daubrix "* ]] || fail "the installed game has no --version"
 

@@ -33,7 +33,8 @@ installed=1
 for file in /usr/games/daubrix /usr/share/daubrix/Music01.mid /usr/share/daubrix/Music02.mid \
     /usr/share/daubrix/Music03.mid /usr/share/applications/io.github.kovrin.Daubrix.desktop \
     /usr/share/metainfo/io.github.kovrin.Daubrix.metainfo.xml /usr/share/icons/hicolor/256x256/apps/daubrix.png \
-    /usr/share/man/man6/daubrix.6.gz /usr/share/doc/daubrix/copyright /usr/share/daubrix/screenshots/battle.png; do
+    /usr/share/man/man6/daubrix.6.gz /usr/share/doc/daubrix/copyright /usr/share/daubrix/screenshots/battle.png \
+    /usr/games/daubrix-hub /usr/share/man/man6/daubrix-hub.6.gz /lib/systemd/system/daubrix-hub.service; do
     [ -s "$file" ] || fail "the package put no $file in place"
 done
 [ "$(man -w daubrix 2>/dev/null)" = "/usr/share/man/man6/daubrix.6.gz" ] || fail "man does not find daubrix(6)"
@@ -42,6 +43,9 @@ desktop-file-validate /usr/share/applications/io.github.kovrin.Daubrix.desktop |
 appstreamcli validate --pedantic --no-net /usr/share/metainfo/io.github.kovrin.Daubrix.metainfo.xml >"$out/appstream.txt" 2>&1 ||
     fail "the installed metainfo is invalid: $(cat "$out/appstream.txt")"
 [[ $(/usr/games/daubrix --version) == "daubrix "* ]] || fail "the installed game has no --version"
+grep -qxF 'ExecStart=/usr/games/daubrix-hub --listen 0.0.0.0:7777' /lib/systemd/system/daubrix-hub.service ||
+    fail "the hub's service does not start /usr/games/daubrix-hub"
+/usr/games/daubrix-hub --help | grep -q -- --listen || fail "the installed hub has no --help"
 
 # The installed game, from its own place, with the soundfont the package pulled in.
 mkdir -p "$out/home/config" "$out/home/data" "$out/home/run"
@@ -70,7 +74,7 @@ apt-get remove --purge -y -qq daubrix >"$out/remove.log" 2>&1 || fail "apt could
 installed=
 dpkg -s daubrix >/dev/null 2>&1 && fail "daubrix is still installed"
 for file in /usr/games/daubrix /usr/share/daubrix /usr/share/doc/daubrix /usr/share/man/man6/daubrix.6.gz \
-    /usr/share/applications/io.github.kovrin.Daubrix.desktop; do
+    /usr/share/applications/io.github.kovrin.Daubrix.desktop /usr/games/daubrix-hub /lib/systemd/system/daubrix-hub.service; do
     [ -e "$file" ] && fail "$file is left after removing the package"
 done
 echo "package: passed (installed, the title shown, tune RMS $level, removed)"
