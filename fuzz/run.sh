@@ -18,13 +18,13 @@ case "$(basename "$fuzzer")" in
     midi_length_fuzz) options+=(-max_len=512) ;;
     # A settings file holds 16 settings; 1024 bytes hold each of them twice without the
     # comments, so repeated names, keys shared between lists and odd lines all fit. That the
-    # reader stays linear in a long file is the tests' to show, not the fuzzer's.
+    # reader stays linear in a long file is bench/settings_read_bench.cpp's to show.
     settings_file_fuzz) options+=(-max_len=1024) ;;
     # A whole table of 11 rows with another key and a dword is about 500 bytes in the
     # game's form and twice that in the editor's UTF-16.
     registry_file_fuzz) options+=(-max_len=1024) ;;
     # The row count, then the first 12 lines (the most rows, 11, and one too many): a line
-    # longer than the 256 bytes the scramble takes still fits beside short ones.
+    # of a name longer than the 256 bytes the scramble takes still fits beside short ones.
     high_score_lines_fuzz) options+=(-max_len=1024) ;;
 esac
 exec "$fuzzer" "${options[@]}" "$@" "$corpus"
