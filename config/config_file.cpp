@@ -39,8 +39,13 @@ void ConfigFile::addLine(const char* raw, size_t size) {
     line.size = static_cast<uint32_t>(size);
     text_.append(raw, size);
     text_ += '\n';
+    classify(line);
+    lines_.push_back(line);
+}
+
+void ConfigFile::classify(Line& line) {
     const char* text = text_.data();
-    size_t from = line.start, to = line.start + size;
+    size_t from = line.start, to = line.start + line.size;
     trim(text, from, to);
     line.valueStart = static_cast<uint32_t>(from);
     line.valueSize = static_cast<uint32_t>(to - from);
@@ -66,10 +71,9 @@ void ConfigFile::addLine(const char* raw, size_t size) {
             }
         }
     }
-    lines_.push_back(line);
 }
 
-void ConfigFile::parse(const std::string& text) {
+void ConfigFile::parse(std::string_view text) {
     lines_.clear();
     text_.clear();
     // Room for the lines a write-back sets (the window size) without moving the text.
@@ -81,12 +85,12 @@ void ConfigFile::parse(const std::string& text) {
     size_t count = 0;
     for (size_t at = pos; at < text.size(); ++count) {
         const size_t end = text.find('\n', at);
-        at = end == std::string::npos ? text.size() : end + 1;
+        at = end == std::string_view::npos ? text.size() : end + 1;
     }
     lines_.reserve(count + 2);  // and the two a window size may add
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         // Every carriage return before the line end belongs to it (CRLF, and the CRCRLF a
         // file copied through two converters gets): the line reads, and is written back,
         // without them, so it reads the same after a write-back.
@@ -164,12 +168,16 @@ void ConfigFile::set(const std::string& name, const std::string& value) {
     // The new line goes at the end of the text; the line it replaces keeps its place.
     Line* old = lastSetting(name);
     const size_t index = old ? static_cast<size_t>(old - lines_.data()) : lines_.size();
-    std::string raw;
-    raw.reserve(name.size() + 3 + value.size());
-    raw += name;
-    raw += " = ";
-    raw += value;
-    addLine(raw.data(), raw.size());
+    // Written straight after the text: "name = value".
+    Line line;
+    line.start = static_cast<uint32_t>(text_.size());
+    line.size = static_cast<uint32_t>(name.size() + 3 + value.size());
+    text_ += name;
+    text_ += " = ";
+    text_ += value;
+    text_ += '\n';
+    classify(line);
+    lines_.push_back(line);
     if (index < lines_.size() - 1) {
         lines_[index] = lines_.back();
         lines_.pop_back();

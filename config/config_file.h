@@ -16,7 +16,7 @@ public:
     };
 
     // Takes a file's text (LF or CRLF line ends, an optional UTF-8 byte-order mark).
-    void parse(const std::string& text);
+    void parse(std::string_view text);
     std::string toText() const;  // LF line ends, a final line end
 
     // Every `name = value` line in file order; names and values without surrounding blanks.
@@ -49,6 +49,7 @@ private:
         Kind kind = Blank;
     };
     void addLine(const char* text, std::size_t size);
+    void classify(Line& line);  // the kind and ranges of a line whose text is in text_
     Line* lastSetting(const std::string& name);
     std::string_view range(uint32_t start, uint32_t size) const {
         return std::string_view(text_.data() + start, size);

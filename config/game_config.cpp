@@ -74,7 +74,10 @@ namespace {
 bool readKeys(const std::string& value, std::vector<int>& out, std::string& why) {
     // The names between the commas, without blanks round them, each read where it stands.
     const std::string_view all(value);
-    std::vector<int> codes;
+    // The different keys named, kept up to one more than a list takes: past that, the names
+    // are only checked.
+    int codes[GameConfig::MaxKeysPerTurn + 1];
+    size_t count = 0;
     for (size_t pos = 0;;) {
         const size_t comma = value == "," ? std::string::npos : all.find(',', pos);
         std::string_view name = all.substr(pos, comma == std::string::npos ? comma : comma - pos);
@@ -95,15 +98,16 @@ bool readKeys(const std::string& value, std::vector<int>& out, std::string& why)
             why = std::string(nameOfKeyCode(code)) + " is kept for " + use;
             return false;
         }
-        if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+        if (count < std::size(codes) && std::find(codes, codes + count, code) == codes + count)
+            codes[count++] = code;
         if (comma == std::string::npos) break;
         pos = comma + 1;
     }
-    if (codes.size() > static_cast<size_t>(GameConfig::MaxKeysPerTurn)) {
+    if (count > static_cast<size_t>(GameConfig::MaxKeysPerTurn)) {
         why = "more than " + std::to_string(GameConfig::MaxKeysPerTurn) + " keys";
         return false;
     }
-    out = std::move(codes);
+    out.assign(codes, codes + count);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/high_score_table.h"
 
@@ -11,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     // The first byte picks the row count, so a matching number of lines is easy to reach.
     unsigned rows = data[0] % 12;
-    std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
     // The table takes only a list of its own length, so lines past one more than the most
     // rows (11) change nothing: the list is cut there.
@@ -20,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t pos = 0;
     while (pos <= bytes.size() && lines.count() < 12) {
         size_t end = bytes.find('\n', pos);
-        if (end == std::string::npos) end = bytes.size();
-        line.assign(bytes, pos, end - pos);
+        if (end == std::string_view::npos) end = bytes.size();
+        line.assign(bytes.data() + pos, end - pos);
         lines.add(GameString(line.c_str()));
         pos = end + 1;
     }

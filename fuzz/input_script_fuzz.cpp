@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/headless/input_script.h"
 
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (e.pad < 1 || e.pad > 8) abort();
     }
     // The first word as a key name answers a code or -1, nothing else.
-    const std::string word = text.substr(0, text.find_first_of(" \n"));
+    const std::string_view all(text);
+    const std::string_view word = all.substr(0, all.find_first_of(" \n"));
     if (platform::scriptKeyCode(word) < -1) abort();
     return 0;
 }

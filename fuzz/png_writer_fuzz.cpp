@@ -1,7 +1,8 @@
 // The screenshot PNG writer on arbitrary pictures: the first bytes choose the size and the
 // row pitch, the next 768 the palette, the rest are the pixels (repeated to fill). The file
 // must be a PNG whose chunks' lengths and CRCs hold, whose header states that size, and
-// whose picture data inflates to exactly the rows of RGB pixels the palette gives.
+// whose picture data inflates to exactly the rows of RGB pixels the palette gives, every
+// row's filter undone.
 #include <stdint.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -87,13 +88,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (inflate(&inflater, Z_FINISH) != Z_STREAM_END || inflater.avail_in != 0 ||
         inflater.total_out != row * size_t(height))
         abort();
+    // Each colour as a word, red in the low byte, as the rows read on this (little-endian)
+    // machine: a pixel is then undone and compared in one step.
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the rows are read as words");
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] =
+            palette[i].red | uint32_t(palette[i].green) << 8 | uint32_t(palette[i].blue) << 16;
+    const uint32_t highs = 0x80808080u;
     for (int y = 0; y < height; ++y) {
         const uint8_t* line = raw.get() + row * size_t(y);
-        if (line[0] != 0) continue;  // only unfiltered rows can be compared as they are
+        // The row's filter undone: none (0), or each byte less the one three before it (1,
+        // what the writer uses); a reader would take others, but this writer has no use for them.
+        if (line[0] > 1) abort();
+        const uint32_t keep = line[0] == 1 ? 0xFFFFFFFFu : 0;
+        const uint8_t* in = pixels.get() + size_t(y) * size_t(pitch);
+        uint32_t left = 0;
         for (int x = 0; x < width; ++x) {
-            const platform::Colour& c = palette[pixels[size_t(y) * size_t(pitch) + size_t(x)]];
-            if (line[1 + x * 3] != c.red || line[2 + x * 3] != c.green || line[3 + x * 3] != c.blue)
-                abort();
+            uint32_t byte;  // the pixel's three bytes, and one past them (the block has one more)
+            std::memcpy(&byte, line + 1 + size_t(x) * 3, 4);
+            const uint32_t base = left & keep;
+            // Each byte plus the one three before it, wrapping on its own.
+            const uint32_t pixel =
+                (((byte & ~highs) + (base & ~highs)) ^ ((byte ^ base) & highs)) & 0xFFFFFFu;
+            if (pixel != colours[in[x]]) abort();
+            left = pixel;
         }
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/printable_text.h"
@@ -25,9 +26,9 @@ bool sameKeys(const GameConfig& a, const GameConfig& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    const std::string first = text.substr(0, text.find('\n'));
+    const std::string_view first = text.substr(0, text.find('\n'));
     if (int code = keyCodeOfName(first)) {
         const char* name = nameOfKeyCode(code);
         if (!name || keyCodeOfName(name) != code) abort();

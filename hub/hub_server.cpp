@@ -148,6 +148,11 @@ struct HubServer::Impl {
                     return;
                 }
                 conns[id].peer = ev.peer;
+                // ENet would drop unreliable packets when round trips vary (its throttle);
+                // inputs are re-sent until acknowledged and timing is the game's own
+                // business, so nothing is thrown away here.
+                enet_peer_throttle_configure(ev.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                             ENET_PEER_PACKET_THROTTLE_SCALE, 0);
                 break;
             }
             case ENET_EVENT_TYPE_RECEIVE: {

@@ -5,6 +5,7 @@
 #endif
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -130,23 +131,33 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
     // buffer sized once.
     const size_t stride = 1 + 3 * static_cast<size_t>(width);
     const size_t size = static_cast<size_t>(height) * stride;
-    std::unique_ptr<uint8_t[]> raw(new uint8_t[size]);  // every byte is written below
+    // Each colour as one word, red in the low byte, so a pixel is filtered in one step: the
+    // bytes of (colour - left neighbour) each wrap on their own, with no borrow between them.
+    uint32_t colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] =
+            palette[i].red | uint32_t(palette[i].green) << 8 | uint32_t(palette[i].blue) << 16;
+    // Every byte is written below; the one past the end takes the last pixel's fourth byte.
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[size + 1]);
     uint8_t* put = raw.get();
+    const uint32_t highs = 0x80808080u;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
         *put++ = 1;
-        uint8_t red = 0, green = 0, blue = 0;
-        auto pixel = [&](uint8_t index) {
-            const Colour& c = palette[index];
-            put[0] = static_cast<uint8_t>(c.red - red);
-            put[1] = static_cast<uint8_t>(c.green - green);
-            put[2] = static_cast<uint8_t>(c.blue - blue);
+        uint32_t left = 0;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t colour = colours[row[x]];
+            const uint32_t sub = ((colour | highs) - (left & ~highs)) ^ ((colour ^ ~left) & highs);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            std::memcpy(put, &sub, 4);  // red first; the fourth byte is overwritten next
+#else
+            put[0] = static_cast<uint8_t>(sub);
+            put[1] = static_cast<uint8_t>(sub >> 8);
+            put[2] = static_cast<uint8_t>(sub >> 16);
+#endif
             put += 3;
-            red = c.red;
-            green = c.green;
-            blue = c.blue;
-        };
-        for (int x = 0; x < width; ++x) pixel(row[x]);
+            left = colour;
+        }
     }
     // The file in one block: the signature, IHDR, then IDAT's data packed in place.
     std::string out = "\x89PNG\r\n\x1a\n";

@@ -103,7 +103,17 @@ int scriptKeyCode(std::string_view name) {
 
 bool InputScript::parse(const std::string& text, std::string& error) {
     events_.clear();
+    // One block for the events, mostly: a line holds one event, or two for a tap (typed
+    // text may make more). The lines are counted first.
+    size_t lines = 1;
+    for (size_t at = 0; at < text.size(); ++lines) {
+        const void* end = std::memchr(text.data() + at, '\n', text.size() - at);
+        if (!end) break;
+        at = static_cast<size_t>(static_cast<const char*>(end) - text.data()) + 1;
+    }
+    events_.reserve(2 * lines);
     std::vector<std::string_view> words;
+    words.reserve(8);  // the most an event takes is 6
     int lineNumber = 0;
     auto fail = [&](const std::string& why) {
         error = "input script line " + std::to_string(lineNumber) + ": " + why;

@@ -100,6 +100,10 @@ public:
             switch (ev.type) {
                 case ENET_EVENT_TYPE_CONNECT:
                     state_ = State::Open;
+                    // No packets dropped by ENet's throttle: inputs are re-sent until
+                    // acknowledged, and the game paces itself.
+                    enet_peer_throttle_configure(peer_, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                                 ENET_PEER_PACKET_THROTTLE_SCALE, 0);
                     for (const std::vector<uint8_t>& m : waiting_) put(m.data(), m.size());
                     waiting_.clear();
                     break;
