@@ -1,6 +1,7 @@
 // daubrix-headless: the whole game on the headless backend, driven by a script, reporting
 // each frame as a line of JSON.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "app/game_app.h"
 #include "app/main_loop.h"
+#include "app/net_sim_play.h"
 #include "match/replay_desk.h"
 #include "match/replay_store.h"
 #include "app/signal_watch.h"
@@ -27,6 +29,12 @@
 #include "platform/registry_file.h"
 #include "base/printable_text.h"
 #include "platform/single_instance.h"
+#include "net/hub_address.h"
+#include "net/room_code.h"
+#ifdef DAUBRIX_HAVE_NET_LINKS
+#include "platform/net/hub_links.h"
+#endif
+#include <thread>
 
 namespace {
 
@@ -37,6 +45,9 @@ const char* const Usage =
     "       [--config FILE] [--nosound] [--nomusic] [--no-soundfont] [--sync-test N]\n"
     "       [--state-hash K]\n"
     "       [--record FILE] [--replay FILE]\n"
+    "       daubrix-headless --net-sim SPEC [--seats N] [--frames N] [--seed N] [--record FILE]\n"
+    "       daubrix-headless --host|--join CODE [--hub ADDRESS] [--seats N] [--frames N]\n"
+    "                        [--seed N] [--record FILE]\n"
     "  --joystick   pad 1 is plugged in from the start; --pads N: pads 1 to N (at most 8)\n"
     "  --config     reads a settings file as daubrix reads daubrix.conf (without it: the defaults)\n"
     "  --nosound, --nomusic as daubrix's; --no-soundfont leaves the sequencer without one\n"
@@ -49,6 +60,20 @@ const char* const Usage =
     "  --record FILE  each match that ends is written to FILE as a replay (the last one stays)\n"
     "  --replay FILE  plays the match recorded in FILE instead of the title screen, as\n"
     "                 daubrix --replay does (the script's P pauses, its Escape ends)\n"
+    "  --net-sim SPEC  online play without sockets: a hub and N games (--seats, 2 to 4,\n"
+    "               default 4), each a game of its own in this process, play one battle for\n"
+    "               --frames frames (default 2000) over a simulated network, each pressing\n"
+    "               keys of its own (from --seed); SPEC is delay=MS,jitter=MS,loss=PERCENT,\n"
+    "               burst=PERCENT:COUNT,reorder=PERCENT,dup=PERCENT,seed=N (any may be left\n"
+    "               out). A JSON line for the network, one per game and one for the result;\n"
+    "               exit code 3 unless every game ends in the same state with the same replay\n"
+    "               and that replay played offline ends there too. --record FILE writes it\n"
+    "  --host, --join CODE  one game in a room on the hub at --hub (HOST:PORT, default\n"
+    "               127.0.0.1:7777, over UDP): it hosts (and starts a battle of --seats\n"
+    "               players, default 2, once they are seated) or joins the room CODE, then plays\n"
+    "               --frames frames with keys of its own (from --seed) on the wall clock. The\n"
+    "               room's code as {\"room\":\"CODE\"} once known, then the seat, frames, state\n"
+    "               hash and rollbacks; exit code 3 if the match stopped or never came\n"
     "input script lines (F: the frame before which the event arrives):\n"
     "  F key NAME down|up|repeat   F tap NAME   F type TEXT   F focus lost|gained   F close\n"
     "  F joy [PAD] X Y BUTTONS     pad PAD (1 to 8, default 1): stick 0..65535 on both axes,\n"
@@ -76,6 +101,11 @@ struct Options {
     bool help = false;
     int syncTest = 0;  // frames to roll back after every frame of a match; 0: no sync test
     unsigned stateHashEvery = 0;  // 0: the trace gives no state hashes
+    std::string netSim;           // --net-sim SPEC
+    bool host = false;
+    std::string join, hub;  // --join CODE, --hub ADDRESS
+    bool seatsGiven = false;
+    unsigned seats = 4;
     platform::HeadlessOptions platform;
 };
 
@@ -124,6 +154,23 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v) || !readUnsigned(v, 0xFFFFFFFFull, n) || n < 1)
                 return error = "--state-hash needs a number of frames", false;
             o.stateHashEvery = static_cast<unsigned>(n);
+        } else if (arg == "--net-sim") {
+            if (!value(v)) return error = "--net-sim needs a network, e.g. delay=50,loss=2", false;
+            o.netSim = v;
+            if (o.netSim.empty()) o.netSim = "delay=0";
+        } else if (arg == "--seats") {
+            if (!value(v) || !readUnsigned(v, 4, n) || n < 2)
+                return error = "--seats needs a number from 2 to 4", false;
+            o.seats = static_cast<unsigned>(n);
+            o.seatsGiven = true;
+        } else if (arg == "--host") {
+            o.host = true;
+        } else if (arg == "--join") {
+            if (!value(v) || !*v) return error = "--join needs a room code", false;
+            o.join = v;
+        } else if (arg == "--hub") {
+            if (!value(v) || !*v) return error = "--hub needs an address, HOST:PORT", false;
+            o.hub = v;
         } else if (arg == "--config") {
             if (!value(v) || !*v) return error = "--config needs a file", false;
             o.config = v;
@@ -267,6 +314,108 @@ private:
     bool syncFailed_ = false;
 };
 
+// --net-sim: a game per seat and one more for the offline replay, each on a headless
+// platform of its own, none with a data folder of the player's.
+int playOnlineWithoutSockets(const Options& options) {
+    NetSimPlay play;
+    std::string error;
+    if (!net::parseNetSimSpec(options.netSim, play.network, error)) {
+        std::fprintf(stderr, "daubrix-headless: --net-sim: %s\n%s", error.c_str(), Usage);
+        return 2;
+    }
+    play.seats = static_cast<int>(options.seats);
+    if (options.limited) play.frames = options.frames;
+    play.seed = options.seeded ? options.seed : 1;
+    play.record = options.record;
+    play.clockUs = [] {
+        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
+    };
+    if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
+    std::vector<std::unique_ptr<platform::HeadlessPlatform>> platforms;
+    std::vector<std::unique_ptr<GameApp>> apps;
+    std::vector<GameApp*> games;
+    RunOptions run;
+    run.seeded = true;
+    run.seed = play.seed;
+    run.sound = !options.noSound;
+    run.music = false;
+    for (int i = 0; i <= play.seats; ++i) {
+        platforms.push_back(std::make_unique<platform::HeadlessPlatform>(options.platform));
+        apps.push_back(std::make_unique<GameApp>(*platforms.back()));
+        if (!startUp(*apps.back(), run)) return 1;
+        games.push_back(apps.back().get());
+    }
+    std::string report;
+    const auto frame = [&](size_t i) {
+        platforms[i]->advanceClock(static_cast<uint32_t>(apps[i]->loop().frameInterval));
+        frameTick(*apps[i]);
+    };
+    const int result = playNetSim(games, frame, play, report);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+    for (auto& app : apps) shutDown(*app, nullptr);
+    return result;
+}
+
+// --host / --join: one game in a room on a real hub, on the wall clock.
+int playInARoom(const Options& options) {
+    HubPlay play;
+    play.host = options.host;
+    if (!options.join.empty() && !net::parseRoomCode(options.join, play.code)) {
+        std::fprintf(stderr, "daubrix-headless: --join: \"%s\" is no room code (ABCD-EFGH)\n",
+                     printableText(options.join).c_str());
+        return 2;
+    }
+    net::HubAddress address;
+    if (!options.hub.empty() && !net::parseHubAddress(options.hub, address)) {
+        std::fprintf(stderr, "daubrix-headless: --hub: \"%s\" is no address (HOST:PORT)\n",
+                     printableText(options.hub).c_str());
+        return 2;
+    }
+    play.seats = options.seatsGiven ? static_cast<int>(options.seats) : 2;
+    if (options.limited) play.frames = options.frames;
+    play.seed = options.seeded ? options.seed : 1;
+    play.record = options.record;
+#ifdef DAUBRIX_HAVE_NET_LINKS
+    std::unique_ptr<net::HubLink> link = platform_net::openUdpHubLink(address);
+    if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
+    platform::HeadlessPlatform platform(options.platform);
+    GameApp app(platform);
+    RunOptions run;
+    run.seeded = true;
+    run.seed = play.seed;
+    run.sound = false;
+    run.music = false;
+    if (!startUp(app, run)) return 1;
+    const auto frame = [&] {
+        platform.advanceClock(static_cast<uint32_t>(app.loop().frameInterval));
+        frameTick(app);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const auto now = [&] {
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - start)
+                                         .count());
+    };
+    const auto sleep = [](uint32_t ms) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    const auto say = [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    };
+    const int result = playOverHub(app, frame, *link, play, now, sleep, say);
+    shutDown(app, nullptr);
+    return result;
+#else
+    (void)address;
+    std::fprintf(stderr, "daubrix-headless: this build has no links to a hub\n");
+    return 2;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -284,6 +433,8 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stdout);
         return 0;
     }
+    if (!options.netSim.empty()) return playOnlineWithoutSockets(options);
+    if (options.host || !options.join.empty()) return playInARoom(options);
     // A replay that cannot be played is refused before anything of the game starts.
     Replay replay;
     if (!options.replay.empty()) {

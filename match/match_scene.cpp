@@ -278,6 +278,13 @@ void MatchScene::simulate(const FrameInput& input) {
     endFrame(input);
 }
 
+void MatchScene::simulateShown(const FrameInput& input) {
+    sounds_.clear();
+    beginFrame(input);
+    draw();
+    endFrame(input);
+}
+
 void MatchScene::beginFrame(const FrameInput& input) {
     preAction(input);
     paintField();

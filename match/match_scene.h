@@ -63,6 +63,10 @@ public:
     // asked to be heard is in soundEvents() until the next frame.
     void simulate(const FrameInput& input);
     const SoundEvents& soundEvents() const { return sounds_; }
+    // A frame of online play as its players see it: `simulate` with the picture drawn
+    // between the frame's two halves, as local play draws it. Its sounds stay in
+    // soundEvents() for the caller, who plays them; the game is told nothing else.
+    void simulateShown(const FrameInput& input);
 
     // The match's own random numbers: a copy of the game's taken when the match is made, and
     // handed back to the game when it ends, so that one match after another draws the same

@@ -1,0 +1,341 @@
+#include "app/net_sim_play.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/game_app.h"
+#include "match/match_scene.h"
+#include "match/replay_file.h"
+#include "match/simulation_version.h"
+#include "menus/match_settings.h"
+#include "net/match_target.h"
+#include "net/client_session.h"
+#include "net/room_code.h"
+#include "net/sim_room.h"
+#include "net/rollback_session.h"
+#include "platform/file_store.h"
+
+#ifndef DAUBRIX_VERSION
+#define DAUBRIX_VERSION "unknown"
+#endif
+
+namespace {
+
+uint64_t mix(uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// A player who holds a key (or none, or both) for 1 to 32 frames, then another.
+class Player {
+public:
+    Player(unsigned seed, int seat) : state_(mix(uint64_t(seed) << 8 | unsigned(seat))) {}
+    net::SeatInput next() {
+        if (left_ == 0) {
+            state_ = mix(state_);
+            keys_ = static_cast<uint8_t>(state_ & 3);
+            left_ = 1 + static_cast<int>((state_ >> 8) % 32);
+        }
+        left_ -= 1;
+        net::SeatInput in;
+        in.turns = keys_;
+        return in;
+    }
+
+private:
+    uint64_t state_;
+    uint8_t keys_ = 0;
+    int left_ = 0;
+};
+
+// The match the settings say, made as the game makes it after its setup screen.
+MatchScene* startBattle(GameApp& app, const std::function<void()>& frame,
+                        const ReplaySettings& settings) {
+    MatchSettings& s = app.settings();
+    s.reset();
+    s.setBattleMode(settings.battleMode != 0);
+    if ((settings.singleBattle != 0) != (s.isSingleBattle() != 0)) s.toggleBattleType();
+    for (int n = 0; n < 4 && s.winsNeeded() != settings.winsNeeded; ++n) s.cycleWinsNeeded();
+    for (int i = 0; i < 4; ++i)
+        for (int n = 0; n < 3 && s.playerKind(i) != settings.kinds[i]; ++n) s.cyclePlayerKind(i);
+    app.setSceneId(SceneMatchStart);
+    frame();  // makes the match; its first frame is the session's
+    return app.sceneAs<MatchScene>();
+}
+
+// The match's random numbers from where the hub (or a replay) says they start.
+bool startFrom(MatchScene& match, const ReplayStart& start) {
+    RandomSource source;
+    if (start.kind == ReplayStart::Seed && !start.words.empty()) {
+        source.seed(start.words[0]);
+    } else if (start.kind == ReplayStart::GeneratorState &&
+               start.words.size() == RandomSource::Degree + 2) {
+        int32_t words[RandomSource::Degree];
+        for (int i = 0; i < RandomSource::Degree; ++i)
+            words[i] = static_cast<int32_t>(start.words[static_cast<size_t>(i)]);
+        if (!source.setState(words, static_cast<int>(start.words[RandomSource::Degree]),
+                             static_cast<int>(start.words[RandomSource::Degree + 1])))
+            return false;
+    } else {
+        return false;
+    }
+    match.startRandomFrom(source);
+    return true;
+}
+
+// A battle to two wins of `seats` players, the others' brushes off the canvas.
+ReplaySettings battleOf(int seats) {
+    ReplaySettings settings;
+    settings.battleMode = 1;
+    settings.singleBattle = 1;
+    settings.winsNeeded = 2;
+    for (int i = 0; i < 4; ++i)
+        settings.kinds[i] = static_cast<uint8_t>(i < seats ? HUMAN : DISABLED);
+    return settings;
+}
+
+int lowestSeat(uint8_t seats) {
+    for (int s = 0; s < 4; ++s)
+        if (seats & (1u << s)) return s;
+    return -1;
+}
+
+std::string hex(uint64_t h) {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+struct Seat {
+    MatchScene* match = nullptr;
+    std::unique_ptr<net::MatchTarget> target;
+    std::unique_ptr<ReplayWriter> replay;
+    std::unique_ptr<Player> player;
+};
+
+}  // namespace
+
+int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size_t)>& frame,
+               const NetSimPlay& play, std::string& report) {
+    const int seats = std::max(2, std::min(4, play.seats));
+    if (games.size() < static_cast<size_t>(seats) + 1) return 1;
+    std::vector<Seat> seat(static_cast<size_t>(seats));
+    for (int i = 0; i < seats; ++i)
+        seat[static_cast<size_t>(i)].player = std::make_unique<Player>(play.seed, i);
+    bool unmade = false;
+    // Each game makes the match the hub started, from the hub's seed and the host's settings.
+    const auto makeMatch = [&](int i, const net::MatchStart& start) -> net::RollbackTarget* {
+        Seat& s = seat[static_cast<size_t>(i)];
+        s.match = startBattle(
+            *games[static_cast<size_t>(i)], [&] { frame(static_cast<size_t>(i)); }, start.settings);
+        if (s.match == nullptr || !startFrom(*s.match, start.start)) {
+            unmade = true;
+            return nullptr;
+        }
+        s.target = std::make_unique<net::MatchTarget>(*s.match);
+        s.replay = std::make_unique<ReplayWriter>(DAUBRIX_VERSION, start.start, start.settings,
+                                                  SimulationVersion);
+        return s.target.get();
+    };
+    const auto keys = [&](int i, uint32_t) { return seat[static_cast<size_t>(i)].player->next(); };
+    const auto afterFrame = [&](int i, net::RollbackSession& session) {
+        Seat& s = seat[static_cast<size_t>(i)];
+        s.target->takeShownSounds();
+        net::RollbackSession::ConfirmedFrame f;
+        while (session.takeConfirmedFrame(f))
+            if (s.replay->addFrame(f.input)) s.replay->addHash(f.after->hash());
+    };
+    net::SimRoom room(play.network, seats, battleOf(seats), makeMatch, keys, afterFrame);
+    if (play.clockUs) room.setClock(play.clockUs);
+    const bool done = room.playTo(play.frames, play.frames * 40 * 8 + 60000) && !unmade;
+    bool stopped = false;
+    for (int i = 0; i < seats; ++i) {
+        const net::RollbackSession* s = room.game(i).session();
+        stopped = stopped || !s || s->status() == net::RollbackSession::Status::Stopped;
+    }
+    const net::NetSim& network = room.network();
+    const uint32_t now = room.now();
+    const int delay = room.game(0).session() ? room.game(0).session()->setup().inputDelay : 0;
+
+    const net::NetSimStats& n = network.stats();
+    char line[512];
+    std::snprintf(
+        line, sizeof line,
+        "{\"netSim\":{\"through\":\"hub\",\"seats\":%d,\"frames\":%u,\"inputDelay\":%d,\"ms\":%u,\"sent\":%llu,"
+        "\"lost\":%llu,\"duplicated\":%llu,\"reordered\":%llu}}\n",
+        seats, play.frames, delay, now, static_cast<unsigned long long>(n.sent),
+        static_cast<unsigned long long>(n.lost), static_cast<unsigned long long>(n.duplicated),
+        static_cast<unsigned long long>(n.reordered));
+    report += line;
+    bool agree = done && !stopped;
+    std::vector<std::string> files;
+    for (int i = 0; i < seats; ++i) {
+        Seat& s = seat[static_cast<size_t>(i)];
+        net::ClientSession& client = room.game(i);
+        if (!client.session() || !s.target) {
+            report +=
+                "{\"seat\":" + std::to_string(i) + ",\"noMatch\":\"" + client.message() + "\"}\n";
+            return 3;
+        }
+        const net::RollbackSession& session = *client.session();
+        const net::SessionStats& st = session.stats();
+        const uint64_t hash = s.target->stateHash();
+        files.push_back(s.replay->finish(hash));
+        std::snprintf(
+            line, sizeof line,
+            "{\"game\":%d,\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,\"framesReplayed\":%u,"
+            "\"meanRollback\":%.2f,\"longestRollback\":%u,\"stalls\":%u,\"stalledTicks\":%u,"
+            "\"hashesCompared\":%u,\"slowestFrameUs\":%llu,\"replayBytes\":%zu%s%s}\n",
+            i, lowestSeat(client.localSeats()), session.frame(), hex(hash).c_str(), st.rollbacks,
+            st.framesReplayed, st.rollbacks ? double(st.framesReplayed) / st.rollbacks : 0.0,
+            st.longestRollback, st.stalls, st.stalledTicks, st.hashesCompared,
+            static_cast<unsigned long long>(room.slowestFrameUs(i)), files.back().size(),
+            session.stopMessage().empty() ? "" : ",\"stopped\":\"",
+            session.stopMessage().empty() ? "" : (session.stopMessage() + "\"").c_str());
+        report += line;
+        agree = agree && hash == seat[0].target->stateHash();
+    }
+    const bool sameFiles =
+        !files[0].empty() && std::all_of(files.begin(), files.end(),
+                                         [&](const std::string& f) { return f == files[0]; });
+
+    // The first seat's replay, read back and played offline from its own start.
+    uint64_t offline = 0;
+    Replay replay;
+    ReplayRefusal refusal;
+    bool offlineAgrees = false;
+    if (decodeReplay(files[0], replay, refusal, SimulationVersion)) {
+        GameApp& game = *games[static_cast<size_t>(seats)];
+        MatchScene* match = startBattle(
+            game, [&] { frame(static_cast<size_t>(seats)); }, replay.settings);
+        if (match && startFrom(*match, replay.start)) {
+            ReplayPlayback playback(replay);
+            offlineAgrees = true;
+            while (!playback.finished()) {
+                match->simulate(playback.next());
+                if (playback.hashDue() && !playback.checkHash(match->stateHash(), refusal))
+                    offlineAgrees = false;
+            }
+            offline = match->stateHash();
+            offlineAgrees = offlineAgrees && offline == replay.finalHash;
+        }
+    }
+    agree = agree && sameFiles && offlineAgrees && offline == seat[0].target->stateHash();
+    std::snprintf(line, sizeof line,
+                  "{\"offlineHash\":\"%s\",\"replaysIdentical\":%s,\"agree\":%s}\n",
+                  hex(offline).c_str(), sameFiles ? "true" : "false", agree ? "true" : "false");
+    report += line;
+    std::string error;
+    if (!play.record.empty() && !platform::replaceFile(play.record, files[0], error)) {
+        report += "{\"recordFailed\":\"" + error + "\"}\n";
+        return 1;
+    }
+    return agree ? 0 : 3;
+}
+
+int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink& link,
+                const HubPlay& play, const std::function<uint32_t()>& nowMs,
+                const std::function<void(uint32_t)>& sleepMs,
+                const std::function<void(const std::string&)>& say) {
+    net::ClientSession::Setup setup;
+    setup.role = play.host ? net::Hello::Host : net::Hello::Join;
+    setup.roomCode = play.code;
+    setup.names = {play.host ? "HOST" : "GUEST"};
+    net::ClientSession client(link, setup);
+    Player player(play.seed, play.host ? 0 : 1);
+    std::unique_ptr<net::MatchTarget> target;
+    std::unique_ptr<ReplayWriter> replay;
+    MatchScene* match = nullptr;
+    bool toldCode = false, started = false;
+    const uint32_t begin = nowMs();
+    uint32_t next = begin;
+    while (nowMs() - begin < play.limitMs) {
+        const uint32_t now = nowMs();
+        if (now < next) {
+            sleepMs(next - now);
+            continue;
+        }
+        client.service(now);
+        if (!toldCode && !client.roomCode().empty()) {
+            say("{\"room\":\"" + client.roomCode() + "\"}\n");
+            toldCode = true;
+        }
+        if (client.phase() == net::OnlineLobby::Phase::Failed) break;
+        if (play.host && !started && client.phase() == net::OnlineLobby::Phase::InRoom &&
+            client.roundTripKnown()) {
+            int seated = 0;
+            for (const net::SeatView& seat : client.seats())
+                seated += seat.kind != net::SeatKind::Empty;
+            if (seated >= play.seats) {
+                client.startMatch(battleOf(play.seats));
+                started = true;
+            }
+        }
+        if (client.matchWaiting()) {
+            const net::MatchStart& start = client.matchStart();
+            match = startBattle(game, frame, start.settings);
+            if (!match || !startFrom(*match, start.start)) break;
+            target = std::make_unique<net::MatchTarget>(*match);
+            replay = std::make_unique<ReplayWriter>(DAUBRIX_VERSION, start.start, start.settings,
+                                                    SimulationVersion);
+            client.beginMatch(*target);
+        }
+        net::RollbackSession* session = client.session();
+        uint32_t length = net::RollbackSession::FrameMs;
+        if (session) {
+            if (session->frame() < play.frames) {
+                net::SeatInput local[net::MaxSeats];
+                for (int s = 0; s < net::MaxSeats; ++s)
+                    if (client.localSeats() & (1u << s)) local[s] = player.next();
+                client.frame(local);
+            } else {
+                client.catchUp();
+            }
+            target->takeShownSounds();
+            net::RollbackSession::ConfirmedFrame f;
+            while (session->takeConfirmedFrame(f))
+                if (replay->addFrame(f.input)) replay->addHash(f.after->hash());
+            if (session->status() == net::RollbackSession::Status::Stopped) break;
+            // Done once every input up to the last frame is known here and this game's own
+            // are all at the hub (the others need them after it leaves).
+            if (session->frame() >= play.frames && session->confirmedFrame() >= play.frames &&
+                client.framesAtHub() >= play.frames)
+                break;
+            length = session->nextFrameMs(client.roundTripMs());
+        }
+        next += length;
+    }
+    net::RollbackSession* session = client.session();
+    const bool done = session && session->frame() >= play.frames &&
+                      session->confirmedFrame() >= play.frames &&
+                      session->status() != net::RollbackSession::Status::Stopped;
+    char line[400];
+    if (!session) {
+        say("{\"noMatch\":\"" + client.message() + "\"}\n");
+        return 3;
+    }
+    const net::SessionStats& st = session->stats();
+    const uint64_t hash = target->stateHash();
+    const std::string file = replay->finish(hash);
+    std::snprintf(line, sizeof line,
+                  "{\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,"
+                  "\"longestRollback\":%u,\"stalls\":%u,\"roundTripMs\":%u,\"done\":%s}\n",
+                  lowestSeat(client.localSeats()), session->frame(), hex(hash).c_str(),
+                  st.rollbacks, st.longestRollback, st.stalls, client.roundTripMs(),
+                  done ? "true" : "false");
+    std::string out = line;
+    if (!session->stopMessage().empty())
+        out += "{\"stopped\":\"" + session->stopMessage() + "\"}\n";
+    say(out);
+    std::string error;
+    if (!play.record.empty() && !platform::replaceFile(play.record, file, error)) {
+        say("{\"recordFailed\":\"" + error + "\"}\n");
+        return 1;
+    }
+    client.leave();
+    client.service(nowMs());
+    return done ? 0 : 3;
+}

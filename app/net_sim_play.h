@@ -1,0 +1,54 @@
+#pragma once
+// Online play without sockets: several seats, each a whole game of its own in this
+// process, play one battle through rollback sessions over the simulated network, each
+// seat's player pressing keys of its own (held for a while, then others, from the seed).
+// Afterwards every seat's state must be the same, each seat's replay of the match the same
+// file, and that replay, played offline from the start, must end in the same state.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "net/hub_link.h"
+#include "net/net_sim.h"
+
+class GameApp;
+
+struct NetSimPlay {
+    net::NetSimConfig network;
+    int seats = 4;           // 2 to 4 games, one seat each
+    uint32_t frames = 2000;  // frames every seat plays
+    unsigned seed = 1;       // the players' keys
+    std::string record;      // the first seat's replay is written here (empty: nowhere)
+    // A clock in microseconds: each game's slowest frame is timed by it (none: untimed).
+    std::function<uint64_t()> clockUs;
+};
+
+// `games`: seats + 1 started games (the last plays the replay offline); `frame(i)` runs a
+// frame of game i as its loop would (its clock moved on a frame). Every line of the
+// report goes to `report` (JSON, one per line). 0 when every seat and the offline replay
+// agree, 3 when they do not (or a session stopped), 1 when the replay could not be written.
+int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size_t)>& frame,
+               const NetSimPlay& play, std::string& report);
+
+// One game in a room on a real hub (daubrix-headless --host / --join): it hosts (and starts
+// a battle of `seats` players once that many are seated) or joins with `code`, then plays
+// `frames` frames of the match with keys of its own from `seed`, on the wall clock.
+struct HubPlay {
+    bool host = true;
+    uint64_t code = 0;
+    int seats = 2;
+    uint32_t frames = 2000;
+    unsigned seed = 1;
+    std::string record;
+    uint32_t limitMs = 120000;  // gives up after this long
+};
+
+// `game`: a started game (`frame()` runs one frame of it); `nowMs` the wall clock, `sleepMs`
+// waits. The room's code goes to `say` as soon as it is known ({"room":"ABCD-EFGH"}), the
+// outcome at the end. 0 once the frames are played and every input up to them is known, 3
+// when the match stopped (a desync, a refusal, the hub gone) or never came.
+int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink& link,
+                const HubPlay& play, const std::function<uint32_t()>& nowMs,
+                const std::function<void(uint32_t)>& sleepMs,
+                const std::function<void(const std::string&)>& say);

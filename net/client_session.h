@@ -1,0 +1,95 @@
+#pragma once
+// One game's side of a room on the hub: it says hello, learns its seats, hears the match's
+// start, and once the game has made the match it runs it through a rollback session,
+// sending its players' inputs and state hashes to the hub and taking the other seats'
+// inputs, the seats the hub gives to the computer and a desync from it. What the screens
+// see of it is net::OnlineLobby.
+//
+// Frames: the session counts them from 1; the hub's log counts them from 0 (its frame n is
+// the session's n + 1); a state hash "after frame n" is after n frames in both.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "net/hub_link.h"
+#include "net/online_lobby.h"
+#include "net/protocol.h"
+#include "net/rollback_session.h"
+
+namespace net {
+
+class ClientSession : public OnlineLobby {
+public:
+    struct Setup {
+        uint8_t role = Hello::Host;                        // Host or Join
+        uint64_t roomCode = 0;                             // the room to join
+        std::vector<std::string> names = {std::string()};  // one per local player (1 to 4)
+    };
+    ClientSession(HubLink& link, const Setup& setup);
+    ~ClientSession() override;
+
+    // OnlineLobby
+    Phase phase() const override;
+    std::string roomCode() const override;
+    bool isHost() const override { return host_; }
+    std::array<SeatView, 4> seats() const override;
+    void startMatch(const ReplaySettings& settings) override;
+    std::string message() const override;
+    void service(uint32_t nowMs) override;
+    void leave() override;
+
+    // The match the hub started, until the game has made it (beginMatch).
+    bool matchWaiting() const { return matchWaiting_; }
+    const MatchStart& matchStart() const { return start_; }
+    // The game made the match (from matchStart()'s settings and start): the session runs
+    // it from here. The input delay comes from the round trip measured so far.
+    void beginMatch(RollbackTarget& target);
+    // One frame of the match: this game's players' inputs (by seat) in, a frame run unless
+    // stalled or stopped, what is due sent. Call service() before it every frame.
+    RollbackSession::Status frame(const SeatInput local[MaxSeats]);
+    // A frame of the game's clock that runs no frame of the match (this game has played
+    // all it means to): only the catching up, and what is due sent.
+    void catchUp();
+    RollbackSession* session() { return session_.get(); }
+    uint8_t localSeats() const { return yourSeats_; }
+    // How many of this game's frames the hub has acknowledged.
+    uint32_t framesAtHub() const { return hubHas_; }
+    // The round trip to the hub, milliseconds (0 before the first answer).
+    uint32_t roundTripMs() const { return roundTrip_; }
+    bool roundTripKnown() const { return roundTripKnown_; }
+    // The input delay a round trip asks for: the one-way time in whole frames, 1 or 2.
+    static int delayFor(uint32_t roundTripMs) { return roundTripMs <= 80 ? 1 : 2; }
+
+private:
+    void send(const Message& m);
+    void handle(const Message& m);
+    void sendInputs();
+    void sendDue();
+
+    HubLink& link_;
+    Setup setup_;
+    uint32_t now_ = 0;
+    bool helloSent_ = false, heard_ = false, left_ = false;
+    uint32_t helloAt_ = 0, pingAt_ = 0;
+    uint32_t roundTrip_ = 0;
+    bool roundTripKnown_ = false;
+    bool roomKnown_ = false, host_ = false;
+    uint64_t code_ = 0;
+    uint8_t yourSeats_ = 0;
+    Room room_;
+    bool matchWaiting_ = false;
+    // The host's start, until the hub's match start is heard (sent again if it was lost).
+    bool startPending_ = false;
+    uint32_t startSentAt_ = 0;
+    ReplaySettings startSettings_;
+    uint32_t matchNumber_ = 0;
+    MatchStart start_;
+    std::unique_ptr<RollbackSession> session_;
+    uint32_t hubHas_ = 0;  // the first of this game's frames (the hub's count) it lacks
+    bool failed_ = false;
+    std::string failure_;
+};
+
+}  // namespace net
