@@ -219,6 +219,9 @@ bool startUp(GameApp& app, const RunOptions& options) {
         app.settings().assign(s.battleMode, s.singleBattle, s.winsNeeded, kinds);
         app.replays().watch(*options.watch, options.watchName);
         app.setSceneId(SceneMatchStart);
+    } else if (options.online) {
+        app.goOnline(options.room);
+        app.setSceneId(SceneRoomStart);
     }
     buildDirectionTables();
     platform.window().showCursor(false);

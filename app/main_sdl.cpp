@@ -110,6 +110,12 @@ int main(int argc, char** argv) {
         options.watch = &replay;
         options.watchName = commandLine.replay;
     }
+    if (commandLine.host || !commandLine.join.empty()) {
+        options.online = true;
+        options.room.host = commandLine.host;
+        options.room.code = commandLine.join;
+        options.room.hub = commandLine.hub;
+    }
 
     TraceLog trace;
     const std::string tracePath = platform::fileNamedBy("DAUBRIX_TRACE_FILE");
