@@ -158,7 +158,8 @@ void GameApp::step() {
         return;
     }
     // A running scene's number is one past its start's; quitting runs none.
-    if (scene_ && sceneId_ >= SceneLogo && sceneId_ <= SceneRoom && sceneId_ % 2 == 0) {
+    if (scene_ && ((sceneId_ >= SceneLogo && sceneId_ <= SceneRanking) || sceneId_ == SceneRoom) &&
+        sceneId_ % 2 == 0) {
         scene_->step();
         if (lobby_ && sceneId_ == SceneMatch) {
             if (!messagePlate_) messagePlate_ = std::make_unique<MessagePlate>();

@@ -220,7 +220,8 @@ bool startUp(GameApp& app, const RunOptions& options) {
         app.replays().watch(*options.watch, options.watchName);
         app.setSceneId(SceneMatchStart);
     } else if (options.online) {
-        app.goOnline(options.room);
+        // Joining without a code: the room's screen takes it first.
+        if (options.room.host || !options.room.code.empty()) app.goOnline(options.room);
         app.setSceneId(SceneRoomStart);
     }
     buildDirectionTables();

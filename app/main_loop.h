@@ -21,7 +21,8 @@ struct RunOptions {
     // showing how it ended. `watchName` names its file in messages.
     const Replay* watch = nullptr;
     std::string watchName;
-    // Straight into an online room (--host, --join): the game starts at the room's screen.
+    // Straight into an online room (--host, --join): the game starts at the room's screen
+    // (joining without a code: its field, for the player to type it).
     bool online = false;
     OnlineRequest room;
 };

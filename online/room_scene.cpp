@@ -294,9 +294,8 @@ void RoomScene::draw() {
         portraits->setFrame(j);
         portraits->setPosition(x, PortraitY);
         portraits->draw(back);
-        // A brush that will not be on the canvas (or nobody's seat yet when there is no
-        // room).
-        if (m != Mode::Room || !seatTakesPart(j)) {
+        // In a room, a brush that will not be on the canvas.
+        if (m == Mode::Room && !seatTakesPart(j)) {
             cross->centreAt(portraits->getCentreX(), portraits->getCentreY());
             cross->draw(back);
         }
@@ -318,8 +317,9 @@ void RoomScene::draw() {
                                         BattleTypeY);
             battleTypeWord->draw(back);
         }
+        // The host's status ("STARTING") stands where the message does, when there is none.
         const std::string s = status();
-        if (!s.empty()) drawCentredText(*font, host ? MessageY - 22 : StatusY, s);
+        if (!host && !s.empty()) drawCentredText(*font, StatusY, s);
         for (int j = 0; j < 4; ++j) {
             const int y = seatY(j);
             brushIcons->setFrame(j);
@@ -343,7 +343,8 @@ void RoomScene::draw() {
         }
     }
     // The last line: why the code was refused, or the room's own message.
-    const std::string last = m == Mode::Typing ? problem_ : screenText(lobby->message());
+    std::string last = m == Mode::Typing ? problem_ : screenText(lobby->message());
+    if (last.empty() && host) last = status();
     if (!last.empty()) drawCentredText(*font, MessageY, last);
     backEntry->setPosition(284, BackY);
     backEntry->draw(back);

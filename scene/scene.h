@@ -24,9 +24,10 @@ enum SceneId {
     SceneResults = 14,
     SceneRankingStart = 15,
     SceneRanking = 16,
-    // The setup screen of an online room: its code typed, its seats, its start.
-    SceneRoomStart = 17,
-    SceneRoom = 18,
+    // The setup screen of an online room: its code typed, its seats, its start. (17 and 18
+    // start and run nothing.)
+    SceneRoomStart = 19,
+    SceneRoom = 20,
 };
 
 class Scene {
