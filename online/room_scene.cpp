@@ -80,8 +80,12 @@ RoomScene::Mode RoomScene::mode() const {
 
 void RoomScene::step() {
     net::OnlineLobby* lobby = app->onlineLobby();
-    const bool started = lobby && (lobby->phase() == net::OnlineLobby::Phase::Playing ||
+    const bool playing = lobby && (lobby->phase() == net::OnlineLobby::Phase::Playing ||
                                    lobby->phase() == net::OnlineLobby::Phase::Stalled);
+    // The match begins while this screen shows the room (or the hub): a screen come back
+    // to from a match still on does not start another.
+    if (lobby && !playing) sawRoom_ = true;
+    const bool started = playing && sawRoom_;
     if (phase_ == MenuActive) {
         leftArrow->animate();
         rightArrow->animate();
@@ -229,6 +233,8 @@ std::string RoomScene::status() const {
         case net::OnlineLobby::Phase::InRoom:
             if (!lobby->isHost()) return "WAITING FOR THE HOST TO START";
             return startAsked_ ? "STARTING" : "";
+        case net::OnlineLobby::Phase::Playing:
+        case net::OnlineLobby::Phase::Stalled: return "THE MATCH IS ON";
         case net::OnlineLobby::Phase::Ended: return "THE MATCH IS OVER";
         case net::OnlineLobby::Phase::Failed: return "NO ROOM";
         default: return "";

@@ -61,6 +61,7 @@ private:
     std::string typed_;
     std::string problem_;  // why the typed code was refused
     bool startAsked_ = false;
+    bool sawRoom_ = false;  // the room was seen before its match began
     int cursor_;
     unsigned frameCounter = 0;
     unsigned phaseCounter_ = 0;

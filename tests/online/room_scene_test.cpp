@@ -276,6 +276,24 @@ TEST(RoomScene, TheMatchAndHowItStops) {
 }
 
 // Typing the code of the room to join.
+// A match left while it goes on for the others (its scene ended here) comes back to the
+// room's screen, which does not start it again.
+TEST(RoomScene, AMatchLeftHereIsNotStartedAgain) {
+    TestGame game;
+    LobbyScript script = fourSeats(Phase::InRoom, false);
+    openRoom(game, script);
+    script.phase = Phase::Playing;
+    ASSERT_TRUE(game.runUntilScene(SceneMatch, 5));
+    game.app().setSceneId(SceneSetupStart);
+    ASSERT_TRUE(game.runUntilScene(SceneRoom, 5));
+    game.frames(40);
+    EXPECT_EQ(game.app().sceneId(), SceneRoom);
+    EXPECT_EQ(room(game)->lines()[1], "THE MATCH IS ON");
+    chord(game, {Escape});
+    ASSERT_TRUE(game.runUntilScene(SceneSetup, 30));
+    EXPECT_EQ(script.leaves, 1);
+}
+
 TEST(RoomScene, TypingTheCode) {
     struct Case {
         const char* what;
