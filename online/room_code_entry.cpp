@@ -1,29 +1,34 @@
 #include "online/room_code_entry.h"
 
+#include <cstring>
+
+namespace {
+const char* const CodeShape =
+    "a room code is eight letters and digits (no I, O, 0 or 1), as ABCD-EFGH";
+}
+
 char roomCodeChar(char typed) {
-    if (typed >= 'a' && typed <= 'z') return static_cast<char>(typed - 'a' + 'A');
-    if ((typed >= 'A' && typed <= 'Z') || (typed >= '0' && typed <= '9')) return typed;
-    return 0;
+    if (typed >= 'a' && typed <= 'z') typed = static_cast<char>(typed - 'a' + 'A');
+    return typed != 0 && std::strchr(RoomCodeCharacters, typed) ? typed : 0;
 }
 
 bool readRoomCode(const std::string& given, std::string& code, std::string& problem) {
     std::string plain;
-    for (size_t i = 0; i < given.size(); ++i) {
-        const char c = roomCodeChar(given[i]);
-        // The one dash stands between the two halves.
-        if (given[i] == '-' && i == RoomCodeLength / 2) continue;
+    for (const char g : given) {
+        // Dashes and blanks only set the code out.
+        if (g == '-' || g == ' ') continue;
+        const char c = roomCodeChar(g);
         if (c == 0) {
-            problem = "a room code is eight letters and digits, as ABCD-EFGH";
+            problem = CodeShape;
             return false;
         }
         plain += c;
     }
     if (plain.size() != RoomCodeLength) {
-        problem = "a room code is eight letters and digits, as ABCD-EFGH; this one has " +
-                  std::to_string(plain.size());
+        problem = std::string(CodeShape) + "; this one has " + std::to_string(plain.size());
         return false;
     }
-    code = plain.substr(0, 4) + "-" + plain.substr(4);
+    code = plain.substr(0, RoomCodeLength / 2) + "-" + plain.substr(RoomCodeLength / 2);
     return true;
 }
 

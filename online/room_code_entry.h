@@ -1,14 +1,16 @@
 #pragma once
-// Room codes as players type them: eight capitals or digits, shown "ABCD-EFGH". Lower case
-// reads as capitals and the dash may be left out; anything else is not a code.
+// Room codes as players type them: eight characters, shown "ABCD-EFGH", from capitals and
+// digits without the ones that look alike (no I or O, no 0 or 1). Lower case reads as
+// capitals; dashes and blanks only set a code out; anything else is not a code.
 #include <string>
 
 constexpr int RoomCodeLength = 8;
+constexpr char RoomCodeCharacters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 
 // `given` as the code "ABCD-EFGH"; false, with `problem` saying why, when it is not one.
 bool readRoomCode(const std::string& given, std::string& code, std::string& problem);
 
-// A character a player may type into a code (after it was read as a capital), or 0.
+// The character of a code a typed one stands for (lower case as capitals), or 0.
 char roomCodeChar(char typed);
 
 // What has been typed so far (at most eight characters, no dash) as the field shows it: the

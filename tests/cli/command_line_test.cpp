@@ -77,7 +77,8 @@ TEST(CommandLine, OptionsThatEndAtOnce) {
          {"--join", "ABC-DEF"},
          2,
          "",
-         "daubrix: --join 'ABC-DEF': a room code is eight letters and digits, as ABCD-EFGH\n"},
+         "daubrix: --join 'ABC-DEF': a room code is eight letters and digits (no I, O, 0 or 1), "
+         "as ABCD-EFGH; this one has 6\n"},
         {"--host and --join together",
          {"--host", "--join", "ABCD-EFGH"},
          2,

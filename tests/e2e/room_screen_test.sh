@@ -32,17 +32,17 @@ shot setup-before
 key j
 wait_for_trace "$on_room" 10 "the room's screen"
 wait_for_trace "$(typed "")" 2 "an empty code field"
-for k in a b c d 1 2 3; do key "$k"; done
-wait_for_trace "$(typed ABCD123)" 5 "ABCD123 typed"
+for k in a b c d 2 3 4; do key "$k"; done
+wait_for_trace "$(typed ABCD234)" 5 "ABCD234 typed"
 key Return
 sleep 0.5
-wait_for_trace "$(typed ABCD123)" 2 "a code one short refused, the field as it was"
+wait_for_trace "$(typed ABCD234)" 2 "a code one short refused, the field as it was"
 shot refused
 key p
-wait_for_trace "$(typed ABCD123P)" 5 "P typed as a letter"
+wait_for_trace "$(typed ABCD234P)" 5 "P typed as a letter"
 grep -q '"paused":1' "$trace" && fail "P paused the game while the code was typed"
 key BackSpace
-wait_for_trace "$(typed ABCD123)" 5 "Backspace taking the P back"
+wait_for_trace "$(typed ABCD234)" 5 "Backspace taking the P back"
 key Escape
 wait_for_trace "$on_setup" 10 "the setup screen again after Escape"
 shot setup-after

@@ -31,10 +31,11 @@ TEST(OnlineOptions, Parsed) {
          false,
          "ABCD-2345",
          "hub.example"},
+        {"a code set out with blanks", {"--join", " WXYZ 9876 "}, false, "WXYZ-9876", ""},
         {"with the other options",
-         {"--window", "--join", "WXYZ-0000", "--nosound"},
+         {"--window", "--join", "WXYZ-9999", "--nosound"},
          false,
-         "WXYZ-0000",
+         "WXYZ-9999",
          ""},
     };
     for (const Case& c : cases) {
@@ -49,22 +50,19 @@ TEST(OnlineOptions, Parsed) {
 }
 
 TEST(OnlineOptions, Refused) {
+    const std::string shape =
+        "a room code is eight letters and digits (no I, O, 0 or 1), as ABCD-EFGH";
     struct Case {
         std::vector<const char*> args;
-        const char* error;
+        std::string error;
     };
     const Case cases[] = {
         {{"--join"}, "--join needs the room's code (as ABCD-EFGH)"},
         {{"--join", ""}, "--join needs the room's code (as ABCD-EFGH)"},
-        {{"--join", "ABC-DEFG"},
-         "--join 'ABC-DEFG': a room code is eight letters and digits, as ABCD-EFGH"},
-        {{"--join", "ABCDEFG"},
-         "--join 'ABCDEFG': a room code is eight letters and digits, as ABCD-EFGH; this one has 7"},
-        {{"--join", "ABCD-EFGHJ"},
-         "--join 'ABCD-EFGHJ': a room code is eight letters and digits, as ABCD-EFGH; this one "
-         "has 9"},
-        {{"--join", "ABCD EFGH"},
-         "--join 'ABCD EFGH': a room code is eight letters and digits, as ABCD-EFGH"},
+        {{"--join", "ABC-DEFG"}, "--join 'ABC-DEFG': " + shape + "; this one has 7"},
+        {{"--join", "ABCD-EFGHJ"}, "--join 'ABCD-EFGHJ': " + shape + "; this one has 9"},
+        {{"--join", "ABCD-EFG0"}, "--join 'ABCD-EFG0': " + shape},
+        {{"--join", "ABCD_EFGH"}, "--join 'ABCD_EFGH': " + shape},
         {{"--hub"}, "--hub needs the hub's address (HOST or HOST:PORT)"},
         {{"--hub", "10.0.0.5"}, "--hub goes with --host or --join"},
         {{"--host", "--join", "ABCD-EFGH"},
@@ -86,17 +84,29 @@ TEST(OnlineOptions, TheUsageNamesThem) {
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
+// What reads as a code, and the field that shows one being typed.
 TEST(RoomCodes, Read) {
     struct Case {
         const char* given;
         const char* code;  // "" refused
     };
     const Case cases[] = {
-        {"ABCD-EFGH", "ABCD-EFGH"}, {"abcdefgh", "ABCD-EFGH"},
-        {"0000-0000", "0000-0000"}, {"ABCDE-FGH", ""},
-        {"ABCD--EFGH", ""},         {"-ABCDEFGH", ""},
-        {"ABCDEFGH-", ""},          {"", ""},
-        {"ABCD_EFGH", ""},          {"ÄBCD-EFGH", ""},
+        {"ABCD-EFGH", "ABCD-EFGH"},
+        {"abcdefgh", "ABCD-EFGH"},
+        {"2345-6789", "2345-6789"},
+        {"ABCDE-FGH", "ABCD-EFGH"},
+        {"-AB CD-EF GH-", "ABCD-EFGH"},
+        {"", ""},
+        {"ABCD-EFG", ""},
+        {"ABCD-EFGHJ", ""},
+        {"ABCD-EFGO", ""},  // O, I, 0 and 1 are in no code
+        {"ABCD-EFGI", ""},
+        {"ABCD-EFG0", ""},
+        {"ABCD-EFG1", ""},
+        {"ABCD.EFGH", ""},
+        {"\xc3\x84"
+         "BCD-EFGH",
+         ""},
     };
     for (const Case& c : cases) {
         std::string code = "unchanged", problem;
@@ -105,11 +115,13 @@ TEST(RoomCodes, Read) {
         if (ok) {
             EXPECT_EQ(code, c.code) << c.given;
         } else {
+            EXPECT_EQ(code, "unchanged") << c.given;
             EXPECT_FALSE(problem.empty()) << c.given;
         }
     }
     EXPECT_EQ(roomCodeField(""), "....-....");
     EXPECT_EQ(roomCodeField("ABCDE"), "ABCD-E...");
+    EXPECT_EQ(roomCodeField("ABCDEFGH"), "ABCD-EFGH");
 }
 
 }  // namespace

@@ -303,7 +303,8 @@ TEST(RoomScene, TypingTheCode) {
         std::string problem;              // the last line; "" none
     };
     const Case cases[] = {
-        {"lower case reads as capitals", {"abcd", "1234", "\n"}, "ABCD1234", "ABCD-1234", ""},
+        {"lower case reads as capitals", {"abcd", "2345", "\n"}, "ABCD2345", "ABCD-2345", ""},
+        {"the look-alikes are in no code", {"OI01AB"}, "AB", "", ""},
         {"the dash may be typed", {"ABCD-", "EFGH\n"}, "ABCDEFGH", "ABCD-EFGH", ""},
         {"nothing past eight", {"ABCDEFGHJK"}, "ABCDEFGH", "", ""},
         {"Backspace takes the last one back",
