@@ -492,12 +492,18 @@ function createDaubrixWeb(options) {
   };
 }
 
-// The hub's WebSocket address: ws:// or wss:// as given, else HOST or HOST:PORT reached
-// the way the page itself was (wss:// from an https page, which may reach nothing else).
-function hubUrl(address) {
+// The hub's WebSocket address. ws:// or wss:// as given; else HOST:PORT, HOST (the hub's
+// usual port, which carries its UDP and its WebSocket alike), :PORT or nothing (the
+// machine that served the page), reached the way the page was (wss:// from an https page,
+// which may reach nothing else).
+function hubUrl(address, page) {
+  const DefaultHubPort = 7777;
   if (/^wss?:\/\//i.test(address)) return address;
-  const secure = typeof location !== 'undefined' && location.protocol === 'https:';
-  return (secure ? 'wss://' : 'ws://') + address + '/';
+  const where = page || (typeof location !== 'undefined' ? location : { protocol: 'http:', hostname: '' });
+  const m = /^([^:]*)(?::(\d+))?$/.exec(address || '');
+  const host = (m && m[1]) || where.hostname || '127.0.0.1';
+  const port = (m && m[2]) || DefaultHubPort;
+  return (where.protocol === 'https:' ? 'wss://' : 'ws://') + host + ':' + port + '/';
 }
 
 // One game's connection to the hub over the browser's WebSocket, as whole messages: what
@@ -523,7 +529,8 @@ function createHubLink(url, Socket) {
     outgoing.length = 0;
   }
   try {
-    socket = new SocketClass(url);
+    // The hub's WebSocket speaks its own subprotocol.
+    socket = new SocketClass(url, 'daubrix-hub');
   } catch (e) {
     closed(`the hub at ${url} cannot be reached (${e.message})`);
   }

@@ -13,8 +13,9 @@ const Connecting = 0, Open = 1, Closed = 2;
 // A socket the test opens, feeds and closes by hand; it keeps what the link sent.
 class FakeSocket {
   static last = null;
-  constructor(url) {
+  constructor(url, protocol) {
     this.url = url;
+    this.protocol = protocol;
     this.sent = [];
     this.closedWith = null;
     FakeSocket.last = this;
@@ -34,6 +35,7 @@ describe('the hub link', () => {
     const link = createHubLink('ws://hub:7777/', FakeSocket);
     const socket = FakeSocket.last;
     assert.equal(socket.url, 'ws://hub:7777/');
+    assert.equal(socket.protocol, 'daubrix-hub');
     assert.equal(socket.binaryType, 'arraybuffer');
     assert.equal(link.state(), Connecting);
     assert.ok(link.send(bytes(1, 2)));
@@ -120,11 +122,17 @@ describe('the hub link', () => {
   });
 
   test('the hub\'s address as a WebSocket URL', () => {
-    for (const [address, url] of [
-      ['ws://10.0.0.5:7777/x', 'ws://10.0.0.5:7777/x'],
-      ['WSS://hub.example', 'WSS://hub.example'],
-      ['10.0.0.5:7777', 'ws://10.0.0.5:7777/'],
-      ['hub.example', 'ws://hub.example/'],
-    ]) assert.equal(hubUrl(address), url);
+    const plain = { protocol: 'http:', hostname: 'games.example' };
+    const secure = { protocol: 'https:', hostname: 'games.example' };
+    for (const [address, page, url] of [
+      ['ws://10.0.0.5:7000/x', plain, 'ws://10.0.0.5:7000/x'],
+      ['WSS://hub.example', plain, 'WSS://hub.example'],
+      ['10.0.0.5:7000', plain, 'ws://10.0.0.5:7000/'],
+      ['hub.example', plain, 'ws://hub.example:7777/'],
+      [':7000', plain, 'ws://games.example:7000/'],
+      ['', plain, 'ws://games.example:7777/'],
+      ['hub.example', secure, 'wss://hub.example:7777/'],
+      ['', { protocol: 'file:', hostname: '' }, 'ws://127.0.0.1:7777/'],
+    ]) assert.equal(hubUrl(address, page), url, address);
   });
 });
