@@ -364,6 +364,17 @@ void RoomScene::draw() {
 
 std::string RoomScene::traceFields() const {
     static const char* const modes[] = {"typing", "connecting", "room", "over"};
-    return menuTraceFields(phase_, phaseCounter_, cursor_) + ",\"room\":{\"mode\":\"" +
-           modes[static_cast<int>(mode())] + "\",\"typed\":" + jsonQuote(typed_) + "}";
+    const net::OnlineLobby* lobby = app->onlineLobby();
+    std::string fields = menuTraceFields(phase_, phaseCounter_, cursor_) +
+                         ",\"room\":{\"mode\":\"" + modes[static_cast<int>(mode())] +
+                         "\",\"typed\":" + jsonQuote(typed_);
+    // What a script joining from another game needs: the code, and who sits where.
+    if (lobby) {
+        fields += ",\"code\":" + jsonQuote(lobby->roomCode()) + ",\"seats\":[";
+        const auto seats = lobby->seats();
+        for (size_t j = 0; j < seats.size(); ++j)
+            fields += (j ? "," : "") + std::to_string(static_cast<int>(seats[j].kind));
+        fields += "]";
+    }
+    return fields + "}";
 }

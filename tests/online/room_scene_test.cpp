@@ -133,6 +133,15 @@ TEST(RoomScene, WhatEachPhaseShows) {
         // The heading is drawn in the game's font, as the lines say.
         expectCentredText(game, 140, c.lines[0]);
         EXPECT_GT(script.services, 0) << "the game serves its room every frame";
+        // The trace gives the code and the seats' kinds (Empty 0, Local 1, Online 2,
+        // Computer 3) to a script joining from another game.
+        const std::string trace = room(game)->traceFields();
+        std::string seats = "[";
+        for (int j = 0; j < 4; ++j)
+            seats += (j ? "," : "") + std::to_string(static_cast<int>(script.seats[j].kind));
+        EXPECT_NE(trace.find("\"code\":\"" + script.code + "\",\"seats\":" + seats + "]"),
+                  std::string::npos)
+            << trace;
     }
 }
 
