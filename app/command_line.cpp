@@ -56,10 +56,6 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
         error = "--host and --join do not go together: a game hosts a room or joins one";
         return false;
     }
-    if (!out.hub.empty() && !out.host && out.join.empty()) {
-        error = "--hub goes with --host or --join";
-        return false;
-    }
     if (!out.replay.empty() && (out.host || !out.join.empty())) {
         error = "--replay watches a match alone: not with --host or --join";
         return false;
@@ -79,7 +75,8 @@ std::string usageText(const std::string& settingsPath) {
         "  --replay FILE watch the match recorded in FILE (P pauses, Escape ends)\n"
         "  --host        host an online room: its screen shows the code to give the others\n"
         "  --join CODE   join the online room CODE (as ABCD-EFGH)\n"
-        "  --hub ADDRESS the hub of --host or --join (HOST or HOST:PORT)\n"
+        "  --hub ADDRESS the hub of online rooms (HOST or HOST:PORT), for --host,\n"
+        "                --join and the setup screen's rooms\n"
         "  -h, --help    show this help and exit\n"
         "  --version     show the version and exit\n"
         "\n"

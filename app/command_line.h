@@ -12,7 +12,7 @@ struct CommandLine {
     std::string replay;  // --replay FILE: watch that match instead of playing
     bool host = false;   // --host: host an online room
     std::string join;    // --join CODE: join that room, as "ABCD-EFGH"
-    std::string hub;     // --hub ADDRESS: the hub of --host or --join; empty: the default
+    std::string hub;     // --hub ADDRESS: the hub of this run's rooms; empty: the default
 };
 
 // False for an option the game does not know (or a word that is not an option), a room code

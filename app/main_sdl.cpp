@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     {
         GameApp app(platform);
         app.setSettingsStore(&settings);
+        app.setDefaultHub(commandLine.hub);
         result = runGame(app, options, tracing ? &trace : nullptr);
         // A watched match that went another way than recorded ends the game with 1.
         if (app.replays().parted()) result = 1;

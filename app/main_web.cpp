@@ -94,7 +94,6 @@ void joinLinkedRoom(RunOptions& options) {
     if (given.empty()) return;
     options.online = true;
     options.room.host = false;
-    options.room.hub = takeText(web_hub_address());
     std::string code, problem;
     if (readRoomCode(given, code, problem))
         options.room.code = code;
@@ -237,6 +236,8 @@ EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(void* handle, const char* scriptT
     game->app->setSettingsStore(&game->settings);
     game->ranking = game->app->highScores().rows();
     game->script->deliverUpTo(1);
+    // The page's hub (?hub=ADDRESS) is the one of every room, the setup screen's too.
+    game->app->setDefaultHub(takeText(web_hub_address()));
     RunOptions options = seededRun(seed, game->settings, game->watched.get(), game->watchedName);
     if (!game->watched) joinLinkedRoom(options);
     if (!startUp(*game->app, options)) {
@@ -316,6 +317,8 @@ EMSCRIPTEN_KEEPALIVE void daubrix_start(void* handle) {
     // The wall clock seeds the random numbers: each game plays differently.
     const unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^
                           static_cast<unsigned>(emscripten_get_now() * 1000.0);
+    // The page's hub (?hub=ADDRESS) is the one of every room, the setup screen's too.
+    game->app->setDefaultHub(takeText(web_hub_address()));
     RunOptions options = seededRun(seed, game->settings, game->watched.get(), game->watchedName);
     if (!game->watched) joinLinkedRoom(options);
     if (!startUp(*game->app, options)) {
