@@ -139,7 +139,7 @@ void GameApp::step() {
         if (sceneId_ == SceneMatchStart) replays_->setWatchedMatchStarted();
     }
     if (lobby_) {
-        lobby_->service(platform_.clock().milliseconds());
+        serviceLobby();
         const net::OnlineLobby::Phase phase = lobby_->phase();
         // A room that failed or a match stopped for everyone: its screen says why.
         if (sceneId_ == SceneMatch &&
@@ -166,6 +166,10 @@ void GameApp::step() {
             messagePlate_->draw(display_.getBackBuffer(), MatchMessageY, lobby_->message());
         }
     }
+}
+
+void GameApp::serviceLobby() {
+    if (lobby_) lobby_->service(platform_.clock().milliseconds());
 }
 
 void GameApp::goOnline(const OnlineRequest& request) {

@@ -140,6 +140,8 @@ public:
     void setDefaultHub(const std::string& address) { defaultHub_ = address; }
     const std::string& defaultHub() const { return defaultHub_; }
     net::OnlineLobby* onlineLobby() override { return lobby_.get(); }
+    // The room's work for now (each frame does it; the paused loop calls it too).
+    void serviceLobby();
     void goOnline(const OnlineRequest& request) override;
     void goOffline() override;
 

@@ -284,6 +284,29 @@ TEST(RoomScene, TheMatchAndHowItStops) {
     }
 }
 
+// Offline, the game pauses when its window loses the focus; in a room it goes on serving
+// the room (the host has gone to hand out the code).
+TEST(RoomScene, GoingAwayDoesNotPauseARoom) {
+    for (const bool online : {false, true}) {
+        SCOPED_TRACE(online ? "in a room" : "offline");
+        TestGame game;
+        LobbyScript script = fourSeats(Phase::InRoom, true);
+        if (online) {
+            openRoom(game, script);
+        } else {
+            openScene(game, SceneSetupStart);
+        }
+        game.platform().focus(false);
+        game.frame();
+        EXPECT_EQ(game.app().loop().paused, online ? 0 : 1);
+        const int before = script.services;
+        game.frames(5);
+        if (online) {
+            EXPECT_EQ(script.services, before + 5);
+        }
+    }
+}
+
 // Typing the code of the room to join.
 // A match left while it goes on for the others (its scene ended here) comes back to the
 // room's screen, which does not start it again.
