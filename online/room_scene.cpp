@@ -54,9 +54,8 @@ RoomScene::RoomScene(SceneContext* owner) : app(owner) {
     leftArrow->setFrameDelay(8);
     rightArrow->setFrameDelay(8);
     net::OnlineLobby* lobby = app->onlineLobby();
-    cursor_ = lobby && lobby->isHost() && lobby->phase() == net::OnlineLobby::Phase::InRoom
-                  ? RowStart
-                  : RowBack;
+    hostSeated_ = lobby && lobby->isHost() && lobby->phase() == net::OnlineLobby::Phase::InRoom;
+    cursor_ = hostSeated_ ? RowStart : RowBack;
     if (!lobby) {
         // The code is typed: P is a letter of it, not a pause.
         app->input().flushTypedChars();
@@ -157,6 +156,11 @@ void RoomScene::stepRoom() {
         return;
     }
     MatchSettings& settings = app->settings();
+    // The host's arrows go to START once the room is there.
+    if (!hostSeated_) {
+        hostSeated_ = true;
+        cursor_ = RowStart;
+    }
     cursor_ = moveMenuCursor(app, cursor_, RowBack);
     if (app->input().isConfirmPressed()) {
         app->playSound(ConfirmSound);

@@ -61,7 +61,8 @@ private:
     std::string typed_;
     std::string problem_;  // why the typed code was refused
     bool startAsked_ = false;
-    bool sawRoom_ = false;  // the room was seen before its match began
+    bool sawRoom_ = false;     // the room was seen before its match began
+    bool hostSeated_ = false;  // the host's arrows were put on START
     int cursor_;
     unsigned frameCounter = 0;
     unsigned phaseCounter_ = 0;

@@ -231,6 +231,23 @@ TEST(RoomScene, WhatTheKeysDo) {
     }
 }
 
+// The host who asked for a room waits for the hub on BACK (the way out); once seated, the
+// arrows are on START.
+TEST(RoomScene, TheHostsArrowsGoToStartOnceSeated) {
+    TestGame game;
+    LobbyScript script;
+    script.host = true;
+    openRoom(game, script);
+    game.frame();
+    EXPECT_EQ(room(game)->cursor(), RowBack);
+    script = fourSeats(Phase::InRoom, true);
+    game.frame();
+    EXPECT_EQ(room(game)->cursor(), RowStart);
+    chord(game, {Up});
+    game.frames(3);
+    EXPECT_EQ(room(game)->cursor(), RowPlayer4) << "and stay where the host puts them";
+}
+
 TEST(RoomScene, TheHostsSettingsGoWithTheMatch) {
     TestGame game;
     LobbyScript script = fourSeats(Phase::InRoom, true);
