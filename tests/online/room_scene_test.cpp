@@ -15,6 +15,7 @@
 #include "online/room_code_entry.h"
 #include "online/screen_text.h"
 #include "platform/key_codes.h"
+#include "tests/app/loop_run.h"
 #include "tests/menus/menu_fixture.h"
 #include "tests/online/fake_lobby.h"
 #include "tests/soak/game_driver.h"
@@ -454,6 +455,37 @@ TEST(RoomScene, AGameWithoutOnlinePlaySaysSo) {
     openScene(game, SceneRoomStart);
     EXPECT_EQ(room(game)->lines(),
               (Lines{"ONLINE ROOM", "NO ROOM", "THIS GAME WAS BUILT WITHOUT ONLINE PLAY"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Paused by P in a room, the real loop still serves the room every frame's time instead of
+// sleeping until the next event.
+TEST(RoomScene, APausedGameStillServesItsRoom) {
+    LoopRun r;
+    LobbyScript script = fourSeats(Phase::InRoom, true);
+    useFakeLobbies(*r.app, script);
+    r.runOptions.online = true;  // as --host
+    int pausedWaits = 0, servicesAtPause = -1;
+    r.onFrame = [&](unsigned frame) {
+        if (frame == 40) {
+            r.platform.postEvent({platform::EventKind::KeyDown, platform::key::P, false});
+            r.platform.postEvent({platform::EventKind::KeyUp, platform::key::P, false});
+        }
+    };
+    r.onWait = [&](int timeoutMs) {
+        if (!r.app->loop().paused) return;
+        if (servicesAtPause < 0) servicesAtPause = script.services;
+        EXPECT_GE(timeoutMs, 0) << "a paused room's loop never waits for ever";
+        EXPECT_LE(timeoutMs, 40);
+        if (++pausedWaits == 10) r.platform.close();
+    };
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(pausedWaits, 10);
+    EXPECT_GE(script.services - servicesAtPause, 9);
+    EXPECT_EQ(r.app->sceneId(), SceneRoom) << "still in the room's screen";
 }
 
 }  // namespace
