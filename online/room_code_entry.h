@@ -4,8 +4,11 @@
 // capitals; dashes and blanks only set a code out; anything else is not a code.
 #include <string>
 
-constexpr int RoomCodeLength = 8;
-constexpr char RoomCodeCharacters[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+#include "net/room_code.h"
+
+// The hub's codes, as the hub draws them.
+constexpr int RoomCodeLength = net::RoomCodeChars;
+constexpr const char* RoomCodeCharacters = net::RoomCodeAlphabet;
 
 // `given` as the code "ABCD-EFGH"; false, with `problem` saying why, when it is not one.
 bool readRoomCode(const std::string& given, std::string& code, std::string& problem);

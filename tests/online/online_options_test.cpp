@@ -1,10 +1,12 @@
 // The command line's online options and the room codes they take.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "net/room_code.h"
 #include "online/room_code_entry.h"
 
 namespace {
@@ -118,6 +120,20 @@ TEST(RoomCodes, Read) {
             EXPECT_EQ(code, "unchanged") << c.given;
             EXPECT_FALSE(problem.empty()) << c.given;
         }
+    }
+    // Every code the hub draws reads back as itself.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 200; ++i) {
+        const std::string drawn =
+            net::formatRoomCode(net::drawRoomCode([&state](uint8_t* out, std::size_t n) {
+                for (std::size_t k = 0; k < n; ++k) {
+                    state = state * 6364136223846793005ull + 1442695040888963407ull;
+                    out[k] = static_cast<uint8_t>(state >> 56);
+                }
+            }));
+        std::string code, problem;
+        ASSERT_TRUE(readRoomCode(drawn, code, problem)) << drawn << ": " << problem;
+        EXPECT_EQ(code, drawn);
     }
     EXPECT_EQ(roomCodeField(""), "....-....");
     EXPECT_EQ(roomCodeField("ABCDE"), "ABCD-E...");
