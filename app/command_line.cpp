@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "online/room_code_entry.h"
+
 #ifndef DAUBRIX_VERSION
 #define DAUBRIX_VERSION "unknown"
 #endif
@@ -26,11 +28,37 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
                 return false;
             }
             out.replay = argv[++i];
+        } else if (arg == "--host") {
+            out.host = true;
+        } else if (arg == "--join") {
+            if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0]) {
+                error = "--join needs the room's code (as ABCD-EFGH)";
+                return false;
+            }
+            std::string why;
+            if (!readRoomCode(argv[++i], out.join, why)) {
+                error = "--join '" + std::string(argv[i]) + "': " + why;
+                return false;
+            }
+        } else if (arg == "--hub") {
+            if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0]) {
+                error = "--hub needs the hub's address (HOST or HOST:PORT)";
+                return false;
+            }
+            out.hub = argv[++i];
         } else {
             error = (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") +
                     std::string("'") + arg + "'";
             return false;
         }
+    }
+    if (out.host && !out.join.empty()) {
+        error = "--host and --join do not go together: a game hosts a room or joins one";
+        return false;
+    }
+    if (!out.replay.empty() && (out.host || !out.join.empty())) {
+        error = "--replay watches a match alone: not with --host or --join";
+        return false;
     }
     return true;
 }
@@ -45,6 +73,10 @@ std::string usageText(const std::string& settingsPath) {
         "  --nosound     no sound effects and no music\n"
         "  --nomusic     no music (the sound effects still play)\n"
         "  --replay FILE watch the match recorded in FILE (P pauses, Escape ends)\n"
+        "  --host        host an online room: its screen shows the code to give the others\n"
+        "  --join CODE   join the online room CODE (as ABCD-EFGH)\n"
+        "  --hub ADDRESS the hub of online rooms (HOST or HOST:PORT), for --host,\n"
+        "                --join and the setup screen's rooms\n"
         "  -h, --help    show this help and exit\n"
         "  --version     show the version and exit\n"
         "\n"
@@ -55,8 +87,9 @@ std::string usageText(const std::string& settingsPath) {
     text +=
         "\n"
         "Keys: P pauses, F12 saves a screenshot, Alt+Enter switches full screen, Escape\n"
-        "goes back. Every match is recorded in the replays folder beside the ranking\n"
-        "table ($XDG_DATA_HOME/daubrix/replays). See man daubrix for the rest.\n";
+        "goes back. On the setup screen H hosts an online room and J joins one. Every\n"
+        "match is recorded in the replays folder beside the ranking table\n"
+        "($XDG_DATA_HOME/daubrix/replays). See man daubrix for the rest.\n";
     return text;
 }
 

@@ -10,10 +10,14 @@ struct CommandLine {
     bool noSound = false;
     bool noMusic = false;
     std::string replay;  // --replay FILE: watch that match instead of playing
+    bool host = false;   // --host: host an online room
+    std::string join;    // --join CODE: join that room, as "ABCD-EFGH"
+    std::string hub;     // --hub ADDRESS: the hub of this run's rooms; empty: the default
 };
 
-// False for an option the game does not know (or a word that is not an option), with
-// `error` saying which. Of --fullscreen and --window the last one counts.
+// False for an option the game does not know (or a word that is not an option), a room code
+// that is not one, or options that do not go together, with `error` saying which. Of
+// --fullscreen and --window the last one counts.
 bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::string& error);
 
 // The usage text, naming the settings file at `settingsPath` (when not empty).

@@ -20,6 +20,9 @@
 #include "menus/options_scene.h"
 #include "menus/setup_scene.h"
 #include "menus/title_scene.h"
+#include "net/online_lobby.h"
+#include "online/room_scene.h"
+#include "online/screen_text.h"
 #include "platform/file_store.h"
 #include "platform/registry_file.h"
 #include "base/printable_text.h"
@@ -74,8 +77,29 @@ const struct {
     {SceneLogoStart, make<LogoScene>},       {SceneTitleStart, make<TitleScene>},
     {SceneOptionsStart, make<OptionsScene>}, {SceneSetupStart, make<SetupScene>},
     {SceneMatchStart, make<MatchScene>},     {SceneResultsStart, make<ResultsScene>},
-    {SceneRankingStart, make<RankingScene>},
+    {SceneRankingStart, make<RankingScene>}, {SceneRoomStart, make<RoomScene>},
 };
+
+// The room of a game that cannot go online: it failed before it began, saying why.
+class RefusedLobby : public net::OnlineLobby {
+public:
+    explicit RefusedLobby(std::string why) : why_(std::move(why)) {}
+    Phase phase() const override { return Phase::Failed; }
+    std::string roomCode() const override { return ""; }
+    bool isHost() const override { return false; }
+    std::array<net::SeatView, 4> seats() const override { return {}; }
+    void startMatch(const ReplaySettings&) override {}
+    std::string message() const override { return why_; }
+    void service(uint32_t) override {}
+    void leave() override {}
+
+private:
+    std::string why_;
+};
+
+// Where the room's message stands over a running match: below the scoreboard, above the
+// middle of the canvas.
+const int MatchMessageY = 120;
 }  // namespace
 
 GameApp::GameApp(platform::Platform& platform) : platform_(platform) {
@@ -96,6 +120,7 @@ GameApp::~GameApp() {
         platform_.window().showMessage(MessageCaption, text.c_str());
     }
     destroyScenes();
+    goOffline();
     settings_.reset();
     soundBank_.reset();
     highScores_.reset();
@@ -113,6 +138,17 @@ void GameApp::step() {
             sceneId_ = SceneQuit;
         if (sceneId_ == SceneMatchStart) replays_->setWatchedMatchStarted();
     }
+    if (lobby_) {
+        serviceLobby();
+        const net::OnlineLobby::Phase phase = lobby_->phase();
+        // A room that failed or a match stopped for everyone: its screen says why.
+        if (sceneId_ == SceneMatch &&
+            (phase == net::OnlineLobby::Phase::Failed ||
+             (phase == net::OnlineLobby::Phase::Ended && !lobby_->message().empty())))
+            sceneId_ = SceneRoomStart;
+        // Online, the setup screen is the room's.
+        if (sceneId_ == SceneSetupStart) sceneId_ = SceneRoomStart;
+    }
     for (const auto& entry : Scenes) {
         if (entry.startId != sceneId_) continue;
         bandWipe(display_.getBackBuffer(), 100);
@@ -122,8 +158,32 @@ void GameApp::step() {
         return;
     }
     // A running scene's number is one past its start's; quitting runs none.
-    if (scene_ && sceneId_ >= SceneLogo && sceneId_ <= SceneRanking && sceneId_ % 2 == 0)
+    if (scene_ && ((sceneId_ >= SceneLogo && sceneId_ <= SceneRanking) || sceneId_ == SceneRoom) &&
+        sceneId_ % 2 == 0) {
         scene_->step();
+        if (lobby_ && sceneId_ == SceneMatch) {
+            if (!messagePlate_) messagePlate_ = std::make_unique<MessagePlate>();
+            messagePlate_->draw(display_.getBackBuffer(), MatchMessageY, lobby_->message());
+        }
+    }
+}
+
+void GameApp::serviceLobby() {
+    if (lobby_) lobby_->service(platform_.clock().milliseconds());
+}
+
+void GameApp::goOnline(const OnlineRequest& request) {
+    goOffline();
+    OnlineRequest asked = request;
+    if (asked.hub.empty()) asked.hub = defaultHub_;
+    if (lobbyMaker_) lobby_ = lobbyMaker_(asked);
+    if (!lobby_) lobby_ = std::make_unique<RefusedLobby>("this game was built without online play");
+}
+
+void GameApp::goOffline() {
+    if (!lobby_) return;
+    lobby_->leave();
+    lobby_.reset();
 }
 
 bool GameApp::saveRanking() {

@@ -4,6 +4,7 @@
 // and runs the scene machine: once per frame it starts the scene that was asked for or runs
 // one frame of the current one. Scenes see it only as their SceneContext.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@ class SoundBank;
 class SettingsStore;
 class FrameObserver;
 class ReplayDesk;
+class MessagePlate;
 
 // The ranking table's place in the registry.
 extern const char* const RankingKeyPath;
@@ -127,6 +129,22 @@ public:
     void applyVolumes() override;
     void applyScreen() override;
 
+    // Online play. The room a request asks for is made by the maker the program entry
+    // gives (its link to the hub over the network it has); without one, or when it makes
+    // none, the room fails at once saying why. GameApp serves the room once a frame, draws
+    // its message over a running match and, when the room fails or its match is stopped,
+    // goes back to the room's screen, which says why.
+    using LobbyMaker = std::function<std::unique_ptr<net::OnlineLobby>(const OnlineRequest&)>;
+    void setLobbyMaker(LobbyMaker maker) { lobbyMaker_ = std::move(maker); }
+    // The hub a request without an address of its own goes to (--hub).
+    void setDefaultHub(const std::string& address) { defaultHub_ = address; }
+    const std::string& defaultHub() const { return defaultHub_; }
+    net::OnlineLobby* onlineLobby() override { return lobby_.get(); }
+    // The room's work for now (each frame does it; the paused loop calls it too).
+    void serviceLobby();
+    void goOnline(const OnlineRequest& request) override;
+    void goOffline() override;
+
 private:
     // Says once on standard error why there is no music.
     void tellOnce(const std::string& what);
@@ -151,4 +169,8 @@ private:
     std::unique_ptr<ReplayDesk> replays_;
     std::string rankingSaveFailure_;
     std::set<std::string> told_;
+    LobbyMaker lobbyMaker_;
+    std::string defaultHub_;
+    std::unique_ptr<net::OnlineLobby> lobby_;
+    std::unique_ptr<MessagePlate> messagePlate_;
 };

@@ -94,9 +94,10 @@ void handleWindowEvent(GameApp& app, const platform::Event& event) {
         case platform::EventKind::FocusGained:
             app.input().feedInput(event);
             // Coming back ends only the pause that going away began: a pause the player
-            // asked for stays until the player ends it.
+            // asked for stays until the player ends it. In an online room going away does
+            // not pause: the others go on (the host has gone to hand out the room's code).
             loop.away = event.kind == platform::EventKind::FocusLost;
-            loop.paused = loop.away || loop.pausedByPlayer;
+            loop.paused = (loop.away && !app.onlineLobby()) || loop.pausedByPlayer;
             onActivate(app);
             break;
         case platform::EventKind::KeyDown:
@@ -219,6 +220,10 @@ bool startUp(GameApp& app, const RunOptions& options) {
         app.settings().assign(s.battleMode, s.singleBattle, s.winsNeeded, kinds);
         app.replays().watch(*options.watch, options.watchName);
         app.setSceneId(SceneMatchStart);
+    } else if (options.online) {
+        // Joining without a code: the room's screen takes it first.
+        if (options.room.host || !options.room.code.empty()) app.goOnline(options.room);
+        app.setSceneId(SceneRoomStart);
     }
     buildDirectionTables();
     platform.window().showCursor(false);
@@ -249,10 +254,14 @@ int runGame(GameApp& app, const RunOptions& options, FrameObserver* observer) {
         }
         if (loop.quitPosted) break;
         if (loop.paused) {
-            // Paused, the loop only wakes early to take a notice out of the title.
-            const int untilMs = loop.title.untilChange(clock.milliseconds());
+            // Paused, the loop only wakes early to take a notice out of the title, and in an
+            // online room to serve the room every frame's time (the hub must hear from it).
+            int untilMs = loop.title.untilChange(clock.milliseconds());
+            if (app.onlineLobby() && (untilMs < 0 || untilMs > loop.frameInterval))
+                untilMs = loop.frameInterval;
             window.waitEvent(untilMs < 0 ? -1 : static_cast<int64_t>(untilMs) * 1000);
             refreshTitle(app);
+            app.serviceLobby();
             continue;
         }
         frameTick(app);

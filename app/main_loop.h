@@ -6,6 +6,7 @@
 
 #include "config/game_config.h"
 #include "platform/platform.h"
+#include "scene/scene_context.h"
 
 class GameApp;
 struct Replay;
@@ -20,6 +21,10 @@ struct RunOptions {
     // showing how it ended. `watchName` names its file in messages.
     const Replay* watch = nullptr;
     std::string watchName;
+    // Straight into an online room (--host, --join): the game starts at the room's screen
+    // (joining without a code: its field, for the player to type it).
+    bool online = false;
+    OnlineRequest room;
 };
 
 // Told about every frame that ran, after it was presented (or after the quit it asked for).

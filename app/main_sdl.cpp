@@ -110,6 +110,12 @@ int main(int argc, char** argv) {
         options.watch = &replay;
         options.watchName = commandLine.replay;
     }
+    if (commandLine.host || !commandLine.join.empty()) {
+        options.online = true;
+        options.room.host = commandLine.host;
+        options.room.code = commandLine.join;
+        options.room.hub = commandLine.hub;
+    }
 
     TraceLog trace;
     const std::string tracePath = platform::fileNamedBy("DAUBRIX_TRACE_FILE");
@@ -121,6 +127,7 @@ int main(int argc, char** argv) {
     {
         GameApp app(platform);
         app.setSettingsStore(&settings);
+        app.setDefaultHub(commandLine.hub);
         result = runGame(app, options, tracing ? &trace : nullptr);
         // A watched match that went another way than recorded ends the game with 1.
         if (app.replays().parted()) result = 1;

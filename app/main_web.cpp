@@ -20,6 +20,7 @@
 #include "match/replay_desk.h"
 #include "match/replay_file.h"
 #include "match/simulation_version.h"
+#include "online/room_code_entry.h"
 #include "platform/file_store.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/script_player.h"
@@ -46,6 +47,21 @@ EM_JS(char*, web_given_replay_name, (void), {
     return out;
 });
 EM_JS(void, web_watching, (int on), { Module.web.watching(!!on); });
+// The room the page's link names (#room=CODE) and the hub it names (?hub=ADDRESS).
+EM_JS(char*, web_room_code, (void), {
+    var text = Module.web.roomCode();
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+EM_JS(char*, web_hub_address, (void), {
+    var text = Module.web.hubAddress();
+    var size = lengthBytesUTF8(text) + 1;
+    var out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
 // clang-format on
 
 namespace {
@@ -63,6 +79,26 @@ RunOptions seededRun(unsigned seed, SettingsStore& settings, const Replay* watch
     options.config = settings.load(messages);
     for (const std::string& m : messages) std::fprintf(stderr, "daubrix: %s\n", m.c_str());
     return options;
+}
+
+std::string takeText(char* text) {
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+
+// A page opened by a room's link (…/#room=CODE) starts in that room; a code that is not
+// one opens the room's screen with its field empty, for the player to type it.
+void joinLinkedRoom(RunOptions& options) {
+    const std::string given = takeText(web_room_code());
+    if (given.empty()) return;
+    options.online = true;
+    options.room.host = false;
+    std::string code, problem;
+    if (readRoomCode(given, code, problem))
+        options.room.code = code;
+    else
+        std::fprintf(stderr, "daubrix: the link's room '%s': %s\n", given.c_str(), problem.c_str());
 }
 
 // The longest stretch one animation frame catches up: after a hidden tab or a stall the
@@ -200,8 +236,11 @@ EMSCRIPTEN_KEEPALIVE int daubrix_stepped_start(void* handle, const char* scriptT
     game->app->setSettingsStore(&game->settings);
     game->ranking = game->app->highScores().rows();
     game->script->deliverUpTo(1);
-    if (!startUp(*game->app,
-                 seededRun(seed, game->settings, game->watched.get(), game->watchedName))) {
+    // The page's hub (?hub=ADDRESS) is the one of every room, the setup screen's too.
+    game->app->setDefaultHub(takeText(web_hub_address()));
+    RunOptions options = seededRun(seed, game->settings, game->watched.get(), game->watchedName);
+    if (!game->watched) joinLinkedRoom(options);
+    if (!startUp(*game->app, options)) {
         finish(*game);
         return 0;
     }
@@ -278,8 +317,11 @@ EMSCRIPTEN_KEEPALIVE void daubrix_start(void* handle) {
     // The wall clock seeds the random numbers: each game plays differently.
     const unsigned seed = static_cast<unsigned>(std::time(nullptr)) ^
                           static_cast<unsigned>(emscripten_get_now() * 1000.0);
-    if (!startUp(*game->app,
-                 seededRun(seed, game->settings, game->watched.get(), game->watchedName))) {
+    // The page's hub (?hub=ADDRESS) is the one of every room, the setup screen's too.
+    game->app->setDefaultHub(takeText(web_hub_address()));
+    RunOptions options = seededRun(seed, game->settings, game->watched.get(), game->watchedName);
+    if (!game->watched) joinLinkedRoom(options);
+    if (!startUp(*game->app, options)) {
         finish(*game);
         return;
     }

@@ -10,6 +10,7 @@
 #include "menus/match_settings.h"
 #include "menus/menu_screen.h"
 #include "menus/menu_phase.h"
+#include "platform/key_codes.h"
 
 namespace {
 const int ConfirmSound = sounds::Confirm;
@@ -75,6 +76,12 @@ void SetupScene::step() {
             app->playSound(ConfirmSound);
             cursor_ = RowBack;
             startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
+        } else if (app->input().isKeyPressed(platform::key::H) ||
+                   app->input().isKeyPressed(platform::key::J)) {
+            // H hosts a room on the hub, J joins one: the room's own screen follows.
+            app->playSound(ConfirmSound);
+            online_ = app->input().isKeyPressed(platform::key::H) ? GoHost : GoJoin;
+            startMenuClosing(*leftArrow, *rightArrow, phase_, phaseCounter_);
         }
     }
     draw();
@@ -83,6 +90,12 @@ void SetupScene::step() {
 }
 
 void SetupScene::leave() {
+    if (online_ != StayOffline) {
+        if (online_ == GoHost) app->goOnline(OnlineRequest());
+        // Joining, the room's screen first takes the code.
+        app->setSceneId(SceneRoomStart);
+        return;
+    }
     if (cursor_ == RowBack) {
         app->setSceneId(SceneTitleStart);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The battle setup screen: the four portraits, WIN MATCH, BATTLE TYPE, PLAYER 1 to 4,
-// START and BACK. Confirm changes the selected row's value.
+// START and BACK. Confirm changes the selected row's value. H hosts an online room and J
+// joins one (the room has a screen of its own).
 #include <memory>
 #include <string>
 
@@ -62,4 +63,5 @@ private:
     unsigned frameCounter = 0;
     unsigned phaseCounter_ = 0;
     int phase_ = 0;
+    enum { StayOffline, GoHost, GoJoin } online_ = StayOffline;
 };

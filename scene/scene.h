@@ -1,7 +1,8 @@
 #pragma once
 // What the frame loop runs: one scene at a time, each a screen of the game (the logo, the
-// title menu, the options, the setup, a match, the results, the ranking table). GameApp
-// holds the current one and starts the next when a scene asks for it by its number.
+// title menu, the options, the setup, a match, the results, the ranking table, the online
+// room). GameApp holds the current one and starts the next when a scene asks for it by its
+// number.
 #include <string>
 
 // The odd number starts a scene, the even one after it runs it.
@@ -23,6 +24,10 @@ enum SceneId {
     SceneResults = 14,
     SceneRankingStart = 15,
     SceneRanking = 16,
+    // The setup screen of an online room: its code typed, its seats, its start. (17 and 18
+    // start and run nothing.)
+    SceneRoomStart = 19,
+    SceneRoom = 20,
 };
 
 class Scene {

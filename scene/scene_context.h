@@ -1,8 +1,11 @@
 #pragma once
 // What a scene may reach of the game around it: where its sounds and music go, the match
 // settings, the ranking table and saving it, the settings it reads and changes, the next
-// scene, the hot keys, the display it draws into, the input it reads and the replays. GameApp
-// gives it; scenes and the objects they own keep a pointer to it, never to GameApp itself.
+// scene, the hot keys, the display it draws into, the input it reads, the replays and the
+// online room. GameApp gives it; scenes and the objects they own keep a pointer to it, never
+// to GameApp itself.
+#include <string>
+
 class Display;
 class HighScoreTable;
 class Input;
@@ -11,6 +14,17 @@ class RandomSource;
 class ReplayDesk;
 class SettingsStore;
 struct GameConfig;
+namespace net {
+class OnlineLobby;
+}
+
+// What a player asks for to play online: a room of their own on the hub, or the room whose
+// code they were given.
+struct OnlineRequest {
+    bool host = true;
+    std::string code;  // the room to join, "ABCD-EFGH"; empty when hosting
+    std::string hub;   // the hub's address; empty: the game's own default
+};
 
 class SceneContext {
 public:
@@ -53,4 +67,13 @@ public:
     // Every match recorded, and the replay being watched: a match hands it each frame it
     // runs, and a watched match takes its inputs from it.
     virtual ReplayDesk& replays() = 0;
+
+    // The online room this game is in (reaching it, seated, playing, or why there is none),
+    // null when the game plays offline.
+    virtual net::OnlineLobby* onlineLobby() = 0;
+    // Leaves any room and asks the hub for the one `request` names: onlineLobby() then
+    // shows how that goes.
+    virtual void goOnline(const OnlineRequest& request) = 0;
+    // Leaves the room (the others see this game's seats go to the computer); offline again.
+    virtual void goOffline() = 0;
 };

@@ -8,14 +8,14 @@ cd "$(dirname "$0")/.."
 status=0
 
 hits=$(grep -rnE '#\s*include\s*[<"]SDL' --include='*.cpp' --include='*.h' \
-    app base config gfx input audio match menus net hub platform tests fuzz | grep -v -e '^platform/sdl/' -e '^tests/platform/sdl_[a-z_]*_test\.cpp:' || true)
+    app base config gfx input audio match menus net online hub platform tests fuzz | grep -v -e '^platform/sdl/' -e '^tests/platform/sdl_[a-z_]*_test\.cpp:' || true)
 if [ -n "$hits" ]; then
     echo "SDL included outside platform/sdl/:" >&2
     echo "$hits" >&2
     status=1
 fi
 
-game_dirs=(app base config gfx input audio match menus net)
+game_dirs=(app base config gfx input audio match menus net online)
 # The files of game code that may speak to the system themselves, and why:
 allowed=(
     # The end signals (SIGTERM, SIGINT, SIGHUP) are the game's own rule of how to end (the
@@ -83,7 +83,7 @@ reach() {  # every module a module sees, itself included
     printf '%s\n' "$seen"
 }
 layer_hits=""
-for dir in app base config gfx input audio match menus scene net; do
+for dir in app base config gfx input audio match menus scene net online; do
     [ -d "$dir" ] || continue
     seen=$(reach "$dir")
     while IFS= read -r hit; do

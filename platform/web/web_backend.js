@@ -52,6 +52,8 @@ function createDaubrixWeb(options) {
   let swallowEnterUp = false;
   let ended = false;      // the game has ended: the keys are the page's again (its buttons)
   const held = new Set(); // game key codes down, to let go of them when the focus goes
+  const hubLinks = new Map(); // the module's links to the hub, by number
+  let hubLinkCount = 0;
 
   function post(kind, fields) {
     if (!module || !platform) return;
@@ -456,6 +458,116 @@ function createDaubrixWeb(options) {
       setTimeout(() => URL.revokeObjectURL(url), 60000);
     },
     state: () => ({ audio: audio ? audio.state : 'none', tune: tune.name, tunePlaying: !!tune.source }),
+    // The room the page's link names (…/#room=CODE), as the player gave it; '' none. The
+    // game reads the code itself.
+    roomCode: () => options.roomCode || '',
+    // The hub the page names (?hub=ADDRESS); '' the game's default.
+    hubAddress: () => options.hubAddress || '',
+    // The links to the hub, by the number the module knows each by.
+    hubOpen(address) {
+      hubLinks.set(++hubLinkCount, createHubLink(hubUrl(address)));
+      return hubLinkCount;
+    },
+    hubSend(id, pointer, size) {
+      const link = hubLinks.get(id);
+      return !!link && !!module && link.send(module.HEAPU8.subarray(pointer, pointer + size));
+    },
+    // The next message's size once copied to `pointer`; -1 none; -2 larger than `capacity`
+    // (dropped: a hub sends nothing that large).
+    hubReceive(id, pointer, capacity) {
+      const link = hubLinks.get(id);
+      const message = link ? link.receive() : null;
+      if (!message || !module) return -1;
+      if (message.length > capacity) return -2;
+      module.HEAPU8.set(message, pointer);
+      return message.length;
+    },
+    hubState: (id) => (hubLinks.has(id) ? hubLinks.get(id).state() : 2),
+    hubProblem: (id) => (hubLinks.has(id) ? hubLinks.get(id).problem() : ''),
+    hubClose(id) {
+      const link = hubLinks.get(id);
+      if (link) link.close();
+      hubLinks.delete(id);
+    },
+  };
+}
+
+// The hub's WebSocket address. ws:// or wss:// as given; else HOST:PORT, HOST (the hub's
+// usual port, which carries its UDP and its WebSocket alike), :PORT or nothing (the
+// machine that served the page), reached the way the page was (wss:// from an https page,
+// which may reach nothing else).
+function hubUrl(address, page) {
+  const DefaultHubPort = 7777;
+  if (/^wss?:\/\//i.test(address)) return address;
+  const where = page || (typeof location !== 'undefined' ? location : { protocol: 'http:', hostname: '' });
+  const m = /^([^:]*)(?::(\d+))?$/.exec(address || '');
+  const host = (m && m[1]) || where.hostname || '127.0.0.1';
+  const port = (m && m[2]) || DefaultHubPort;
+  return (where.protocol === 'https:' ? 'wss://' : 'ws://') + host + ':' + port + '/';
+}
+
+// One game's connection to the hub over the browser's WebSocket, as whole messages: what
+// the desktop's links are to the game (net/hub_link.h). A message sent before the socket
+// opens waits for it; a message larger than MaxMessageBytes is refused both ways; once the
+// socket closes, problem() says why in the player's words. `Socket` is the WebSocket class
+// (the browser's; a test's own).
+function createHubLink(url, Socket) {
+  const MaxMessageBytes = 1200;
+  // What arrives and is not read yet: more than a hub ever has in flight to one game.
+  const MostWaiting = 4096;
+  const State = { Connecting: 0, Open: 1, Closed: 2 };
+  const SocketClass = Socket || WebSocket;
+  let state = State.Connecting;
+  let problem = '';
+  const incoming = [];
+  const outgoing = [];
+  let socket = null;
+  function closed(why) {
+    if (state === State.Closed) return;
+    state = State.Closed;
+    problem = why;
+    outgoing.length = 0;
+  }
+  try {
+    // The hub's WebSocket speaks its own subprotocol.
+    socket = new SocketClass(url, 'daubrix-hub');
+  } catch (e) {
+    closed(`the hub at ${url} cannot be reached (${e.message})`);
+  }
+  if (socket) {
+    socket.binaryType = 'arraybuffer';
+    socket.onopen = () => {
+      if (state !== State.Connecting) return;
+      state = State.Open;
+      for (const m of outgoing) socket.send(m);
+      outgoing.length = 0;
+    };
+    socket.onmessage = (e) => {
+      // The hub speaks in binary messages only: text is not from it.
+      if (!(e.data instanceof ArrayBuffer) || e.data.byteLength > MaxMessageBytes) return;
+      if (incoming.length < MostWaiting) incoming.push(new Uint8Array(e.data));
+    };
+    socket.onclose = (e) => {
+      const reason = e && e.reason ? ` (${e.reason})` : '';
+      closed(state === State.Connecting ? `the hub at ${url} did not answer${reason}`
+        : `the hub at ${url} closed the connection${reason}`);
+    };
+  }
+  return {
+    send(bytes) {
+      if (state === State.Closed || bytes.length > MaxMessageBytes) return false;
+      const copy = new Uint8Array(bytes);
+      if (state === State.Connecting) outgoing.push(copy);
+      else socket.send(copy);
+      return true;
+    },
+    receive: () => (incoming.length ? incoming.shift() : null),
+    state: () => state,
+    problem: () => problem,
+    close() {
+      if (socket && state !== State.Closed) socket.close(1000);
+      closed('this game left the hub');
+    },
   };
 }
 
@@ -546,3 +658,6 @@ function createIndexedRenderer(canvas) {
     },
   };
 }
+
+// The page loads this file as a script; the tests load it into node.
+if (typeof module !== 'undefined') module.exports = { createDaubrixWeb, createHubLink, hubUrl };

@@ -73,6 +73,17 @@ TEST(CommandLine, OptionsThatEndAtOnce) {
          "daubrix: unknown option '--nosuch'\n"},
         {"a mistake wins over help", {"--help", "-x"}, 2, "", "daubrix: unknown option '-x'\n"},
         {"--replay without a file", {"--replay"}, 2, "", "daubrix: --replay needs a replay file\n"},
+        {"--join with what is not a room code",
+         {"--join", "ABC-DEF"},
+         2,
+         "",
+         "daubrix: --join 'ABC-DEF': a room code is eight letters and digits (no I, O, 0 or 1), "
+         "as ABCD-EFGH; this one has 6\n"},
+        {"--host and --join together",
+         {"--host", "--join", "ABCD-EFGH"},
+         2,
+         "",
+         "daubrix: --host and --join do not go together"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

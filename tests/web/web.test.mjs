@@ -16,7 +16,7 @@ import {
 const RegistryKey = 'daubrix/registry.reg';
 const SettingsKey = 'daubrix/daubrix.conf';
 // The game's scenes (SceneId) the tests wait for.
-const Scene = { Title: 6, Options: 8, Setup: 10, Match: 12, Ranking: 16 };
+const Scene = { Title: 6, Options: 8, Setup: 10, Match: 12, Ranking: 16, Room: 20 };
 
 let server, browser;
 before(async () => {
@@ -406,6 +406,27 @@ describe('the load', () => {
 
 describe('what a player meets', () => {
   const Dash = '\u2014';
+
+  // A room's link opens the game at the room's screen (a code that is not one, at its
+  // empty field); Escape leaves it for the game's own setup screen.
+  for (const hash of ['#room=abcd-efgh', '#room=nonsense']) {
+    test(`a link to a room (${hash}) opens the room's screen`, async () => {
+      const context = await browser.createBrowserContext();
+      const errors = [];
+      try {
+        const page = await openPage(context, errors);
+        await page.goto(server.url + hash);
+        await startPlaying(page);
+        await waitForScene(page, Scene.Room, 20000);
+        await sleep(1200);
+        await press(page, 'Escape');
+        await waitForScene(page, Scene.Setup, 5000);
+        assert.deepEqual(errors, []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
   // The title screen, its menu open, the page in front with the focus.
   async function onTitle(context, errors) {
     const page = await openPage(context, errors);
