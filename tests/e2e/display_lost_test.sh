@@ -15,7 +15,7 @@ chmod 700 "$out/runtime"
 
 # An X server on a free display; its number comes back through a pipe.
 exec 7>"$out/display"
-Xvfb -displayfd 7 -screen 0 640x480x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb -displayfd 7 -screen 0 640x480x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
 xpid=$!
 exec 7>&-
 for i in $(seq 1 100); do [ -s "$out/display" ] && break; sleep 0.1; done
