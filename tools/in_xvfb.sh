@@ -21,7 +21,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 143' TERM INT HUP
 mkfifo "$dir/number"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
+# -noreset: by default the server resets itself whenever its last client leaves, and a game
+# started again at that moment can find no display (a CI run met it: "no display").
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
 server=$!
 # The server writes its display number once it listens; a server that cannot start ends,
 # which closes the pipe with nothing written.

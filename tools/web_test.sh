@@ -16,7 +16,18 @@ fi
 export DAUBRIX_WEB_MODULES=$PWD/$npm_dir/node_modules
 export DAUBRIX_SITE=$PWD/$build/site
 export DAUBRIX_HEADLESS=${DAUBRIX_HEADLESS:-$PWD/${BUILD_DIR:-build}/daubrix-headless}
-node --test tests/web/
 # The sync test's random matches in the WebAssembly build under node: the same traces and
-# state hashes as the native game.
-tools/sync_test.sh --web "$build/daubrix-headless.js" "$DAUBRIX_HEADLESS"
+# state hashes as the native game. They need no display and the browser tests mostly wait
+# on the clock, so they run beside them at the idle scheduling class (they get only the
+# time the cores would spend idle, and slow no browser test down). Both run to their end;
+# either failing fails the script.
+(
+    chrt --idle -p 0 "$BASHPID" >/dev/null
+    exec tools/sync_test.sh --web "$build/daubrix-headless.js" "$DAUBRIX_HEADLESS"
+) >"$build/sync-web.log" 2>&1 &
+comparison=$!
+status=0
+node --test tests/web/ || status=$?
+wait "$comparison" || status=1
+cat "$build/sync-web.log"
+exit "$status"

@@ -15,7 +15,7 @@ chmod 700 "$out/runtime"
 
 # An X server on a free display; its number comes back through a pipe.
 exec 7>"$out/display"
-Xvfb -displayfd 7 -screen 0 640x480x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+Xvfb -displayfd 7 -screen 0 640x480x24 -nolisten tcp -noreset >"$out/xvfb.log" 2>&1 &
 xpid=$!
 exec 7>&-
 for i in $(seq 1 100); do [ -s "$out/display" ] && break; sleep 0.1; done
@@ -43,26 +43,30 @@ region_entry=226x76+206+201
 export XDG_DATA_HOME=$out/data XDG_RUNTIME_DIR=$out/runtime XDG_CONFIG_HOME=$out/config
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+trace=$out/trace.jsonl
+export DAUBRIX_TRACE_FILE=$trace
 
 "$game" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 trap 'kill "$xpid" 2>/dev/null' EXIT
 
 wait_for title title 25
-sleep 1.5
+wait_for_trace "$on_title" 10 "the title past its opening wipe"
 key Down             # RANKING MODE
 key Return
 wait_for ranking ranking 10
-sleep 1.5
+wait_for_trace "$on_ranking" 10 "the ranking screen past its opening wipe"
 key Return           # START
-sleep 4.5            # the countdown
-end=$(($(date +%s) + 86))
-while [ "$(date +%s)" -lt "$end" ]; do
+wait_for_trace "$(match_phase 6)" 15 "the round in play, after its countdown"
+# Left and right in turn while the round's clock runs (to its last two seconds), as in
+# e2e_ranking_test.sh.
+while kill -0 "$pid" 2>/dev/null && [ "$(time_left)" -gt 120 ]; do
     hold Left 1.28; sleep 2.8
+    [ "$(time_left)" -gt 120 ] || break
     hold Right 1.28; sleep 2.8
 done
 wait_for entry entry 40
-sleep 0.5
+wait_for_trace "$(match_phase 8)" 10 "the name entry"
 key l
 key o
 key s

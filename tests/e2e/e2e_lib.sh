@@ -93,6 +93,12 @@ wait_for_trace() {
         sleep 0.05
     done
 }
+# The round's clock in the last trace line, in frames (0 outside a match).
+time_left() {
+    local line
+    line=$(last_trace_line)
+    if [[ $line =~ \"timeLeft\":([0-9]+) ]]; then echo "${BASH_REMATCH[1]}"; else echo 0; fi
+}
 # wait_for_frame N SECONDS: until the game has finished frame N.
 wait_for_frame() {
     local deadline

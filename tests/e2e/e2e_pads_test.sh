@@ -24,7 +24,11 @@ region_title=230x200+205+0
 region_setup=640x140+0+0
 region_canvas=640x448+0+0
 region_plain=$region_canvas
-region_start=$region_canvas
+# The match begun: its status bar (round 1, a single battle, the clock full), which stands
+# still from the match's first frame to the clock's first tick. (The canvas of frame 470
+# shows "Go!" for a few frames only, which screenshots on a loaded machine can miss; the
+# canvas is held against the trails below.)
+region_start=640x32+0+448
 
 # One table, two forms: the preloaded pads' script and the headless game's input.
 # frame pad what: A/B/BACK a press of one frame, UP/DOWN the d-pad for one frame, LEFT and
@@ -103,6 +107,7 @@ pid=$!
 wait_for title title 25
 # No key: pad 3's A on the title, the pads in the setup screen, pad 4's START.
 wait_for setup setup 15
+wait_for_trace "$(match_phase 3)|$(match_phase 6)" 20 "the match, begun by pad 4's START"
 wait_for start canvas-start 20
 # The canvas as it goes on, against the trails of frame 560 with the steering and without:
 # when it is nearest to the steered ones (at about frame 560: the screenshots are taken

@@ -52,11 +52,6 @@ key Return           # START
 wait_for_trace "$(match_phase 6)" 15 "the round in play, after its countdown"
 # Left and right in turn, about 32 frames each with 70 between, while the round's 88 s run
 # (to its last two seconds).
-time_left() {
-    local line
-    line=$(last_trace_line)
-    if [[ $line =~ \"timeLeft\":([0-9]+) ]]; then echo "${BASH_REMATCH[1]}"; else echo 0; fi
-}
 while kill -0 "$pid" 2>/dev/null && [ "$(time_left)" -gt 120 ]; do
     hold Left 1.28; sleep 2.8
     [ "$(time_left)" -gt 120 ] || break

@@ -142,7 +142,7 @@ echo "signals: the failed save at exit was said in the message box ($lit lit)"
 for round in 1 2 3; do
     rm -f "$out/display-number"
     exec 3>"$out/display-number"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     pids+=("$xvfb")
     for _ in $(seq 1 50); do [ -s "$out/display-number" ] && break; sleep 0.1; done
