@@ -125,8 +125,8 @@ TEST(RoomScene, WhatEachPhaseShows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestGame game;
         LobbyScript script = c.script;
+        TestGame game;
         openRoom(game, script);
         game.frame();
         EXPECT_EQ(room(game)->lines(), c.lines);
@@ -213,8 +213,8 @@ TEST(RoomScene, WhatTheKeysDo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestGame game;
         LobbyScript script = c.script;
+        TestGame game;
         openRoom(game, script);
         for (const auto& keys : c.chords) chord(game, keys);
         game.frames(30);
@@ -235,8 +235,8 @@ TEST(RoomScene, WhatTheKeysDo) {
 // The host who asked for a room waits for the hub on BACK (the way out); once seated, the
 // arrows are on START.
 TEST(RoomScene, TheHostsArrowsGoToStartOnceSeated) {
-    TestGame game;
     LobbyScript script;
+    TestGame game;
     script.host = true;
     openRoom(game, script);
     game.frame();
@@ -250,8 +250,8 @@ TEST(RoomScene, TheHostsArrowsGoToStartOnceSeated) {
 }
 
 TEST(RoomScene, TheHostsSettingsGoWithTheMatch) {
-    TestGame game;
     LobbyScript script = fourSeats(Phase::InRoom, true);
+    TestGame game;
     openRoom(game, script);
     // WIN MATCH to 3, TEAM, then START.
     for (const auto& keys : std::vector<std::vector<int>>{
@@ -282,8 +282,8 @@ TEST(RoomScene, TheMatchAndHowItStops) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestGame game;
         LobbyScript script = fourSeats(Phase::InRoom, false);
+        TestGame game;
         openRoom(game, script);
         script.phase = Phase::Playing;
         ASSERT_TRUE(game.runUntilScene(SceneMatch, 5));
@@ -307,8 +307,8 @@ TEST(RoomScene, TheMatchAndHowItStops) {
 TEST(RoomScene, GoingAwayDoesNotPauseARoom) {
     for (const bool online : {false, true}) {
         SCOPED_TRACE(online ? "in a room" : "offline");
-        TestGame game;
         LobbyScript script = fourSeats(Phase::InRoom, true);
+        TestGame game;
         if (online) {
             openRoom(game, script);
         } else {
@@ -329,8 +329,8 @@ TEST(RoomScene, GoingAwayDoesNotPauseARoom) {
 // A match left while it goes on for the others (its scene ended here) comes back to the
 // room's screen, which does not start it again.
 TEST(RoomScene, AMatchLeftHereIsNotStartedAgain) {
-    TestGame game;
     LobbyScript script = fourSeats(Phase::InRoom, false);
+    TestGame game;
     openRoom(game, script);
     script.phase = Phase::Playing;
     ASSERT_TRUE(game.runUntilScene(SceneMatch, 5));
@@ -372,8 +372,8 @@ TEST(RoomScene, TypingTheCode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TestGame game;
         LobbyScript script;
+        TestGame game;
         script.host = false;
         openRoom(game, script, true);
         EXPECT_EQ(room(game)->lines()[0], "JOIN A ROOM");
@@ -407,8 +407,8 @@ TEST(RoomScene, TypingTheCode) {
 }
 
 TEST(RoomScene, EscapeFromTheCodeGoesBackOffline) {
-    TestGame game;
     LobbyScript script;
+    TestGame game;
     openRoom(game, script, true);
     chord(game, {A});
     chord(game, {Escape});
@@ -428,8 +428,8 @@ TEST(RoomScene, ReachedFromTheSetupScreen) {
     };
     const Case cases[] = {{H, 1, "ONLINE ROOM"}, {J, 0, "JOIN A ROOM"}};
     for (const Case& c : cases) {
-        TestGame game;
         LobbyScript script;
+        TestGame game;
         useFakeLobbies(game.app(), script);
         openScene(game, SceneSetupStart);
         chord(game, {c.key});
@@ -464,8 +464,8 @@ namespace {
 // Paused by P in a room, the real loop still serves the room every frame's time instead of
 // sleeping until the next event.
 TEST(RoomScene, APausedGameStillServesItsRoom) {
-    LoopRun r;
     LobbyScript script = fourSeats(Phase::InRoom, true);
+    LoopRun r;
     useFakeLobbies(*r.app, script);
     r.runOptions.online = true;  // as --host
     int pausedWaits = 0, servicesAtPause = -1;
