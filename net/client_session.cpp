@@ -60,7 +60,7 @@ void ClientSession::service(uint32_t nowMs) {
     // The hub tells the match's start again every second: heard nothing of it for longer,
     // the start was lost on the way.
     if (startPending_ && nowMs - startSentAt_ >= HelloAgainMs) {
-        send(Start{startSettings_});
+        send(Start{startSettings_, matchNumber_});
         startSentAt_ = nowMs;
     }
     if (heard_ && nowMs - pingAt_ >= PingEveryMs) {
@@ -122,7 +122,7 @@ void ClientSession::handle(const Message& m) {
 
 void ClientSession::startMatch(const ReplaySettings& settings) {
     if (!host_ || left_ || failed_) return;
-    send(Start{settings});
+    send(Start{settings, matchNumber_});
     startPending_ = true;
     startSentAt_ = now_;
     startSettings_ = settings;
