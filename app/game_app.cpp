@@ -214,6 +214,7 @@ void GameApp::goOnline(const OnlineRequest& request) {
 void GameApp::goOffline() {
     if (!lobby_) return;
     onlineStarting_ = false;
+    online_->sceneGone();
     lobby_->leave();
     lobby_.reset();
 }

@@ -123,6 +123,26 @@ hold Right 1.5
 shot_of host host-match
 shot_of guest guest-match
 import -window root "$out/both-match.png" 2>/dev/null
+# P is a request every seat sees too: the guest's P stops the round's clock on both, its
+# next P starts it again.
+on guest
+wait_for_trace "$(match_phase 6)" 10 "the guest's round under way"
+key p
+for name in host guest; do
+    on "$name"
+    wait_frames 20 10
+    stopped=$(time_left)
+    wait_frames 25 10
+    [ "$(time_left)" = "$stopped" ] || fail "the $name's round went on after the guest's P ($stopped, then $(time_left))"
+done
+grep -q '"paused":1' "$out/guest.jsonl" && fail "the guest's P paused only its own game"
+on guest
+key p
+for name in host guest; do
+    on "$name"
+    wait_frames 25 10
+    [ "$(time_left)" -lt "$stopped" ] || fail "the $name's round did not go on after the second P"
+done
 # Escape is a request every seat sees: the match ends for both.
 over='"scene":20,.*"menu":\{"phase":1,.*"room":\{"mode":"over",'
 on host
