@@ -20,6 +20,9 @@
 #include "menus/options_scene.h"
 #include "menus/setup_scene.h"
 #include "menus/title_scene.h"
+#include "app/online_play.h"
+#include "match/local_input.h"
+#include "net/client_session.h"
 #include "net/online_lobby.h"
 #include "online/room_scene.h"
 #include "online/screen_text.h"
@@ -103,6 +106,7 @@ const int MatchMessageY = 120;
 }  // namespace
 
 GameApp::GameApp(platform::Platform& platform) : platform_(platform) {
+    online_ = std::make_unique<OnlinePlay>();
     replays_ = std::make_unique<ReplayDesk>();
     replays_->setFolder(replayFolder());
     replays_->setGameVersion(DAUBRIX_VERSION);
@@ -138,8 +142,17 @@ void GameApp::step() {
             sceneId_ = SceneQuit;
         if (sceneId_ == SceneMatchStart) replays_->setWatchedMatchStarted();
     }
+    net::ClientSession* client = dynamic_cast<net::ClientSession*>(lobby_.get());
     if (lobby_) {
         serviceLobby();
+        // The hub started the room's match: every seat makes it, with the host's settings.
+        if (client && client->matchWaiting() && !onlineStarting_) {
+            applyReplaySettings(*settings_, client->matchStart().settings);
+            sceneId_ = SceneMatchStart;
+            onlineStarting_ = true;
+        }
+        // After the match's scene, this game's last inputs still go to the hub.
+        if (client && client->session() && !online_->running()) client->keepSending();
         const net::OnlineLobby::Phase phase = lobby_->phase();
         // A room that failed or a match stopped for everyone: its screen says why.
         if (sceneId_ == SceneMatch &&
@@ -155,18 +168,36 @@ void GameApp::step() {
         destroyScenes();
         scene_ = entry.make(this);
         sceneId_ += 1;
+        if (onlineStarting_ && entry.startId == SceneMatchStart) {
+            onlineStarting_ = false;
+            MatchScene* match = sceneAs<MatchScene>();
+            if (client && match && !online_->begin(*client, *match, *this)) {
+                online_->sceneGone();
+                client->leave();
+            }
+        }
         return;
     }
     // A running scene's number is one past its start's; quitting runs none.
     if (scene_ && ((sceneId_ >= SceneLogo && sceneId_ <= SceneRanking) || sceneId_ == SceneRoom) &&
         sceneId_ % 2 == 0) {
-        scene_->step();
+        MatchScene* match = online_->running() ? sceneAs<MatchScene>() : nullptr;
+        if (client && match && sceneId_ == SceneMatch)
+            online_->frame(*client, *match, *this, readLocalInput(*match, config_, input_));
+        else
+            scene_->step();
         if (lobby_ && sceneId_ == SceneMatch) {
             if (!messagePlate_) messagePlate_ = std::make_unique<MessagePlate>();
             messagePlate_->draw(display_.getBackBuffer(), MatchMessageY, lobby_->message());
         }
     }
 }
+
+bool GameApp::playingOnline() const {
+    return lobby_ && online_->running() && sceneId_ == SceneMatch;
+}
+
+void GameApp::askOnlinePause() { online_->askPause(); }
 
 void GameApp::serviceLobby() {
     if (lobby_) lobby_->service(platform_.clock().milliseconds());
@@ -182,6 +213,8 @@ void GameApp::goOnline(const OnlineRequest& request) {
 
 void GameApp::goOffline() {
     if (!lobby_) return;
+    onlineStarting_ = false;
+    online_->sceneGone();
     lobby_->leave();
     lobby_.reset();
 }
@@ -229,7 +262,10 @@ void GameApp::keepRankingEntry() {
     if (scene_) scene_->gameEnding();
 }
 
-void GameApp::destroyScenes() { scene_.reset(); }
+void GameApp::destroyScenes() {
+    if (online_) online_->sceneGone();
+    scene_.reset();
+}
 
 void GameApp::initSound() {
     // Without sound the device is never opened: the bank plays nothing.

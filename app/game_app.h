@@ -25,6 +25,7 @@ class SettingsStore;
 class FrameObserver;
 class ReplayDesk;
 class MessagePlate;
+class OnlinePlay;
 
 // The ranking table's place in the registry.
 extern const char* const RankingKeyPath;
@@ -144,6 +145,10 @@ public:
     void serviceLobby();
     void goOnline(const OnlineRequest& request) override;
     void goOffline() override;
+    // An online match runs in this game now (its frames go through the room's session).
+    bool playingOnline() const;
+    // P or a pad's Start in an online match: asked of every seat with the next frame.
+    void askOnlinePause();
 
 private:
     // Says once on standard error why there is no music.
@@ -173,4 +178,6 @@ private:
     std::string defaultHub_;
     std::unique_ptr<net::OnlineLobby> lobby_;
     std::unique_ptr<MessagePlate> messagePlate_;
+    std::unique_ptr<OnlinePlay> online_;
+    bool onlineStarting_ = false;  // the match scene asked for is the hub's match
 };

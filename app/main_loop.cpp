@@ -74,7 +74,12 @@ bool initDisplay(GameApp& app) {
 }
 
 // P: a running game pauses and a paused one runs again, but never while the window is away.
+// In an online match it is a request that goes to every seat with the next frame's input.
 void togglePlayerPause(GameApp& app) {
+    if (app.playingOnline()) {
+        app.askOnlinePause();
+        return;
+    }
     LoopState& loop = app.loop();
     loop.pausedByPlayer = !loop.paused;
     loop.paused = loop.pausedByPlayer || loop.away;

@@ -1,5 +1,6 @@
 // daubrix: the game on SDL.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl/sdl_sequencer.h"
 #include "base/printable_text.h"
+#include "net/client_session.h"
+#include "net/fallback_link.h"
+#include "net/hub_address.h"
+#include "net/room_code.h"
+#include "platform/net/hub_links.h"
 #include "platform/single_instance.h"
 
 namespace {
@@ -47,6 +53,23 @@ private:
     platform::LineLog log_;
     unsigned frames_ = 0;
 };
+
+// A room on the hub the request names (or the game's default): over UDP, or the hub's
+// WebSocket where UDP does not get through. Null (the room then says so) for an address or
+// a code that is not one.
+std::unique_ptr<net::OnlineLobby> makeRoom(const OnlineRequest& request) {
+    net::HubAddress hub;
+    if (!request.hub.empty() && !net::parseHubAddress(request.hub, hub)) return nullptr;
+    net::ClientSession::Setup setup;
+    setup.role = request.host ? net::Hello::Host : net::Hello::Join;
+    if (!request.host && !net::parseRoomCode(request.code, setup.roomCode)) return nullptr;
+    // The seat's name in the room.
+    setup.names = {request.host ? "HOST" : "GUEST"};
+    auto link = std::make_unique<net::FallbackHubLink>(
+        [hub] { return platform_net::openUdpHubLink(hub); },
+        [hub] { return platform_net::openWebSocketHubLink(hub); });
+    return std::make_unique<net::ClientSession>(std::move(link), setup);
+}
 
 }  // namespace
 
@@ -128,6 +151,7 @@ int main(int argc, char** argv) {
         GameApp app(platform);
         app.setSettingsStore(&settings);
         app.setDefaultHub(commandLine.hub);
+        app.setLobbyMaker(makeRoom);
         result = runGame(app, options, tracing ? &trace : nullptr);
         // A watched match that went another way than recorded ends the game with 1.
         if (app.replays().parted()) result = 1;

@@ -20,10 +20,13 @@
 #include "match/replay_desk.h"
 #include "match/replay_file.h"
 #include "match/simulation_version.h"
+#include "net/client_session.h"
+#include "net/room_code.h"
 #include "online/room_code_entry.h"
 #include "platform/file_store.h"
 #include "platform/headless/input_script.h"
 #include "platform/headless/script_player.h"
+#include "platform/web/web_hub_link.h"
 #include "platform/web/web_platform.h"
 
 EM_JS(void, web_game_ended, (int code), { Module.web.gameEnded(code); });
@@ -85,6 +88,17 @@ std::string takeText(char* text) {
     std::string out = text ? text : "";
     std::free(text);
     return out;
+}
+
+// A room on the hub the request names (or the page's): over the page's WebSocket. Null
+// (the room then says so) for a code that is not one.
+std::unique_ptr<net::OnlineLobby> makeRoom(const OnlineRequest& request) {
+    net::ClientSession::Setup setup;
+    setup.role = request.host ? net::Hello::Host : net::Hello::Join;
+    if (!request.host && !net::parseRoomCode(request.code, setup.roomCode)) return nullptr;
+    setup.names = {request.host ? "HOST" : "GUEST"};
+    return std::make_unique<net::ClientSession>(std::make_unique<platform::WebHubLink>(request.hub),
+                                                setup);
 }
 
 // A page opened by a room's link (…/#room=CODE) starts in that room; a code that is not
@@ -319,6 +333,7 @@ EMSCRIPTEN_KEEPALIVE void daubrix_start(void* handle) {
                           static_cast<unsigned>(emscripten_get_now() * 1000.0);
     // The page's hub (?hub=ADDRESS) is the one of every room, the setup screen's too.
     game->app->setDefaultHub(takeText(web_hub_address()));
+    game->app->setLobbyMaker(makeRoom);
     RunOptions options = seededRun(seed, game->settings, game->watched.get(), game->watchedName);
     if (!game->watched) joinLinkedRoom(options);
     if (!startUp(*game->app, options)) {

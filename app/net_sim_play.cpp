@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/game_app.h"
+#include "app/online_play.h"
 #include "match/match_scene.h"
 #include "match/replay_file.h"
 #include "match/simulation_version.h"
@@ -54,37 +55,13 @@ private:
 // The match the settings say, made as the game makes it after its setup screen.
 MatchScene* startBattle(GameApp& app, const std::function<void()>& frame,
                         const ReplaySettings& settings) {
-    MatchSettings& s = app.settings();
-    s.reset();
-    s.setBattleMode(settings.battleMode != 0);
-    if ((settings.singleBattle != 0) != (s.isSingleBattle() != 0)) s.toggleBattleType();
-    for (int n = 0; n < 4 && s.winsNeeded() != settings.winsNeeded; ++n) s.cycleWinsNeeded();
-    for (int i = 0; i < 4; ++i)
-        for (int n = 0; n < 3 && s.playerKind(i) != settings.kinds[i]; ++n) s.cyclePlayerKind(i);
+    applyReplaySettings(app.settings(), settings);
     app.setSceneId(SceneMatchStart);
     frame();  // makes the match; its first frame is the session's
     return app.sceneAs<MatchScene>();
 }
 
-// The match's random numbers from where the hub (or a replay) says they start.
-bool startFrom(MatchScene& match, const ReplayStart& start) {
-    RandomSource source;
-    if (start.kind == ReplayStart::Seed && !start.words.empty()) {
-        source.seed(start.words[0]);
-    } else if (start.kind == ReplayStart::GeneratorState &&
-               start.words.size() == RandomSource::Degree + 2) {
-        int32_t words[RandomSource::Degree];
-        for (int i = 0; i < RandomSource::Degree; ++i)
-            words[i] = static_cast<int32_t>(start.words[static_cast<size_t>(i)]);
-        if (!source.setState(words, static_cast<int>(start.words[RandomSource::Degree]),
-                             static_cast<int>(start.words[RandomSource::Degree + 1])))
-            return false;
-    } else {
-        return false;
-    }
-    match.startRandomFrom(source);
-    return true;
-}
+bool startFrom(MatchScene& match, const ReplayStart& start) { return startMatchFrom(match, start); }
 
 // A battle to two wins of `seats` players, the others' brushes off the canvas.
 ReplaySettings battleOf(int seats) {

@@ -285,6 +285,12 @@ void MatchScene::simulateShown(const FrameInput& input) {
     endFrame(input);
 }
 
+void MatchScene::handOverEnd() {
+    if (phase_ != PhaseFinished) return;
+    if (nextScene_ == SceneResultsStart) app->setWinner(winner_);
+    if (nextScene_ != 0) app->setSceneId(nextScene_);
+}
+
 void MatchScene::beginFrame(const FrameInput& input) {
     preAction(input);
     paintField();

@@ -67,6 +67,9 @@ public:
     // between the frame's two halves, as local play draws it. Its sounds stay in
     // soundEvents() for the caller, who plays them; the game is told nothing else.
     void simulateShown(const FrameInput& input);
+    // Online, once the end of the match is certain (every seat's input up to it known): the
+    // game is told the winner and goes on to the scene that follows the match.
+    void handOverEnd();
 
     // The match's own random numbers: a copy of the game's taken when the match is made, and
     // handed back to the game when it ends, so that one match after another draws the same

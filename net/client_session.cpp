@@ -18,6 +18,9 @@ constexpr uint8_t KindHuman = 0;
 
 ClientSession::ClientSession(HubLink& link, const Setup& setup) : link_(link), setup_(setup) {}
 
+ClientSession::ClientSession(std::unique_ptr<HubLink> link, const Setup& setup)
+    : ownedLink_(std::move(link)), link_(*ownedLink_), setup_(setup) {}
+
 ClientSession::~ClientSession() = default;
 
 void ClientSession::send(const Message& m) {
@@ -57,7 +60,7 @@ void ClientSession::service(uint32_t nowMs) {
     // The hub tells the match's start again every second: heard nothing of it for longer,
     // the start was lost on the way.
     if (startPending_ && nowMs - startSentAt_ >= HelloAgainMs) {
-        send(Start{startSettings_});
+        send(Start{startSettings_, matchNumber_});
         startSentAt_ = nowMs;
     }
     if (heard_ && nowMs - pingAt_ >= PingEveryMs) {
@@ -80,6 +83,7 @@ void ClientSession::handle(const Message& m) {
         startPending_ = false;
         start_ = *start;
         matchWaiting_ = true;
+        matchOver_ = false;
         session_.reset();
         hubHas_ = 0;
     } else if (const Relay* relay = std::get_if<Relay>(&m)) {
@@ -118,7 +122,7 @@ void ClientSession::handle(const Message& m) {
 
 void ClientSession::startMatch(const ReplaySettings& settings) {
     if (!host_ || left_ || failed_) return;
-    send(Start{settings});
+    send(Start{settings, matchNumber_});
     startPending_ = true;
     startSentAt_ = now_;
     startSettings_ = settings;
@@ -148,6 +152,10 @@ void ClientSession::catchUp() {
     if (!session_) return;
     session_->catchUp();
     sendDue();
+}
+
+void ClientSession::keepSending() {
+    if (session_) sendDue();
 }
 
 void ClientSession::sendDue() {
@@ -186,6 +194,8 @@ void ClientSession::leave() {
 
 OnlineLobby::Phase ClientSession::phase() const {
     if (failed_ && !session_) return Phase::Failed;
+    if (session_ && matchOver_ && session_->status() != RollbackSession::Status::Stopped)
+        return Phase::Ended;
     if (session_) {
         switch (session_->status()) {
             case RollbackSession::Status::Running: return Phase::Playing;
@@ -219,6 +229,7 @@ std::array<SeatView, 4> ClientSession::seats() const {
 std::string ClientSession::message() const {
     if (session_) {
         if (session_->status() == RollbackSession::Status::Stopped) return session_->stopMessage();
+        if (matchOver_) return std::string();
         const int waiting = session_->waitingFor();
         if (waiting >= 0) return "waiting for PLAYER " + std::to_string(waiting + 1);
         return std::string();

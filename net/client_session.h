@@ -28,6 +28,8 @@ public:
         std::vector<std::string> names = {std::string()};  // one per local player (1 to 4)
     };
     ClientSession(HubLink& link, const Setup& setup);
+    // The same over a link the session owns (the game's room, made with its link).
+    ClientSession(std::unique_ptr<HubLink> link, const Setup& setup);
     ~ClientSession() override;
 
     // OnlineLobby
@@ -52,6 +54,13 @@ public:
     // A frame of the game's clock that runs no frame of the match (this game has played
     // all it means to): only the catching up, and what is due sent.
     void catchUp();
+    // The game has left the match's scene (the match is over here, or it went back to the
+    // room's screen): the match is no longer run, but this game's inputs the hub has not
+    // acknowledged are still sent, for the others who have not played them yet.
+    void keepSending();
+    // This game has seen the match end, every input up to its end known: the room reads
+    // as Ended (with no message) from now on.
+    void matchOver() { matchOver_ = true; }
     RollbackSession* session() { return session_.get(); }
     uint8_t localSeats() const { return yourSeats_; }
     // How many of this game's frames the hub has acknowledged.
@@ -68,6 +77,7 @@ private:
     void sendInputs();
     void sendDue();
 
+    std::unique_ptr<HubLink> ownedLink_;
     HubLink& link_;
     Setup setup_;
     uint32_t now_ = 0;
@@ -80,6 +90,7 @@ private:
     uint8_t yourSeats_ = 0;
     Room room_;
     bool matchWaiting_ = false;
+    bool matchOver_ = false;
     // The host's start, until the hub's match start is heard (sent again if it was lost).
     bool startPending_ = false;
     uint32_t startSentAt_ = 0;

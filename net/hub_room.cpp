@@ -372,6 +372,13 @@ void HubRooms::onHello(ConnectionId id, Connection& c, const Hello& m, uint32_t 
 void HubRooms::onStart(ConnectionId id, Connection& c, const Start& m, uint32_t) {
     RoomState& room = *roomOf(c);
     if (room.host != id) return drop(id, Refusal::NotAllowed);
+    // A Start sent again before the host heard the match it started: that match goes on,
+    // and the host hears its start again. (Started afresh, the late inputs of the first
+    // would reach the second's log.) A match the host cannot have heard of starts nothing.
+    if (m.seenMatch != room.matchNumber) {
+        if (m.seenMatch < room.matchNumber && room.match.running) send(id, room.match.start);
+        return;
+    }
     // Games that left the last match are forgotten, and their seats free.
     for (auto it = room.members.begin(); it != room.members.end();)
         if (it->connected) {

@@ -170,9 +170,10 @@ bool read(Reader& r, Hello& m) {
 bool write(Writer& w, const Start& m) {
     if (!validSettings(m.settings)) return false;
     w.settings(m.settings);
+    w.u32(m.seenMatch);
     return true;
 }
-bool read(Reader& r, Start& m) { return r.settings(m.settings); }
+bool read(Reader& r, Start& m) { return r.settings(m.settings) && r.u32(m.seenMatch); }
 
 bool write(Writer& w, const Inputs& m) {
     if (m.frames.size() > MaxInputFrames || !validFrameRange(m.firstFrame, m.frames.size()))

@@ -12,7 +12,8 @@
 //               wanted: 1 to 4 when hosting or joining, 0 otherwise), n names (u8 length up
 //               to MaxNameBytes, that many printable ASCII bytes)
 //   Start    3  7 bytes of match settings (battle mode, single battle, wins needed, the
-//               four player kinds): the host starts the match
+//               four player kinds), u32 the number of the last match start the host has
+//               heard (0: none): the host starts the next match
 //   Inputs   5  u32 first frame, u8 count (0 to MaxInputFrames), count * (u8 turns, u8
 //               commands): the sender's own frames from `first frame` on, every one the hub
 //               has not acknowledged; then 4 * u32: for each seat, the first frame of its
@@ -53,7 +54,7 @@ namespace net {
 
 // Raise it with every change to the layout above: games and hubs of other numbers refuse
 // each other with a clear reason instead of misreading bytes.
-constexpr uint16_t ProtocolVersion = 1;
+constexpr uint16_t ProtocolVersion = 2;
 constexpr uint8_t SeatCount = 4;
 constexpr std::size_t MaxNameBytes = 16;
 // A game re-sends its unacknowledged frames in every Inputs message; more than this and the
@@ -97,7 +98,13 @@ struct Hello {
 
 struct Start {
     ReplaySettings settings;
-    bool operator==(const Start& o) const { return settings == o.settings; }
+    // The newest match start the host had heard when it asked. A Start sent again because
+    // the hub's answer was lost names the match before the one it started: the hub then
+    // tells the host that match's start again instead of starting another over it.
+    uint32_t seenMatch = 0;
+    bool operator==(const Start& o) const {
+        return settings == o.settings && seenMatch == o.seenMatch;
+    }
 };
 
 // The frames a game sends are its FrameInput's turns and commands (typed characters stay

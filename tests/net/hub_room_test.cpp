@@ -240,6 +240,41 @@ TEST_F(HubConversation, TheHostStartsTheMatchWithASeedTheHubDraws) {
     EXPECT_EQ(toHost[0].settings.winsNeeded, 3);
 }
 
+// The host sends its Start again when it has not heard the match start for a while; the
+// hub's answer may only have been late. That Start names the match before, so the match
+// goes on with its log (the inputs already played are not taken into a new match), and the
+// host is told its start again. Only a Start naming the match now starts the next one.
+TEST_F(HubConversation, AStartSentAgainDoesNotStartTheMatchOverItself) {
+    roomOfTwo();
+    say(2, inputs(0, {{0b0100, 0}, {0b0100, 0}}, {0, 0, 0, 0}));
+    EXPECT_EQ(heardOf<Ack>(2), (std::vector<Ack>{{2}}));
+    heard(1);
+    Start again;
+    again.settings.kinds[3] = 2;
+    again.seenMatch = 0;
+    say(1, again);
+    std::vector<MatchStart> toHost = heardOf<MatchStart>(1);
+    ASSERT_EQ(toHost.size(), 1u);
+    EXPECT_EQ(toHost[0].matchNumber, 1u);
+    EXPECT_TRUE(heardOf<MatchStart>(2).empty());
+    // The guest's log goes on from where it was.
+    say(2, inputs(2, {{0b0100, 0}}, {0, 0, 0, 0}));
+    EXPECT_EQ(heardOf<Ack>(2), (std::vector<Ack>{{3}}));
+    // A match the host cannot have heard of starts nothing either.
+    again.seenMatch = 5;
+    say(1, again);
+    EXPECT_TRUE(heardOf<MatchStart>(2).empty());
+    EXPECT_FALSE(wasDropped(1));
+    // Having heard match 1, the host starts match 2, with a log of its own.
+    again.seenMatch = 1;
+    say(1, again);
+    toHost = heardOf<MatchStart>(2);
+    ASSERT_EQ(toHost.size(), 1u);
+    EXPECT_EQ(toHost[0].matchNumber, 2u);
+    say(2, inputs(2, {{0b0100, 0}}, {0, 0, 0, 0}));
+    EXPECT_EQ(heardOf<Ack>(2), (std::vector<Ack>{{0}}));
+}
+
 TEST_F(HubConversation, InputsAreStampedWithTheSendersSeatsAndRelayedUntilAcknowledged) {
     roomOfTwo();
     // The host claims every turn bit: only seat 0's are kept, with its commands.

@@ -73,6 +73,7 @@ TEST(Protocol, EveryMessageComesBackAsItWent) {
         room(),
         Room{},
         Start{},
+        Start{ReplaySettings{}, 0x01020304},
         matchStart(ReplayStart::Seed, 1),
         matchStart(ReplayStart::GeneratorState, ReplayMaxStartWords),
         inputs(0, 0),
@@ -117,9 +118,12 @@ TEST(Protocol, BytesFollowTheDocumentedLayout) {
         std::vector<uint8_t> bytes;
     };
     const std::vector<Case> cases = {
-        {"hello", hello(Hello::Host, {"AB"}), {1, 'D', 'B', 'X', 'H', 1, 0, 3, 0,   0,  0,
+        {"hello", hello(Hello::Host, {"AB"}), {1, 'D', 'B', 'X', 'H', 2, 0, 3, 0,   0,  0,
                                                1, 0,   0,   0,   0,   0, 0, 0, 0,   0,  0,
                                                0, 0,   0,   0,   0,   0, 1, 2, 'A', 'B'}},
+        {"start",
+         Start{ReplaySettings{}, 0x0A0B0C0D},
+         {3, 1, 1, 2, 0, 1, 1, 1, 0x0D, 0x0C, 0x0B, 0x0A}},
         {"inputs", inputs(0x010203, 2), {5, 3, 2, 1, 0, 2, 0, 0, 37, 1,  3, 2, 1,
                                          0, 0, 0, 0, 0, 0, 0, 0, 0,  99, 0, 0, 0}},
         {"relay", relay(2, 0x0A0B, 3), {6, 2, 0x0B, 0x0A, 0, 0, 3, 0, 1, 2}},
@@ -230,12 +234,12 @@ TEST(Protocol, WritesNothingForWhatCannotBeSent) {
 // A game of another protocol version is read as far as its versions, so the hub can say
 // why it refuses it, whatever the rest of its hello holds.
 TEST(Protocol, AnotherVersionsHelloIsReadAsFarAsItsVersions) {
-    std::vector<uint8_t> bytes = {1, 'D', 'B', 'X', 'H', 2, 0, 9, 0, 0, 0, 0xEE, 0xEE};
+    std::vector<uint8_t> bytes = {1, 'D', 'B', 'X', 'H', 7, 0, 9, 0, 0, 0, 0xEE, 0xEE};
     Message out;
     ASSERT_TRUE(decodeMessage(bytes, out));
     const Hello* h = std::get_if<Hello>(&out);
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->protocolVersion, 2);
+    EXPECT_EQ(h->protocolVersion, 7);
     EXPECT_EQ(h->simulationVersion, 9u);
     bytes.resize(6);  // but not when the versions themselves are cut
     EXPECT_FALSE(decodeMessage(bytes, out));

@@ -4,10 +4,10 @@
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 
 import {
   canvasRgb, decodePng, firstDifference, headless, launchBrowser, openPage, readScenario, runHeadless, sleep, startServer,
@@ -409,13 +409,15 @@ describe('what a player meets', () => {
 
   // A room's link opens the game at the room's screen (a code that is not one, at its
   // empty field); Escape leaves it for the game's own setup screen.
+  // (A hub of the test's own answers the page: it has no such room.)
   for (const hash of ['#room=abcd-efgh', '#room=nonsense']) {
     test(`a link to a room (${hash}) opens the room's screen`, async () => {
       const context = await browser.createBrowserContext();
       const errors = [];
+      const hub = await startHub();
       try {
         const page = await openPage(context, errors);
-        await page.goto(server.url + hash);
+        await page.goto(`${server.url}?hub=${hub.address}${hash}`);
         await startPlaying(page);
         await waitForScene(page, Scene.Room, 20000);
         await sleep(1200);
@@ -424,9 +426,79 @@ describe('what a player meets', () => {
         assert.deepEqual(errors, []);
       } finally {
         await context.close();
+        hub.process.kill();
       }
     });
   }
+  // A page joins a desktop game's room by the room's link and plays the match its host
+  // starts, over the hub's WebSocket. The host is the headless game on UDP: it ends well
+  // only once it has every input of the page's seat up to its last frame.
+  test('a page joins a room by its link and plays the match', async () => {
+    const work = mkdtempSync(join(tmpdir(), 'daubrix-room-'));
+    const hub = await startHub();
+    const address = hub.address;
+    let host;
+    const context = await browser.createBrowserContext();
+    const errors = [];
+    try {
+      host = spawn(headless, ['--host', '--hub', address, '--seats', '2', '--frames', '250',
+        '--seed', '3', '--data-dir', work]);
+      const ended = new Promise((done) => host.on('exit', (code) => done(code)));
+      let out = '';
+      host.stdout.on('data', (chunk) => { out += chunk; });
+      const code = (await lineOf(host, /^\{"room":"([A-Z0-9-]+)"\}$/, 10000))[1];
+      const page = await openPage(context, errors);
+      await page.goto(`${server.url}?hub=${address}#room=${code.toLowerCase()}`);
+      await startPlaying(page);
+      await waitForScene(page, Scene.Match, 30000);
+      if (process.env.DAUBRIX_WEB_SHOTS) {
+        await sleep(4000);
+        await page.screenshot({ path: join(process.env.DAUBRIX_WEB_SHOTS, 'room-match.png') });
+      }
+      const exit = await Promise.race([ended, sleep(60000).then(() => 'still running')]);
+      assert.equal(exit, 0, `the host did not end its match well: ${out}`);
+      assert.match(out, /"frame":250,.*"done":true/);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+      if (host) host.kill();
+      hub.process.kill();
+      rmSync(work, { recursive: true, force: true });
+    }
+  });
+
+  // A hub on a free port of this machine (the hub program beside the headless game).
+  async function startHub() {
+    const program = join(dirname(headless), 'daubrix-hub');
+    assert.ok(existsSync(program), `no hub program at ${program}`);
+    const child = spawn(program, ['--listen', '127.0.0.1:0']);
+    try {
+      return { process: child, address: (await lineOf(child, /^listening on (\S+)$/, 10000))[1] };
+    } catch (e) {
+      child.kill();
+      throw e;
+    }
+  }
+
+  // A line of a program's output that matches, once it is there.
+  function lineOf(child, pattern, timeoutMs) {
+    return new Promise((resolve, reject) => {
+      let text = '';
+      const timer = setTimeout(() => reject(new Error(`no line like ${pattern} within ${timeoutMs} ms: ${text}`)), timeoutMs);
+      child.stdout.on('data', (chunk) => {
+        text += chunk;
+        for (const line of text.split('\n')) {
+          const m = line.match(pattern);
+          if (m) {
+            clearTimeout(timer);
+            resolve(m);
+            return;
+          }
+        }
+      });
+    });
+  }
+
   // The title screen, its menu open, the page in front with the focus.
   async function onTitle(context, errors) {
     const page = await openPage(context, errors);
