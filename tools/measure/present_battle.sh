@@ -43,7 +43,7 @@ start_x() {
     local fifo=$work/displayfd
     rm -f "$fifo"
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$fifo" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" 2>"$work/xvfb.log" &
     xpid=$!
     local number
     read -r -t 20 number <"$fifo" || { echo "present_battle: no X server" >&2; exit 1; }

@@ -54,7 +54,7 @@ for spec in "$@"; do
     mkdir -p "$home/config" "$home/data" "$home/runtime"
     chmod 700 "$home/runtime"
     exec 3>"$home/display"
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     exec 3>&-
     for _ in $(seq 1 50); do [ -s "$home/display" ] && break; sleep 0.1; done
