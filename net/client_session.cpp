@@ -64,7 +64,9 @@ void ClientSession::service(uint32_t nowMs) {
         hello.role = setup_.role;
         hello.roomCode = setup_.role == Hello::Host ? 0 : setup_.roomCode;
         hello.rejoinToken = setup_.role == Hello::Rejoin ? setup_.rejoinToken : 0;
-        hello.names = setup_.names;
+        // A watcher takes no seat, and a game back in its room has its own already.
+        const bool seated = setup_.role == Hello::Host || setup_.role == Hello::Join;
+        if (seated) hello.names = setup_.names;
         send(hello);
         helloSent_ = true;
         helloAt_ = nowMs;
@@ -239,8 +241,10 @@ void ClientSession::sendInputs() {
     const RollbackSession& s = *session_;
     Inputs inputs;
     // A game back in its room sends from where its seats are its own again.
+    // (a watcher, or a game not yet given its seats back, sends only what it has).
     const uint32_t own = s.firstOwnFrame();
-    inputs.firstFrame = own == 0 ? hubHas_ : std::max(hubHas_, own - 1);
+    inputs.firstFrame = hubHas_;
+    if (own != RollbackSession::NoFrame && own > hubHas_ + 1) inputs.firstFrame = own - 1;
     const uint32_t newest = s.newestLocalFrame();  // the session's count: the hub's newest + 1
     for (uint32_t f = inputs.firstFrame + 1; f <= newest && inputs.frames.size() < MaxInputFrames;
          ++f) {

@@ -117,8 +117,9 @@ public:
     // the first the caller still needs may be forgotten: forgetLocalBefore).
     uint32_t newestLocalFrame() const;
     // The first frame whose inputs are this game's own (1, or where a late-joining game
-    // was given its seats back; past every frame while it has not been).
+    // was given its seats back; NoFrame while it has not been, or has none).
     uint32_t firstOwnFrame() const;
+    static constexpr uint32_t NoFrame = 0xFFFFFFFFu;
     SeatInput localInput(int seat, uint32_t frame) const;
     // The state hash after each 25th frame once every input up to it is known, for
     // reporting to the others; false when none is waiting.

@@ -4,6 +4,56 @@
 
 namespace net {
 
+namespace {
+// A link that can drop, as a real one does when the network goes.
+class DroppableLink : public HubLink {
+public:
+    explicit DroppableLink(std::unique_ptr<HubLink> inner) : inner_(std::move(inner)) {}
+    bool send(const uint8_t* data, std::size_t size) override {
+        return !dropped && inner_->send(data, size);
+    }
+    bool receive(std::vector<uint8_t>& message) override {
+        return !dropped && inner_->receive(message);
+    }
+    void service(uint32_t nowMs) override {
+        if (!dropped) inner_->service(nowMs);
+    }
+    State state() const override { return dropped ? State::Closed : inner_->state(); }
+    std::string problem() const override { return dropped ? "the link dropped" : ""; }
+    bool dropped = false;
+
+private:
+    std::unique_ptr<HubLink> inner_;
+};
+}  // namespace
+
+std::unique_ptr<HubLink> SimRoom::newLink(size_t game) {
+    Game& g = games_[game];
+    g.endpoint = network_.addEndpoint();
+    hub_->connectionOpened(static_cast<ConnectionId>(g.endpoint), now_);
+    auto link = std::make_unique<DroppableLink>(network_.link(g.endpoint, hubEndpoint_));
+    g.linkDropped = &link->dropped;
+    return link;
+}
+
+void SimRoom::pull(int game, uint32_t atFrame, uint32_t forMs, bool restart) {
+    Game& g = games_[static_cast<size_t>(game)];
+    g.pullAt = atFrame;
+    g.pullFor = forMs;
+    g.pullRestart = restart;
+}
+
+int SimRoom::addWatcher(uint32_t atMs) {
+    games_.emplace_back();
+    cut_.push_back(false);
+    slowest_.push_back(0);
+    Game& g = games_.back();
+    g.watcher = true;
+    g.joinAt = atMs;
+    g.nextMs = atMs + 7;
+    return static_cast<int>(games_.size()) - 1;
+}
+
 SimRoom::SimRoom(const NetSimConfig& network, int games, const ReplaySettings& settings,
                  MakeMatch makeMatch, Keys keys, AfterFrame afterFrame)
     : network_(network), settings_(settings), makeMatch_(std::move(makeMatch)),
@@ -20,17 +70,17 @@ SimRoom::SimRoom(const NetSimConfig& network, int games, const ReplaySettings& s
     games_.resize(static_cast<size_t>(games));
     cut_.assign(static_cast<size_t>(games), false);
     slowest_.assign(static_cast<size_t>(games), 0);
+    players_ = games;
     for (int i = 0; i < games; ++i) {
         Game& g = games_[static_cast<size_t>(i)];
-        g.endpoint = network_.addEndpoint();
         g.nextMs = static_cast<uint32_t>(i) * 13 % 40 + 1;
-        g.link = network_.link(g.endpoint, hubEndpoint_);
-        hub_->connectionOpened(static_cast<ConnectionId>(g.endpoint), 0);
+        g.link = newLink(static_cast<size_t>(i));
     }
     ClientSession::Setup host;
     host.role = Hello::Host;
     host.names = {"HOST"};
     games_[0].client = std::make_unique<ClientSession>(*games_[0].link, host);
+    games_[0].client->setRelink([this] { return newLink(0); });
 }
 
 SimRoom::~SimRoom() = default;
@@ -51,19 +101,37 @@ void SimRoom::step(uint32_t frames) {
 
     for (size_t i = 0; i < games_.size(); ++i) {
         Game& g = games_[i];
-        if (cut_[i] || now_ < g.nextMs) continue;
-        g.nextMs += RollbackSession::FrameMs;
+        if (cut_[i] || now_ < g.nextMs || now_ < g.frozenUntil) continue;
+        if (g.pulled && g.backAt == 0) {
+            g.backAt = now_;
+            if (g.pullRestart) {
+                // The game starts again, told the room's code and its token.
+                ClientSession::Setup rejoin;
+                rejoin.role = Hello::Rejoin;
+                rejoin.roomCode = 0;
+                parseRoomCode(g.client->roomCode(), rejoin.roomCode);
+                rejoin.rejoinToken = g.client->rejoinToken();
+                rejoin.names = {"GUEST" + std::to_string(i)};
+                g.client.reset();
+                g.link = newLink(i);
+                g.client = std::make_unique<ClientSession>(*g.link, rejoin);
+                g.client->setRelink([this, i] { return newLink(i); });
+            }
+        }
+        g.nextMs = std::max(g.nextMs, now_) + RollbackSession::FrameMs;
         if (stretch_ && g.client && g.client->session())
             g.nextMs += g.client->session()->nextFrameMs(g.client->roundTripMs()) -
                         RollbackSession::FrameMs;
-        // The guests join once the host has its room's code.
+        // The guests join (and the watchers watch) once the host has its room's code.
         if (!g.client) {
             const std::string code = games_[0].client->roomCode();
             ClientSession::Setup join;
-            join.role = Hello::Join;
+            join.role = g.watcher ? Hello::Watch : Hello::Join;
             if (code.empty() || !parseRoomCode(code, join.roomCode)) continue;
-            join.names = {"GUEST" + std::to_string(i)};
+            join.names = {(g.watcher ? "WATCHER" : "GUEST") + std::to_string(i)};
+            if (g.watcher) g.link = newLink(i);
             g.client = std::make_unique<ClientSession>(*g.link, join);
+            if (!g.watcher) g.client->setRelink([this, i] { return newLink(i); });
         }
         ClientSession& c = *g.client;
         c.service(now_);
@@ -72,8 +140,8 @@ void SimRoom::step(uint32_t frames) {
             int seated = 0, measured = 0;
             for (const SeatView& seat : c.seats()) seated += seat.kind != SeatKind::Empty;
             for (const Game& other : games_)
-                measured += other.client && other.client->roundTripKnown();
-            if (seated == static_cast<int>(games_.size()) && measured == seated) {
+                measured += !other.watcher && other.client && other.client->roundTripKnown();
+            if (seated == players_ && measured == seated) {
                 c.startMatch(settings_);
                 started_ = true;
             }
@@ -98,6 +166,11 @@ void SimRoom::step(uint32_t frames) {
         }
         if (clockUs_) slowest_[i] = std::max(slowest_[i], clockUs_() - began);
         if (afterFrame_) afterFrame_(static_cast<int>(i), *s);
+        if (!g.pulled && g.pullFor > 0 && s->frame() >= g.pullAt) {
+            g.pulled = true;
+            if (g.linkDropped) *g.linkDropped = true;
+            g.frozenUntil = now_ + g.pullFor;
+        }
     }
 }
 
