@@ -100,8 +100,12 @@ struct Options {
     bool noSound = false, noMusic = false;
     bool help = false;
     int syncTest = 0;  // frames to roll back after every frame of a match; 0: no sync test
-    unsigned stateHashEvery = 0;  // 0: the trace gives no state hashes
-    std::string netSim;           // --net-sim SPEC
+    unsigned stateHashEvery = 0;          // 0: the trace gives no state hashes
+    std::string netSim;                   // --net-sim SPEC
+    std::vector<NetSimPlay::Pull> pulls;  // --pull, --pull-restart
+    std::vector<uint32_t> watchFrom;      // --watch-from MS
+    std::string watch;                    // --watch CODE
+    uint32_t dropAt = 0, dropFor = 0;     // --drop-at FRAME:SECONDS
     bool host = false;
     std::string join, hub;  // --join CODE, --hub ADDRESS
     bool seatsGiven = false;
@@ -158,6 +162,30 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v)) return error = "--net-sim needs a network, e.g. delay=50,loss=2", false;
             o.netSim = v;
             if (o.netSim.empty()) o.netSim = "delay=0";
+        } else if (arg == "--pull" || arg == "--pull-restart") {
+            NetSimPlay::Pull pull;
+            if (!value(v) || !parsePull(v, pull, error)) {
+                error = arg + ": " + (v ? error : "needs GAME:FRAME:SECONDS");
+                return false;
+            }
+            pull.restart = arg == "--pull-restart";
+            o.pulls.push_back(pull);
+        } else if (arg == "--watch-from") {
+            if (!value(v) || !readUnsigned(v, 3600000, n))
+                return error = "--watch-from needs the milliseconds the watcher comes at", false;
+            if (o.watchFrom.size() >= 8) return error = "--watch-from: 8 watchers at most", false;
+            o.watchFrom.push_back(static_cast<uint32_t>(n));
+        } else if (arg == "--watch") {
+            if (!value(v) || !*v) return error = "--watch needs a room code", false;
+            o.watch = v;
+        } else if (arg == "--drop-at") {
+            unsigned f = 0, sec = 0;
+            char end = 0;
+            if (!value(v) || std::sscanf(v, "%u:%u%c", &f, &sec, &end) != 2 || f == 0 || sec == 0 ||
+                sec > 600)
+                return error = "--drop-at needs FRAME:SECONDS (1 to 600 seconds)", false;
+            o.dropAt = f;
+            o.dropFor = sec * 1000;
         } else if (arg == "--seats") {
             if (!value(v) || !readUnsigned(v, 4, n) || n < 2)
                 return error = "--seats needs a number from 2 to 4", false;
@@ -327,6 +355,14 @@ int playOnlineWithoutSockets(const Options& options) {
     if (options.limited) play.frames = options.frames;
     play.seed = options.seeded ? options.seed : 1;
     play.record = options.record;
+    play.pulls = options.pulls;
+    play.watchFromMs = options.watchFrom;
+    for (const NetSimPlay::Pull& pull : play.pulls)
+        if (pull.game >= play.seats) {
+            std::fprintf(stderr, "daubrix-headless: --pull: there is no game %d of %d\n", pull.game,
+                         play.seats);
+            return 2;
+        }
     play.clockUs = [] {
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                          std::chrono::steady_clock::now().time_since_epoch())
@@ -341,7 +377,8 @@ int playOnlineWithoutSockets(const Options& options) {
     run.seed = play.seed;
     run.sound = !options.noSound;
     run.music = false;
-    for (int i = 0; i <= play.seats; ++i) {
+    const int everyone = play.seats + static_cast<int>(play.watchFromMs.size());
+    for (int i = 0; i <= everyone; ++i) {
         platforms.push_back(std::make_unique<platform::HeadlessPlatform>(options.platform));
         apps.push_back(std::make_unique<GameApp>(*platforms.back()));
         if (!startUp(*apps.back(), run)) return 1;

@@ -95,12 +95,31 @@ struct Seat {
 
 }  // namespace
 
+bool parsePull(const std::string& text, NetSimPlay::Pull& out, std::string& error) {
+    unsigned game = 0, frame = 0, seconds = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%u:%u:%u%c", &game, &frame, &seconds, &end) != 3 || game > 3 ||
+        frame == 0 || seconds == 0 || seconds > 600) {
+        error = "\"" + text +
+                "\" is not GAME:FRAME:SECONDS (a game 0 to 3, a frame from 1, 1 to 600 seconds)";
+        return false;
+    }
+    out.game = static_cast<int>(game);
+    out.atFrame = frame;
+    out.awayMs = seconds * 1000;
+    return true;
+}
+
 int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size_t)>& frame,
                const NetSimPlay& play, std::string& report) {
     const int seats = std::max(2, std::min(4, play.seats));
-    if (games.size() < static_cast<size_t>(seats) + 1) return 1;
-    std::vector<Seat> seat(static_cast<size_t>(seats));
-    for (int i = 0; i < seats; ++i)
+    const int watchers = static_cast<int>(play.watchFromMs.size());
+    const int everyone = seats + watchers;
+    if (games.size() < static_cast<size_t>(everyone) + 1) return 1;
+    for (const NetSimPlay::Pull& pull : play.pulls)
+        if (pull.game >= seats) return 1;
+    std::vector<Seat> seat(static_cast<size_t>(everyone));
+    for (int i = 0; i < everyone; ++i)
         seat[static_cast<size_t>(i)].player = std::make_unique<Player>(play.seed, i);
     bool unmade = false;
     // Each game makes the match the hub started, from the hub's seed and the host's settings.
@@ -118,20 +137,36 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
         return s.target.get();
     };
     const auto keys = [&](int i, uint32_t) { return seat[static_cast<size_t>(i)].player->next(); };
+    // When each game that came back had caught up (ms after it came back).
+    std::vector<uint32_t> caughtUpMs(static_cast<size_t>(everyone), 0);
+    std::unique_ptr<net::SimRoom> roomPtr;
     const auto afterFrame = [&](int i, net::RollbackSession& session) {
         Seat& s = seat[static_cast<size_t>(i)];
         s.target->takeShownSounds();
         net::RollbackSession::ConfirmedFrame f;
         while (session.takeConfirmedFrame(f))
-            if (s.replay->addFrame(f.input)) s.replay->addHash(f.after->hash());
+            if (s.replay->addFrame(f.input)) s.replay->addHash(f.hash);
+        const uint32_t back = i < seats ? roomPtr->backAtMs(i) : 0;
+        if (back != 0 && caughtUpMs[static_cast<size_t>(i)] == 0 && session.frame() > 0 &&
+            !session.catchingUp())
+            caughtUpMs[static_cast<size_t>(i)] = roomPtr->now() - back;
     };
-    net::SimRoom room(play.network, seats, battleOf(seats), makeMatch, keys, afterFrame);
+    roomPtr = std::make_unique<net::SimRoom>(play.network, seats, battleOf(seats), makeMatch, keys,
+                                             afterFrame);
+    net::SimRoom& room = *roomPtr;
+    for (const NetSimPlay::Pull& pull : play.pulls)
+        room.pull(pull.game, pull.atFrame, pull.awayMs, pull.restart);
+    for (uint32_t at : play.watchFromMs) room.addWatcher(at);
     if (play.clockUs) room.setClock(play.clockUs);
-    const bool done = room.playTo(play.frames, play.frames * 40 * 8 + 60000) && !unmade;
-    bool stopped = false;
-    for (int i = 0; i < seats; ++i) {
-        const net::RollbackSession* s = room.game(i).session();
+    uint32_t away = 0;
+    for (const NetSimPlay::Pull& pull : play.pulls) away += pull.awayMs;
+    const bool done = room.playTo(play.frames, play.frames * 40 * 8 + 60000 + away) && !unmade;
+    bool stopped = false, handedOver = false;
+    for (int i = 0; i < everyone; ++i) {
+        const net::RollbackSession* s = room.hasGame(i) ? room.game(i).session() : nullptr;
         stopped = stopped || !s || s->status() == net::RollbackSession::Status::Stopped;
+        for (int k = 0; s && k < net::MaxSeats; ++k)
+            handedOver = handedOver || !s->steerChanges(k).empty();
     }
     const net::NetSim& network = room.network();
     const uint32_t now = room.now();
@@ -149,14 +184,14 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
     report += line;
     bool agree = done && !stopped;
     std::vector<std::string> files;
-    for (int i = 0; i < seats; ++i) {
+    for (int i = 0; i < everyone; ++i) {
         Seat& s = seat[static_cast<size_t>(i)];
-        net::ClientSession& client = room.game(i);
-        if (!client.session() || !s.target) {
-            report +=
-                "{\"seat\":" + std::to_string(i) + ",\"noMatch\":\"" + client.message() + "\"}\n";
+        if (!room.hasGame(i) || !room.game(i).session() || !s.target) {
+            report += "{\"game\":" + std::to_string(i) + ",\"noMatch\":\"" +
+                      (room.hasGame(i) ? room.game(i).message() : std::string()) + "\"}\n";
             return 3;
         }
+        net::ClientSession& client = room.game(i);
         const net::RollbackSession& session = *client.session();
         const net::SessionStats& st = session.stats();
         const uint64_t hash = s.target->stateHash();
@@ -165,11 +200,15 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
             line, sizeof line,
             "{\"game\":%d,\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,\"framesReplayed\":%u,"
             "\"meanRollback\":%.2f,\"longestRollback\":%u,\"stalls\":%u,\"stalledTicks\":%u,"
-            "\"hashesCompared\":%u,\"slowestFrameUs\":%llu,\"replayBytes\":%zu%s%s}\n",
+            "\"hashesCompared\":%u,\"slowestFrameUs\":%llu,\"replayBytes\":%zu,\"watching\":%s,"
+            "\"cameBack\":%s,\"caughtUpMs\":%u%s%s}\n",
             i, lowestSeat(client.localSeats()), session.frame(), hex(hash).c_str(), st.rollbacks,
             st.framesReplayed, st.rollbacks ? double(st.framesReplayed) / st.rollbacks : 0.0,
             st.longestRollback, st.stalls, st.stalledTicks, st.hashesCompared,
             static_cast<unsigned long long>(room.slowestFrameUs(i)), files.back().size(),
+            client.watching() ? "true" : "false",
+            i < seats && room.backAtMs(i) != 0 ? "true" : "false",
+            caughtUpMs[static_cast<size_t>(i)],
             session.stopMessage().empty() ? "" : ",\"stopped\":\"",
             session.stopMessage().empty() ? "" : (session.stopMessage() + "\"").c_str());
         report += line;
@@ -184,10 +223,10 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
     Replay replay;
     ReplayRefusal refusal;
     bool offlineAgrees = false;
-    if (decodeReplay(files[0], replay, refusal, SimulationVersion)) {
-        GameApp& game = *games[static_cast<size_t>(seats)];
+    if (!handedOver && decodeReplay(files[0], replay, refusal, SimulationVersion)) {
+        GameApp& game = *games[static_cast<size_t>(everyone)];
         MatchScene* match = startBattle(
-            game, [&] { frame(static_cast<size_t>(seats)); }, replay.settings);
+            game, [&] { frame(static_cast<size_t>(everyone)); }, replay.settings);
         if (match && startFrom(*match, replay.start)) {
             ReplayPlayback playback(replay);
             offlineAgrees = true;
@@ -200,10 +239,15 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
             offlineAgrees = offlineAgrees && offline == replay.finalHash;
         }
     }
-    agree = agree && sameFiles && offlineAgrees && offline == seat[0].target->stateHash();
+    if (handedOver)
+        agree = agree && sameFiles;
+    else
+        agree = agree && sameFiles && offlineAgrees && offline == seat[0].target->stateHash();
     std::snprintf(line, sizeof line,
-                  "{\"offlineHash\":\"%s\",\"replaysIdentical\":%s,\"agree\":%s}\n",
-                  hex(offline).c_str(), sameFiles ? "true" : "false", agree ? "true" : "false");
+                  "{\"offlineHash\":\"%s\",\"offlineChecked\":%s,\"replaysIdentical\":%s,"
+                  "\"agree\":%s}\n",
+                  hex(offline).c_str(), handedOver ? "false" : "true", sameFiles ? "true" : "false",
+                  agree ? "true" : "false");
     report += line;
     std::string error;
     if (!play.record.empty() && !platform::replaceFile(play.record, files[0], error)) {
@@ -274,7 +318,7 @@ int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink&
             target->takeShownSounds();
             net::RollbackSession::ConfirmedFrame f;
             while (session->takeConfirmedFrame(f))
-                if (replay->addFrame(f.input)) replay->addHash(f.after->hash());
+                if (replay->addFrame(f.input)) replay->addHash(f.hash);
             if (session->status() == net::RollbackSession::Status::Stopped) break;
             // Done once every input up to the last frame is known here and this game's own
             // are all at the hub (the others need them after it leaves).

@@ -22,12 +22,28 @@ struct NetSimPlay {
     std::string record;      // the first seat's replay is written here (empty: nowhere)
     // A clock in microseconds: each game's slowest frame is timed by it (none: untimed).
     std::function<uint64_t()> clockUs;
+    // Games whose link drops once they have run a frame, standing still for a while, then
+    // coming back to their room by themselves (or started again with its code and token).
+    struct Pull {
+        int game = 1;
+        uint32_t atFrame = 0;
+        uint32_t awayMs = 0;
+        bool restart = false;
+    };
+    std::vector<Pull> pulls;
+    std::vector<uint32_t> watchFromMs;  // a watching game from each of these times
 };
 
-// `games`: seats + 1 started games (the last plays the replay offline); `frame(i)` runs a
-// frame of game i as its loop would (its clock moved on a frame). Every line of the
-// report goes to `report` (JSON, one per line). 0 when every seat and the offline replay
-// agree, 3 when they do not (or a session stopped), 1 when the replay could not be written.
+// "GAME:FRAME:SECONDS" (as --pull takes it); false, with why, for anything else.
+bool parsePull(const std::string& text, NetSimPlay::Pull& out, std::string& error);
+
+// `games`: seats + watchers + 1 started games (the last plays the replay offline);
+// `frame(i)` runs a frame of game i as its loop would (its clock moved on a frame). Every
+// line of the report goes to `report` (JSON, one per line). 0 when every seat, every
+// watcher and the offline replay agree, 3 when they do not (or a session stopped), 1 when
+// the replay could not be written. A match in which a seat changed hands cannot be played
+// offline from its replay (the file keeps no seat changes): then the seats and watchers
+// must agree, and the report says the offline check was left out.
 int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size_t)>& frame,
                const NetSimPlay& play, std::string& report);
 

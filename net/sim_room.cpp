@@ -2,37 +2,16 @@
 
 #include <algorithm>
 
+#include "net/droppable_link.h"
+
 namespace net {
-
-namespace {
-// A link that can drop, as a real one does when the network goes.
-class DroppableLink : public HubLink {
-public:
-    explicit DroppableLink(std::unique_ptr<HubLink> inner) : inner_(std::move(inner)) {}
-    bool send(const uint8_t* data, std::size_t size) override {
-        return !dropped && inner_->send(data, size);
-    }
-    bool receive(std::vector<uint8_t>& message) override {
-        return !dropped && inner_->receive(message);
-    }
-    void service(uint32_t nowMs) override {
-        if (!dropped) inner_->service(nowMs);
-    }
-    State state() const override { return dropped ? State::Closed : inner_->state(); }
-    std::string problem() const override { return dropped ? "the link dropped" : ""; }
-    bool dropped = false;
-
-private:
-    std::unique_ptr<HubLink> inner_;
-};
-}  // namespace
 
 std::unique_ptr<HubLink> SimRoom::newLink(size_t game) {
     Game& g = games_[game];
     g.endpoint = network_.addEndpoint();
     hub_->connectionOpened(static_cast<ConnectionId>(g.endpoint), now_);
     auto link = std::make_unique<DroppableLink>(network_.link(g.endpoint, hubEndpoint_));
-    g.linkDropped = &link->dropped;
+    g.drop = link.get();
     return link;
 }
 
@@ -168,7 +147,7 @@ void SimRoom::step(uint32_t frames) {
         if (afterFrame_) afterFrame_(static_cast<int>(i), *s);
         if (!g.pulled && g.pullFor > 0 && s->frame() >= g.pullAt) {
             g.pulled = true;
-            if (g.linkDropped) *g.linkDropped = true;
+            if (g.drop) g.drop->drop();
             g.frozenUntil = now_ + g.pullFor;
         }
     }

@@ -15,6 +15,8 @@
 
 namespace net {
 
+class DroppableLink;
+
 class SimRoom {
 public:
     // Makes game `game`'s match when the hub starts it; the target must live as long as
@@ -77,7 +79,7 @@ private:
         uint32_t nextMs = 0;  // when its next frame is due
         std::unique_ptr<HubLink> link;
         std::unique_ptr<ClientSession> client;
-        bool* linkDropped = nullptr;  // its link's, to drop it
+        DroppableLink* drop = nullptr;  // its newest link
         bool watcher = false;
         uint32_t joinAt = 0;
         uint32_t pullAt = 0, pullFor = 0, frozenUntil = 0, backAt = 0;
