@@ -12,6 +12,7 @@
 #include "menus/match_settings.h"
 #include "net/match_target.h"
 #include "net/client_session.h"
+#include "net/droppable_link.h"
 #include "net/room_code.h"
 #include "net/sim_room.h"
 #include "net/rollback_session.h"
@@ -257,15 +258,28 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
     return agree ? 0 : 3;
 }
 
-int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink& link,
-                const HubPlay& play, const std::function<uint32_t()>& nowMs,
+int playOverHub(GameApp& game, const std::function<void()>& frame,
+                const std::function<std::unique_ptr<net::HubLink>()>& openLink, const HubPlay& play,
+                const std::function<uint32_t()>& nowMs,
                 const std::function<void(uint32_t)>& sleepMs,
                 const std::function<void(const std::string&)>& say) {
     net::ClientSession::Setup setup;
     setup.role = play.host ? net::Hello::Host : net::Hello::Join;
+    if (play.watch) setup.role = net::Hello::Watch;
+    if (play.token != 0) setup.role = net::Hello::Rejoin;
     setup.roomCode = play.code;
+    setup.rejoinToken = play.token;
     setup.names = {play.host ? "HOST" : "GUEST"};
-    net::ClientSession client(link, setup);
+    // Every link the game has goes through one that can be dropped (--drop-at).
+    net::DroppableLink* current = nullptr;
+    const auto link = [&]() -> std::unique_ptr<net::HubLink> {
+        auto made = std::make_unique<net::DroppableLink>(openLink());
+        current = made.get();
+        return made;
+    };
+    net::ClientSession client(link(), setup);
+    client.setRelink(link);
+    bool dropped = false, toldToken = false;
     Player player(play.seed, play.host ? 0 : 1);
     std::unique_ptr<net::MatchTarget> target;
     std::unique_ptr<ReplayWriter> replay;
@@ -283,6 +297,10 @@ int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink&
         if (!toldCode && !client.roomCode().empty()) {
             say("{\"room\":\"" + client.roomCode() + "\"}\n");
             toldCode = true;
+        }
+        if (!toldToken && client.rejoinToken() != 0) {
+            say("{\"token\":\"" + hex(client.rejoinToken()) + "\"}\n");
+            toldToken = true;
         }
         if (client.phase() == net::OnlineLobby::Phase::Failed) break;
         if (play.host && !started && client.phase() == net::OnlineLobby::Phase::InRoom &&
@@ -323,8 +341,17 @@ int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink&
             // Done once every input up to the last frame is known here and this game's own
             // are all at the hub (the others need them after it leaves).
             if (session->frame() >= play.frames && session->confirmedFrame() >= play.frames &&
-                client.framesAtHub() >= play.frames)
+                (client.watching() || client.framesAtHub() >= play.frames))
                 break;
+            if (play.dropAt != 0 && !dropped && session->frame() >= play.dropAt && current) {
+                // The network goes: the link closes and the game stands still a while.
+                say("{\"dropped\":" + std::to_string(session->frame()) + "}\n");
+                current->drop();
+                dropped = true;
+                sleepMs(play.dropForMs);
+                next = nowMs();
+                continue;
+            }
             length = session->nextFrameMs(client.roundTripMs());
         }
         next += length;
@@ -343,10 +370,11 @@ int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink&
     const std::string file = replay->finish(hash);
     std::snprintf(line, sizeof line,
                   "{\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,"
-                  "\"longestRollback\":%u,\"stalls\":%u,\"roundTripMs\":%u,\"done\":%s}\n",
+                  "\"longestRollback\":%u,\"stalls\":%u,\"roundTripMs\":%u,\"rejoins\":%u,"
+                  "\"watching\":%s,\"done\":%s}\n",
                   lowestSeat(client.localSeats()), session->frame(), hex(hash).c_str(),
                   st.rollbacks, st.longestRollback, st.stalls, client.roundTripMs(),
-                  done ? "true" : "false");
+                  client.rejoins(), client.watching() ? "true" : "false", done ? "true" : "false");
     std::string out = line;
     if (!session->stopMessage().empty())
         out += "{\"stopped\":\"" + session->stopMessage() + "\"}\n";

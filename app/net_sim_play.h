@@ -6,6 +6,7 @@
 // file, and that replay, played offline from the start, must end in the same state.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,12 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
 // `frames` frames of the match with keys of its own from `seed`, on the wall clock.
 struct HubPlay {
     bool host = true;
+    bool watch = false;  // watches the room `code` (no seat), to the end of `frames`
+    uint64_t token = 0;  // not 0: comes back to its seats in room `code` with this token
     uint64_t code = 0;
+    // Once the match has run `dropAt` frames the link drops and the game stands still for
+    // `dropForMs`; then it comes back to its room by itself (0: never).
+    uint32_t dropAt = 0, dropForMs = 0;
     int seats = 2;
     uint32_t frames = 2000;
     unsigned seed = 1;
@@ -60,11 +66,14 @@ struct HubPlay {
     uint32_t limitMs = 120000;  // gives up after this long
 };
 
-// `game`: a started game (`frame()` runs one frame of it); `nowMs` the wall clock, `sleepMs`
-// waits. The room's code goes to `say` as soon as it is known ({"room":"ABCD-EFGH"}), the
-// outcome at the end. 0 once the frames are played and every input up to them is known, 3
-// when the match stopped (a desync, a refusal, the hub gone) or never came.
-int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink& link,
-                const HubPlay& play, const std::function<uint32_t()>& nowMs,
+// `game`: a started game (`frame()` runs one frame of it); `openLink` a new link to the hub
+// (the first, and one each time the game comes back); `nowMs` the wall clock, `sleepMs`
+// waits. The room's code goes to `say` as soon as it is known ({"room":"ABCD-EFGH"}), then
+// the rejoin token ({"token":"16 hex digits"}), the outcome at the end. 0 once the frames
+// are played and every input up to them is known, 3 when the match stopped (a desync, a
+// refusal, the hub gone) or never came.
+int playOverHub(GameApp& game, const std::function<void()>& frame,
+                const std::function<std::unique_ptr<net::HubLink>()>& openLink, const HubPlay& play,
+                const std::function<uint32_t()>& nowMs,
                 const std::function<void(uint32_t)>& sleepMs,
                 const std::function<void(const std::string&)>& say);
