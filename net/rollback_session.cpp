@@ -275,8 +275,9 @@ RollbackSession::Status RollbackSession::advance(const SeatInput local[MaxSeats]
         const bool playing = own >= 0 && ownFrom_[own] != NotYet &&
                              frame_ + 1 + static_cast<uint32_t>(setup_.inputDelay) >= ownFrom_[own];
         if (!playing) {
+            // (every seat the computer's: nothing to wait for, a frame a call as anywhere)
             const uint32_t confirmed = confirmedFrame();
-            if (confirmed == NotYet || frame_ >= confirmed) {
+            if (confirmed != NotYet && frame_ >= confirmed) {
                 idleTicks_ += 1;
                 stats_.stalledTicks += 1;
                 if (idleTicks_ == static_cast<uint32_t>(setup_.maxAhead)) stats_.stalls += 1;
