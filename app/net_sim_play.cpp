@@ -147,10 +147,18 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
         net::RollbackSession::ConfirmedFrame f;
         while (session.takeConfirmedFrame(f))
             if (s.replay->addFrame(f.input)) s.replay->addHash(f.hash);
+        // Caught up: level with the furthest of the others, give or take the frames a game
+        // may run ahead on its guesses.
         const uint32_t back = i < seats ? roomPtr->backAtMs(i) : 0;
         if (back != 0 && caughtUpMs[static_cast<size_t>(i)] == 0 && session.frame() > 0 &&
-            !session.catchingUp())
-            caughtUpMs[static_cast<size_t>(i)] = roomPtr->now() - back;
+            !session.catchingUp()) {
+            uint32_t furthest = 0;
+            for (int j = 0; j < seats; ++j)
+                if (j != i && roomPtr->hasGame(j) && roomPtr->game(j).session())
+                    furthest = std::max(furthest, roomPtr->game(j).session()->frame());
+            if (session.frame() + 1 + static_cast<uint32_t>(session.setup().maxAhead) >= furthest)
+                caughtUpMs[static_cast<size_t>(i)] = roomPtr->now() - back;
+        }
     };
     roomPtr = std::make_unique<net::SimRoom>(play.network, seats, battleOf(seats), makeMatch, keys,
                                              afterFrame);

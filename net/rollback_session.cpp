@@ -253,7 +253,8 @@ void RollbackSession::catchUp() {
 void RollbackSession::runCaughtUp() {
     const uint32_t confirmed = confirmedFrame();
     catchingUp_ = confirmed != NotYet && frame_ + LevelWithin < confirmed;
-    for (uint32_t n = 0; catchingUp_ && n < CatchUpPerCall; ++n) {
+    uint32_t ran = 0;
+    for (; catchingUp_ && ran < CatchUpPerCall; ++ran) {
         const uint32_t f = frame_ + 1;
         runOne(f, bestGuess(f), false);
         frame_ = f;
@@ -261,6 +262,10 @@ void RollbackSession::runCaughtUp() {
         collectConfirmed();
         catchingUp_ = frame_ + LevelWithin < confirmedFrame();
     }
+    // The hashes of frames long gone are of no use to the others (they keep only the
+    // recent ones), and so many at once would look like a flood: the last few go.
+    if (ran > 0)
+        while (reports_.size() > 2) reports_.pop_front();
 }
 
 RollbackSession::Status RollbackSession::advance(const SeatInput local[MaxSeats]) {

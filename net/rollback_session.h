@@ -106,7 +106,7 @@ public:
     // A late-joining session still playing the frames it is behind (silently).
     bool catchingUp() const { return catchingUp_; }
     // Frames played silently by a late-joining session to come level.
-    static constexpr uint32_t CatchUpPerCall = 100;
+    static constexpr uint32_t CatchUpPerCall = 250;
     // Another game's state hash after frame `frame`; one that differs from this game's own
     // stops the session (desync).
     void receiveHash(uint32_t frame, uint64_t hash);
