@@ -319,16 +319,18 @@ RollbackSession::Status RollbackSession::advance(const SeatInput local[MaxSeats]
     stalledLast_ = false;
     const uint32_t queued = frame_ + 1 + static_cast<uint32_t>(setup_.inputDelay);
     for (int s = 0; s < MaxSeats; ++s) {
-        if (!(setup_.local & (1u << s)) || queued < have_[s].size() || queued < ownFrom_[s])
-            continue;
+        if (!(setup_.local & (1u << s)) || queued < ownFrom_[s]) continue;
+        if (queued < have_[s].size() && have_[s][queued]) continue;  // (the computer's)
         SeatInput in = local[s];
         in.turns &= 3;
         in.commands &= FrameInput::Leave | FrameInput::Pause;
-        const size_t had = have_[s].size();
-        inputs_[s].resize(queued + 1);
-        have_[s].resize(queued + 1, 0);
+        if (have_[s].size() <= queued) {
+            inputs_[s].resize(queued + 1);
+            have_[s].resize(queued + 1, 0);
+        }
         // A game given its seat back a little late: nothing pressed until its first key.
-        for (size_t g = std::max<size_t>(had, ownFrom_[s]); g < queued; ++g) have_[s][g] = 1;
+        for (size_t g = std::max<size_t>(known_[s] + 1, ownFrom_[s]); g < queued; ++g)
+            have_[s][g] = 1;
         inputs_[s][queued] = in;
         have_[s][queued] = 1;
         extendKnown(s);
