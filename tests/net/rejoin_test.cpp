@@ -200,7 +200,8 @@ TEST(Rejoin, ASeatPulledOutIsTheComputersAndComesBackAtAFrameEveryGameAgreesOn) 
             SCOPED_TRACE("pulled game " + std::to_string(p.game));
             net::ClientSession& back = w.room->game(p.game);
             EXPECT_NE(back.localSeats(), 0);
-            const int seat = __builtin_ctz(back.localSeats());
+            int seat = 0;
+            while (!(back.localSeats() & (1u << seat))) ++seat;
             const auto& changes = back.session()->steerChanges(seat);
             // The computer, then the player again, at frames the hub set for everyone.
             ASSERT_GE(changes.size(), 2u);
@@ -211,7 +212,9 @@ TEST(Rejoin, ASeatPulledOutIsTheComputersAndComesBackAtAFrameEveryGameAgreesOn) 
             EXPECT_GT(seen.caughtUpMs, 0u);
             EXPECT_LE(seen.caughtUpMs, 2000u);
             EXPECT_GT(seen.seatsBackMs, 0u);
-            if (!p.restart) EXPECT_EQ(back.rejoins(), 1u);
+            if (!p.restart) {
+                EXPECT_EQ(back.rejoins(), 1u);
+            }
             // Every game's match has the brush steered by its player again.
             for (int g = 0; g < c.games; ++g)
                 EXPECT_EQ(w.seen[static_cast<size_t>(g)].target->computers & (1u << seat), 0u)
