@@ -40,6 +40,16 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
                 error = "--join '" + std::string(argv[i]) + "': " + why;
                 return false;
             }
+        } else if (arg == "--watch") {
+            if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0]) {
+                error = "--watch needs the room's code (as ABCD-EFGH)";
+                return false;
+            }
+            std::string why;
+            if (!readRoomCode(argv[++i], out.watch, why)) {
+                error = "--watch '" + std::string(argv[i]) + "': " + why;
+                return false;
+            }
         } else if (arg == "--hub") {
             if (i + 1 >= argc || !argv[i + 1] || !argv[i + 1][0]) {
                 error = "--hub needs the hub's address (HOST or HOST:PORT)";
@@ -54,6 +64,14 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
     }
     if (out.host && !out.join.empty()) {
         error = "--host and --join do not go together: a game hosts a room or joins one";
+        return false;
+    }
+    if (!out.replay.empty() && !out.watch.empty()) {
+        error = "--replay watches a match alone: not with --host or --join";
+        return false;
+    }
+    if (!out.watch.empty() && (out.host || !out.join.empty())) {
+        error = "--watch watches a room without a seat: not with --host or --join";
         return false;
     }
     if (!out.replay.empty() && (out.host || !out.join.empty())) {
@@ -75,6 +93,7 @@ std::string usageText(const std::string& settingsPath) {
         "  --replay FILE watch the match recorded in FILE (P pauses, Escape ends)\n"
         "  --host        host an online room: its screen shows the code to give the others\n"
         "  --join CODE   join the online room CODE (as ABCD-EFGH)\n"
+        "  --watch CODE  watch the online room CODE's match, without a seat\n"
         "  --hub ADDRESS the hub of online rooms (HOST or HOST:PORT), for --host,\n"
         "                --join and the setup screen's rooms\n"
         "  -h, --help    show this help and exit\n"

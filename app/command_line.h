@@ -12,6 +12,7 @@ struct CommandLine {
     std::string replay;  // --replay FILE: watch that match instead of playing
     bool host = false;   // --host: host an online room
     std::string join;    // --join CODE: join that room, as "ABCD-EFGH"
+    std::string watch;   // --watch CODE: watch that room's match (no seat)
     std::string hub;     // --hub ADDRESS: the hub of this run's rooms; empty: the default
 };
 

@@ -46,8 +46,10 @@ const char* const Usage =
     "       [--state-hash K]\n"
     "       [--record FILE] [--replay FILE]\n"
     "       daubrix-headless --net-sim SPEC [--seats N] [--frames N] [--seed N] [--record FILE]\n"
-    "       daubrix-headless --host|--join CODE [--hub ADDRESS] [--seats N] [--frames N]\n"
-    "                        [--seed N] [--record FILE]\n"
+    "                        [--pull|--pull-restart GAME:FRAME:SECONDS]... [--watch-from MS]...\n"
+    "       daubrix-headless --host|--join CODE [--token T]|--watch CODE [--hub ADDRESS]\n"
+    "                        [--seats N] [--frames N] [--seed N] [--record FILE]\n"
+    "                        [--drop-at FRAME:SECONDS]\n"
     "  --joystick   pad 1 is plugged in from the start; --pads N: pads 1 to N (at most 8)\n"
     "  --config     reads a settings file as daubrix reads daubrix.conf (without it: the defaults)\n"
     "  --nosound, --nomusic as daubrix's; --no-soundfont leaves the sequencer without one\n"
@@ -67,13 +69,24 @@ const char* const Usage =
     "               burst=PERCENT:COUNT,reorder=PERCENT,dup=PERCENT,seed=N (any may be left\n"
     "               out). A JSON line for the network, one per game and one for the result;\n"
     "               exit code 3 unless every game ends in the same state with the same replay\n"
-    "               and that replay played offline ends there too. --record FILE writes it\n"
+    "               and that replay played offline ends there too. --record FILE writes it.\n"
+    "               --pull G:F:S: once game G (0 is the host) has run frame F its link drops\n"
+    "               for S seconds, then it comes back to its room by itself; --pull-restart\n"
+    "               the same, the game started again with the room's code and its token.\n"
+    "               --watch-from MS: a game watches the room from MS milliseconds on. When a\n"
+    "               seat changed hands the replay cannot be played offline (the file keeps\n"
+    "               no seat changes): then only the games must agree\n"
     "  --host, --join CODE  one game in a room on the hub at --hub (HOST:PORT, default\n"
     "               127.0.0.1:7777, over UDP): it hosts (and starts a battle of --seats\n"
     "               players, default 2, once they are seated) or joins the room CODE, then plays\n"
     "               --frames frames with keys of its own (from --seed) on the wall clock. The\n"
     "               room's code as {\"room\":\"CODE\"} once known, then the seat, frames, state\n"
-    "               hash and rollbacks; exit code 3 if the match stopped or never came\n"
+    "               hash and rollbacks; exit code 3 if the match stopped or never came.\n"
+    "               {\"token\":\"T\"} is the rejoin token: --join CODE --token T brings a game\n"
+    "               started again back to its seats, caught up from the hub's log.\n"
+    "               --watch CODE watches the room to the end of --frames (no seat).\n"
+    "               --drop-at F:S: at frame F the link drops and the game stands still for S\n"
+    "               seconds, then comes back to its room by itself\n"
     "input script lines (F: the frame before which the event arrives):\n"
     "  F key NAME down|up|repeat   F tap NAME   F type TEXT   F focus lost|gained   F close\n"
     "  F joy [PAD] X Y BUTTONS     pad PAD (1 to 8, default 1): stick 0..65535 on both axes,\n"
@@ -100,8 +113,13 @@ struct Options {
     bool noSound = false, noMusic = false;
     bool help = false;
     int syncTest = 0;  // frames to roll back after every frame of a match; 0: no sync test
-    unsigned stateHashEvery = 0;  // 0: the trace gives no state hashes
-    std::string netSim;           // --net-sim SPEC
+    unsigned stateHashEvery = 0;          // 0: the trace gives no state hashes
+    std::string netSim;                   // --net-sim SPEC
+    std::vector<NetSimPlay::Pull> pulls;  // --pull, --pull-restart
+    std::vector<uint32_t> watchFrom;      // --watch-from MS
+    std::string watch;                    // --watch CODE
+    std::string token;                    // --token T (with --join: come back to the seats)
+    uint32_t dropAt = 0, dropFor = 0;     // --drop-at FRAME:SECONDS
     bool host = false;
     std::string join, hub;  // --join CODE, --hub ADDRESS
     bool seatsGiven = false;
@@ -158,6 +176,33 @@ bool parseOptions(int argc, char** argv, Options& o, std::string& error) {
             if (!value(v)) return error = "--net-sim needs a network, e.g. delay=50,loss=2", false;
             o.netSim = v;
             if (o.netSim.empty()) o.netSim = "delay=0";
+        } else if (arg == "--pull" || arg == "--pull-restart") {
+            NetSimPlay::Pull pull;
+            if (!value(v) || !parsePull(v, pull, error)) {
+                error = arg + ": " + (v ? error : "needs GAME:FRAME:SECONDS");
+                return false;
+            }
+            pull.restart = arg == "--pull-restart";
+            o.pulls.push_back(pull);
+        } else if (arg == "--watch-from") {
+            if (!value(v) || !readUnsigned(v, 3600000, n))
+                return error = "--watch-from needs the milliseconds the watcher comes at", false;
+            if (o.watchFrom.size() >= 8) return error = "--watch-from: 8 watchers at most", false;
+            o.watchFrom.push_back(static_cast<uint32_t>(n));
+        } else if (arg == "--watch") {
+            if (!value(v) || !*v) return error = "--watch needs a room code", false;
+            o.watch = v;
+        } else if (arg == "--token") {
+            if (!value(v) || !*v) return error = "--token needs the room's rejoin token", false;
+            o.token = v;
+        } else if (arg == "--drop-at") {
+            unsigned f = 0, sec = 0;
+            char end = 0;
+            if (!value(v) || std::sscanf(v, "%u:%u%c", &f, &sec, &end) != 2 || f == 0 || sec == 0 ||
+                sec > 600)
+                return error = "--drop-at needs FRAME:SECONDS (1 to 600 seconds)", false;
+            o.dropAt = f;
+            o.dropFor = sec * 1000;
         } else if (arg == "--seats") {
             if (!value(v) || !readUnsigned(v, 4, n) || n < 2)
                 return error = "--seats needs a number from 2 to 4", false;
@@ -327,6 +372,14 @@ int playOnlineWithoutSockets(const Options& options) {
     if (options.limited) play.frames = options.frames;
     play.seed = options.seeded ? options.seed : 1;
     play.record = options.record;
+    play.pulls = options.pulls;
+    play.watchFromMs = options.watchFrom;
+    for (const NetSimPlay::Pull& pull : play.pulls)
+        if (pull.game >= play.seats) {
+            std::fprintf(stderr, "daubrix-headless: --pull: there is no game %d of %d\n", pull.game,
+                         play.seats);
+            return 2;
+        }
     play.clockUs = [] {
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
                                          std::chrono::steady_clock::now().time_since_epoch())
@@ -341,7 +394,8 @@ int playOnlineWithoutSockets(const Options& options) {
     run.seed = play.seed;
     run.sound = !options.noSound;
     run.music = false;
-    for (int i = 0; i <= play.seats; ++i) {
+    const int everyone = play.seats + static_cast<int>(play.watchFromMs.size());
+    for (int i = 0; i <= everyone; ++i) {
         platforms.push_back(std::make_unique<platform::HeadlessPlatform>(options.platform));
         apps.push_back(std::make_unique<GameApp>(*platforms.back()));
         if (!startUp(*apps.back(), run)) return 1;
@@ -363,11 +417,25 @@ int playOnlineWithoutSockets(const Options& options) {
 int playInARoom(const Options& options) {
     HubPlay play;
     play.host = options.host;
-    if (!options.join.empty() && !net::parseRoomCode(options.join, play.code)) {
-        std::fprintf(stderr, "daubrix-headless: --join: \"%s\" is no room code (ABCD-EFGH)\n",
-                     printableText(options.join).c_str());
+    play.watch = !options.watch.empty();
+    const std::string& code = play.watch ? options.watch : options.join;
+    if (!code.empty() && !net::parseRoomCode(code, play.code)) {
+        std::fprintf(stderr, "daubrix-headless: %s: \"%s\" is no room code (ABCD-EFGH)\n",
+                     play.watch ? "--watch" : "--join", printableText(code).c_str());
         return 2;
     }
+    if (!options.token.empty()) {
+        unsigned long long token = 0;
+        char end = 0;
+        if (std::sscanf(options.token.c_str(), "%16llx%c", &token, &end) != 1 || token == 0) {
+            std::fprintf(stderr, "daubrix-headless: --token: \"%s\" is no rejoin token\n",
+                         printableText(options.token).c_str());
+            return 2;
+        }
+        play.token = token;
+    }
+    play.dropAt = options.dropAt;
+    play.dropForMs = options.dropFor;
     net::HubAddress address;
     if (!options.hub.empty() && !net::parseHubAddress(options.hub, address)) {
         std::fprintf(stderr, "daubrix-headless: --hub: \"%s\" is no address (HOST:PORT)\n",
@@ -379,7 +447,7 @@ int playInARoom(const Options& options) {
     play.seed = options.seeded ? options.seed : 1;
     play.record = options.record;
 #ifdef DAUBRIX_HAVE_NET_LINKS
-    std::unique_ptr<net::HubLink> link = platform_net::openUdpHubLink(address);
+    const auto openLink = [&] { return platform_net::openUdpHubLink(address); };
     if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
     platform::HeadlessPlatform platform(options.platform);
     GameApp app(platform);
@@ -406,7 +474,7 @@ int playInARoom(const Options& options) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fflush(stdout);
     };
-    const int result = playOverHub(app, frame, *link, play, now, sleep, say);
+    const int result = playOverHub(app, frame, openLink, play, now, sleep, say);
     shutDown(app, nullptr);
     return result;
 #else
@@ -434,7 +502,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.netSim.empty()) return playOnlineWithoutSockets(options);
-    if (options.host || !options.join.empty()) return playInARoom(options);
+    if (options.host || !options.join.empty() || !options.watch.empty())
+        return playInARoom(options);
     // A replay that cannot be played is refused before anything of the game starts.
     Replay replay;
     if (!options.replay.empty()) {

@@ -62,13 +62,20 @@ std::unique_ptr<net::OnlineLobby> makeRoom(const OnlineRequest& request) {
     if (!request.hub.empty() && !net::parseHubAddress(request.hub, hub)) return nullptr;
     net::ClientSession::Setup setup;
     setup.role = request.host ? net::Hello::Host : net::Hello::Join;
+    if (request.watch) setup.role = net::Hello::Watch;
     if (!request.host && !net::parseRoomCode(request.code, setup.roomCode)) return nullptr;
     // The seat's name in the room.
     setup.names = {request.host ? "HOST" : "GUEST"};
-    auto link = std::make_unique<net::FallbackHubLink>(
-        [hub] { return platform_net::openUdpHubLink(hub); },
-        [hub] { return platform_net::openWebSocketHubLink(hub); });
-    return std::make_unique<net::ClientSession>(std::move(link), setup);
+    const auto openLink = [hub]() -> std::unique_ptr<net::HubLink> {
+        return std::make_unique<net::FallbackHubLink>(
+            [hub] { return platform_net::openUdpHubLink(hub); },
+            [hub] { return platform_net::openWebSocketHubLink(hub); });
+    };
+    auto session = std::make_unique<net::ClientSession>(openLink(), setup);
+    // A link that drops while the match runs is made again, and the game comes back to its
+    // seats.
+    session->setRelink(openLink);
+    return session;
 }
 
 }  // namespace
@@ -133,10 +140,11 @@ int main(int argc, char** argv) {
         options.watch = &replay;
         options.watchName = commandLine.replay;
     }
-    if (commandLine.host || !commandLine.join.empty()) {
+    if (commandLine.host || !commandLine.join.empty() || !commandLine.watch.empty()) {
         options.online = true;
         options.room.host = commandLine.host;
-        options.room.code = commandLine.join;
+        options.room.code = commandLine.watch.empty() ? commandLine.join : commandLine.watch;
+        options.room.watch = !commandLine.watch.empty();
         options.room.hub = commandLine.hub;
     }
 

@@ -12,6 +12,7 @@
 #include "menus/match_settings.h"
 #include "net/match_target.h"
 #include "net/client_session.h"
+#include "net/droppable_link.h"
 #include "net/room_code.h"
 #include "net/sim_room.h"
 #include "net/rollback_session.h"
@@ -95,12 +96,31 @@ struct Seat {
 
 }  // namespace
 
+bool parsePull(const std::string& text, NetSimPlay::Pull& out, std::string& error) {
+    unsigned game = 0, frame = 0, seconds = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "%u:%u:%u%c", &game, &frame, &seconds, &end) != 3 || game > 3 ||
+        frame == 0 || seconds == 0 || seconds > 600) {
+        error = "\"" + text +
+                "\" is not GAME:FRAME:SECONDS (a game 0 to 3, a frame from 1, 1 to 600 seconds)";
+        return false;
+    }
+    out.game = static_cast<int>(game);
+    out.atFrame = frame;
+    out.awayMs = seconds * 1000;
+    return true;
+}
+
 int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size_t)>& frame,
                const NetSimPlay& play, std::string& report) {
     const int seats = std::max(2, std::min(4, play.seats));
-    if (games.size() < static_cast<size_t>(seats) + 1) return 1;
-    std::vector<Seat> seat(static_cast<size_t>(seats));
-    for (int i = 0; i < seats; ++i)
+    const int watchers = static_cast<int>(play.watchFromMs.size());
+    const int everyone = seats + watchers;
+    if (games.size() < static_cast<size_t>(everyone) + 1) return 1;
+    for (const NetSimPlay::Pull& pull : play.pulls)
+        if (pull.game >= seats) return 1;
+    std::vector<Seat> seat(static_cast<size_t>(everyone));
+    for (int i = 0; i < everyone; ++i)
         seat[static_cast<size_t>(i)].player = std::make_unique<Player>(play.seed, i);
     bool unmade = false;
     // Each game makes the match the hub started, from the hub's seed and the host's settings.
@@ -118,20 +138,44 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
         return s.target.get();
     };
     const auto keys = [&](int i, uint32_t) { return seat[static_cast<size_t>(i)].player->next(); };
+    // When each game that came back had caught up (ms after it came back).
+    std::vector<uint32_t> caughtUpMs(static_cast<size_t>(everyone), 0);
+    std::unique_ptr<net::SimRoom> roomPtr;
     const auto afterFrame = [&](int i, net::RollbackSession& session) {
         Seat& s = seat[static_cast<size_t>(i)];
         s.target->takeShownSounds();
         net::RollbackSession::ConfirmedFrame f;
         while (session.takeConfirmedFrame(f))
-            if (s.replay->addFrame(f.input)) s.replay->addHash(f.after->hash());
+            if (s.replay->addFrame(f.input)) s.replay->addHash(f.hash);
+        // Caught up: level with the furthest of the others, give or take the frames a game
+        // may run ahead on its guesses.
+        const uint32_t back = i < seats ? roomPtr->backAtMs(i) : 0;
+        if (back != 0 && caughtUpMs[static_cast<size_t>(i)] == 0 && session.frame() > 0 &&
+            !session.catchingUp()) {
+            uint32_t furthest = 0;
+            for (int j = 0; j < seats; ++j)
+                if (j != i && roomPtr->hasGame(j) && roomPtr->game(j).session())
+                    furthest = std::max(furthest, roomPtr->game(j).session()->frame());
+            if (session.frame() + 1 + static_cast<uint32_t>(session.setup().maxAhead) >= furthest)
+                caughtUpMs[static_cast<size_t>(i)] = roomPtr->now() - back;
+        }
     };
-    net::SimRoom room(play.network, seats, battleOf(seats), makeMatch, keys, afterFrame);
+    roomPtr = std::make_unique<net::SimRoom>(play.network, seats, battleOf(seats), makeMatch, keys,
+                                             afterFrame);
+    net::SimRoom& room = *roomPtr;
+    for (const NetSimPlay::Pull& pull : play.pulls)
+        room.pull(pull.game, pull.atFrame, pull.awayMs, pull.restart);
+    for (uint32_t at : play.watchFromMs) room.addWatcher(at);
     if (play.clockUs) room.setClock(play.clockUs);
-    const bool done = room.playTo(play.frames, play.frames * 40 * 8 + 60000) && !unmade;
-    bool stopped = false;
-    for (int i = 0; i < seats; ++i) {
-        const net::RollbackSession* s = room.game(i).session();
+    uint32_t away = 0;
+    for (const NetSimPlay::Pull& pull : play.pulls) away += pull.awayMs;
+    const bool done = room.playTo(play.frames, play.frames * 40 * 8 + 60000 + away) && !unmade;
+    bool stopped = false, handedOver = false;
+    for (int i = 0; i < everyone; ++i) {
+        const net::RollbackSession* s = room.hasGame(i) ? room.game(i).session() : nullptr;
         stopped = stopped || !s || s->status() == net::RollbackSession::Status::Stopped;
+        for (int k = 0; s && k < net::MaxSeats; ++k)
+            handedOver = handedOver || !s->steerChanges(k).empty();
     }
     const net::NetSim& network = room.network();
     const uint32_t now = room.now();
@@ -149,14 +193,14 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
     report += line;
     bool agree = done && !stopped;
     std::vector<std::string> files;
-    for (int i = 0; i < seats; ++i) {
+    for (int i = 0; i < everyone; ++i) {
         Seat& s = seat[static_cast<size_t>(i)];
-        net::ClientSession& client = room.game(i);
-        if (!client.session() || !s.target) {
-            report +=
-                "{\"seat\":" + std::to_string(i) + ",\"noMatch\":\"" + client.message() + "\"}\n";
+        if (!room.hasGame(i) || !room.game(i).session() || !s.target) {
+            report += "{\"game\":" + std::to_string(i) + ",\"noMatch\":\"" +
+                      (room.hasGame(i) ? room.game(i).message() : std::string()) + "\"}\n";
             return 3;
         }
+        net::ClientSession& client = room.game(i);
         const net::RollbackSession& session = *client.session();
         const net::SessionStats& st = session.stats();
         const uint64_t hash = s.target->stateHash();
@@ -165,11 +209,15 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
             line, sizeof line,
             "{\"game\":%d,\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,\"framesReplayed\":%u,"
             "\"meanRollback\":%.2f,\"longestRollback\":%u,\"stalls\":%u,\"stalledTicks\":%u,"
-            "\"hashesCompared\":%u,\"slowestFrameUs\":%llu,\"replayBytes\":%zu%s%s}\n",
+            "\"hashesCompared\":%u,\"slowestFrameUs\":%llu,\"replayBytes\":%zu,\"watching\":%s,"
+            "\"cameBack\":%s,\"caughtUpMs\":%u%s%s}\n",
             i, lowestSeat(client.localSeats()), session.frame(), hex(hash).c_str(), st.rollbacks,
             st.framesReplayed, st.rollbacks ? double(st.framesReplayed) / st.rollbacks : 0.0,
             st.longestRollback, st.stalls, st.stalledTicks, st.hashesCompared,
             static_cast<unsigned long long>(room.slowestFrameUs(i)), files.back().size(),
+            client.watching() ? "true" : "false",
+            i < seats && room.backAtMs(i) != 0 ? "true" : "false",
+            caughtUpMs[static_cast<size_t>(i)],
             session.stopMessage().empty() ? "" : ",\"stopped\":\"",
             session.stopMessage().empty() ? "" : (session.stopMessage() + "\"").c_str());
         report += line;
@@ -184,10 +232,10 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
     Replay replay;
     ReplayRefusal refusal;
     bool offlineAgrees = false;
-    if (decodeReplay(files[0], replay, refusal, SimulationVersion)) {
-        GameApp& game = *games[static_cast<size_t>(seats)];
+    if (!handedOver && decodeReplay(files[0], replay, refusal, SimulationVersion)) {
+        GameApp& game = *games[static_cast<size_t>(everyone)];
         MatchScene* match = startBattle(
-            game, [&] { frame(static_cast<size_t>(seats)); }, replay.settings);
+            game, [&] { frame(static_cast<size_t>(everyone)); }, replay.settings);
         if (match && startFrom(*match, replay.start)) {
             ReplayPlayback playback(replay);
             offlineAgrees = true;
@@ -200,10 +248,15 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
             offlineAgrees = offlineAgrees && offline == replay.finalHash;
         }
     }
-    agree = agree && sameFiles && offlineAgrees && offline == seat[0].target->stateHash();
+    if (handedOver)
+        agree = agree && sameFiles;
+    else
+        agree = agree && sameFiles && offlineAgrees && offline == seat[0].target->stateHash();
     std::snprintf(line, sizeof line,
-                  "{\"offlineHash\":\"%s\",\"replaysIdentical\":%s,\"agree\":%s}\n",
-                  hex(offline).c_str(), sameFiles ? "true" : "false", agree ? "true" : "false");
+                  "{\"offlineHash\":\"%s\",\"offlineChecked\":%s,\"replaysIdentical\":%s,"
+                  "\"agree\":%s}\n",
+                  hex(offline).c_str(), handedOver ? "false" : "true", sameFiles ? "true" : "false",
+                  agree ? "true" : "false");
     report += line;
     std::string error;
     if (!play.record.empty() && !platform::replaceFile(play.record, files[0], error)) {
@@ -213,15 +266,28 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
     return agree ? 0 : 3;
 }
 
-int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink& link,
-                const HubPlay& play, const std::function<uint32_t()>& nowMs,
+int playOverHub(GameApp& game, const std::function<void()>& frame,
+                const std::function<std::unique_ptr<net::HubLink>()>& openLink, const HubPlay& play,
+                const std::function<uint32_t()>& nowMs,
                 const std::function<void(uint32_t)>& sleepMs,
                 const std::function<void(const std::string&)>& say) {
     net::ClientSession::Setup setup;
     setup.role = play.host ? net::Hello::Host : net::Hello::Join;
+    if (play.watch) setup.role = net::Hello::Watch;
+    if (play.token != 0) setup.role = net::Hello::Rejoin;
     setup.roomCode = play.code;
+    setup.rejoinToken = play.token;
     setup.names = {play.host ? "HOST" : "GUEST"};
-    net::ClientSession client(link, setup);
+    // Every link the game has goes through one that can be dropped (--drop-at).
+    net::DroppableLink* current = nullptr;
+    const auto link = [&]() -> std::unique_ptr<net::HubLink> {
+        auto made = std::make_unique<net::DroppableLink>(openLink());
+        current = made.get();
+        return made;
+    };
+    net::ClientSession client(link(), setup);
+    client.setRelink(link);
+    bool dropped = false, toldToken = false;
     Player player(play.seed, play.host ? 0 : 1);
     std::unique_ptr<net::MatchTarget> target;
     std::unique_ptr<ReplayWriter> replay;
@@ -239,6 +305,10 @@ int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink&
         if (!toldCode && !client.roomCode().empty()) {
             say("{\"room\":\"" + client.roomCode() + "\"}\n");
             toldCode = true;
+        }
+        if (!toldToken && client.rejoinToken() != 0) {
+            say("{\"token\":\"" + hex(client.rejoinToken()) + "\"}\n");
+            toldToken = true;
         }
         if (client.phase() == net::OnlineLobby::Phase::Failed) break;
         if (play.host && !started && client.phase() == net::OnlineLobby::Phase::InRoom &&
@@ -274,13 +344,22 @@ int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink&
             target->takeShownSounds();
             net::RollbackSession::ConfirmedFrame f;
             while (session->takeConfirmedFrame(f))
-                if (replay->addFrame(f.input)) replay->addHash(f.after->hash());
+                if (replay->addFrame(f.input)) replay->addHash(f.hash);
             if (session->status() == net::RollbackSession::Status::Stopped) break;
             // Done once every input up to the last frame is known here and this game's own
             // are all at the hub (the others need them after it leaves).
             if (session->frame() >= play.frames && session->confirmedFrame() >= play.frames &&
-                client.framesAtHub() >= play.frames)
+                (client.watching() || client.framesAtHub() >= play.frames))
                 break;
+            if (play.dropAt != 0 && !dropped && session->frame() >= play.dropAt && current) {
+                // The network goes: the link closes and the game stands still a while.
+                say("{\"dropped\":" + std::to_string(session->frame()) + "}\n");
+                current->drop();
+                dropped = true;
+                sleepMs(play.dropForMs);
+                next = nowMs();
+                continue;
+            }
             length = session->nextFrameMs(client.roundTripMs());
         }
         next += length;
@@ -299,10 +378,11 @@ int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink&
     const std::string file = replay->finish(hash);
     std::snprintf(line, sizeof line,
                   "{\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,"
-                  "\"longestRollback\":%u,\"stalls\":%u,\"roundTripMs\":%u,\"done\":%s}\n",
+                  "\"longestRollback\":%u,\"stalls\":%u,\"roundTripMs\":%u,\"rejoins\":%u,"
+                  "\"watching\":%s,\"done\":%s}\n",
                   lowestSeat(client.localSeats()), session->frame(), hex(hash).c_str(),
                   st.rollbacks, st.longestRollback, st.stalls, client.roundTripMs(),
-                  done ? "true" : "false");
+                  client.rejoins(), client.watching() ? "true" : "false", done ? "true" : "false");
     std::string out = line;
     if (!session->stopMessage().empty())
         out += "{\"stopped\":\"" + session->stopMessage() + "\"}\n";

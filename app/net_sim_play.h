@@ -6,6 +6,7 @@
 // file, and that replay, played offline from the start, must end in the same state.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,28 @@ struct NetSimPlay {
     std::string record;      // the first seat's replay is written here (empty: nowhere)
     // A clock in microseconds: each game's slowest frame is timed by it (none: untimed).
     std::function<uint64_t()> clockUs;
+    // Games whose link drops once they have run a frame, standing still for a while, then
+    // coming back to their room by themselves (or started again with its code and token).
+    struct Pull {
+        int game = 1;
+        uint32_t atFrame = 0;
+        uint32_t awayMs = 0;
+        bool restart = false;
+    };
+    std::vector<Pull> pulls;
+    std::vector<uint32_t> watchFromMs;  // a watching game from each of these times
 };
 
-// `games`: seats + 1 started games (the last plays the replay offline); `frame(i)` runs a
-// frame of game i as its loop would (its clock moved on a frame). Every line of the
-// report goes to `report` (JSON, one per line). 0 when every seat and the offline replay
-// agree, 3 when they do not (or a session stopped), 1 when the replay could not be written.
+// "GAME:FRAME:SECONDS" (as --pull takes it); false, with why, for anything else.
+bool parsePull(const std::string& text, NetSimPlay::Pull& out, std::string& error);
+
+// `games`: seats + watchers + 1 started games (the last plays the replay offline);
+// `frame(i)` runs a frame of game i as its loop would (its clock moved on a frame). Every
+// line of the report goes to `report` (JSON, one per line). 0 when every seat, every
+// watcher and the offline replay agree, 3 when they do not (or a session stopped), 1 when
+// the replay could not be written. A match in which a seat changed hands cannot be played
+// offline from its replay (the file keeps no seat changes): then the seats and watchers
+// must agree, and the report says the offline check was left out.
 int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size_t)>& frame,
                const NetSimPlay& play, std::string& report);
 
@@ -36,7 +53,12 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
 // `frames` frames of the match with keys of its own from `seed`, on the wall clock.
 struct HubPlay {
     bool host = true;
+    bool watch = false;  // watches the room `code` (no seat), to the end of `frames`
+    uint64_t token = 0;  // not 0: comes back to its seats in room `code` with this token
     uint64_t code = 0;
+    // Once the match has run `dropAt` frames the link drops and the game stands still for
+    // `dropForMs`; then it comes back to its room by itself (0: never).
+    uint32_t dropAt = 0, dropForMs = 0;
     int seats = 2;
     uint32_t frames = 2000;
     unsigned seed = 1;
@@ -44,11 +66,14 @@ struct HubPlay {
     uint32_t limitMs = 120000;  // gives up after this long
 };
 
-// `game`: a started game (`frame()` runs one frame of it); `nowMs` the wall clock, `sleepMs`
-// waits. The room's code goes to `say` as soon as it is known ({"room":"ABCD-EFGH"}), the
-// outcome at the end. 0 once the frames are played and every input up to them is known, 3
-// when the match stopped (a desync, a refusal, the hub gone) or never came.
-int playOverHub(GameApp& game, const std::function<void()>& frame, net::HubLink& link,
-                const HubPlay& play, const std::function<uint32_t()>& nowMs,
+// `game`: a started game (`frame()` runs one frame of it); `openLink` a new link to the hub
+// (the first, and one each time the game comes back); `nowMs` the wall clock, `sleepMs`
+// waits. The room's code goes to `say` as soon as it is known ({"room":"ABCD-EFGH"}), then
+// the rejoin token ({"token":"16 hex digits"}), the outcome at the end. 0 once the frames
+// are played and every input up to them is known, 3 when the match stopped (a desync, a
+// refusal, the hub gone) or never came.
+int playOverHub(GameApp& game, const std::function<void()>& frame,
+                const std::function<std::unique_ptr<net::HubLink>()>& openLink, const HubPlay& play,
+                const std::function<uint32_t()>& nowMs,
                 const std::function<void(uint32_t)>& sleepMs,
                 const std::function<void(const std::string&)>& say);

@@ -63,8 +63,8 @@ private:
         uint32_t frame = 0;
         bool over = false;
     };
-    // Far more than the frames a session keeps unconfirmed.
-    mutable std::array<Over, 64> over_{};
+    // Far more than the frames a session keeps unconfirmed or plays in one call to catch up.
+    mutable std::array<Over, 256> over_{};
 };
 
 OnlinePlay::OnlinePlay() = default;
@@ -105,11 +105,12 @@ void OnlinePlay::frame(net::ClientSession& client, MatchScene& match, GameApp& g
     ReplayDesk& desk = game.replays();
     net::RollbackSession::ConfirmedFrame f;
     while (session->takeConfirmedFrame(f)) {
-        if (endRecorded_ || f.after == nullptr) continue;
-        const MatchSnapshot* after = f.after;
-        desk.frameSimulated(f.input, [after] { return after->hash(); });
-        if (target_->overAfter(after->frame)) {
-            desk.matchEnded(after->hash(), false);
+        if (endRecorded_) continue;
+        const uint64_t hash = f.hash;
+        desk.frameSimulated(f.input, [hash] { return hash; });
+        // (the saved state's frame counts the session's start: one past the session's)
+        if (target_->overAfter(f.frame + 1)) {
+            desk.matchEnded(hash, false);
             endRecorded_ = true;
         }
     }

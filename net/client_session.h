@@ -9,6 +9,7 @@
 // the session's n + 1); a state hash "after frame n" is after n frames in both.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,10 +24,14 @@ namespace net {
 class ClientSession : public OnlineLobby {
 public:
     struct Setup {
-        uint8_t role = Hello::Host;                        // Host or Join
-        uint64_t roomCode = 0;                             // the room to join
+        uint8_t role = Hello::Host;                        // Host, Join, Watch or Rejoin
+        uint64_t roomCode = 0;                             // the room to join, watch or rejoin
+        uint64_t rejoinToken = 0;                          // Rejoin: what the room gave
         std::vector<std::string> names = {std::string()};  // one per local player (1 to 4)
     };
+    // A new link to the same hub, for coming back to the room when the link drops while
+    // a match runs (null: the game cannot).
+    using Relink = std::function<std::unique_ptr<HubLink>()>;
     ClientSession(HubLink& link, const Setup& setup);
     // The same over a link the session owns (the game's room, made with its link).
     ClientSession(std::unique_ptr<HubLink> link, const Setup& setup);
@@ -42,8 +47,19 @@ public:
     void service(uint32_t nowMs) override;
     void leave() override;
 
+    // Once the link drops (or the hub drops this game) while a match runs, this game
+    // comes back to its room over a new link with its rejoin token, makes the match again
+    // (matchWaiting) and catches up from the hub's log.
+    void setRelink(Relink relink) { relink_ = std::move(relink); }
+    // What brings this game back to its seats (0 before the room gave it).
+    uint64_t rejoinToken() const { return token_; }
+    bool watching() const { return setup_.role == Hello::Watch; }
+    // Times this game came back to its room after its link dropped.
+    uint32_t rejoins() const { return rejoins_; }
+    bool reconnecting() const { return reconnecting_; }
+
     // The match the hub started, until the game has made it (beginMatch).
-    bool matchWaiting() const { return matchWaiting_; }
+    bool matchWaiting() const { return matchWaiting_ && roomHeard_; }
     const MatchStart& matchStart() const { return start_; }
     // The game made the match (from matchStart()'s settings and start): the session runs
     // it from here. The input delay comes from the round trip measured so far.
@@ -76,9 +92,20 @@ private:
     void handle(const Message& m);
     void sendInputs();
     void sendDue();
+    bool mayComeBack() const;
+    void comeBack();
+    void applyChange(const SeatControl& change);
 
     std::unique_ptr<HubLink> ownedLink_;
-    HubLink& link_;
+    HubLink* link_;
+    Relink relink_;
+    uint64_t token_ = 0;
+    uint32_t rejoins_ = 0;
+    bool reconnecting_ = false;
+    bool roomHeard_ = false;            // since the last hello
+    bool retakeStart_ = false;          // the next match start is taken even if already known
+    uint32_t relinkAt_ = 0;             // when the last new link was made
+    std::vector<SeatControl> changes_;  // this match's seat changes so far
     Setup setup_;
     uint32_t now_ = 0;
     bool helloSent_ = false, heard_ = false, left_ = false;

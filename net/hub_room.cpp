@@ -586,8 +586,11 @@ void HubRooms::pump(RoomState& room, ConnectionId to, Connection& c, int seat, u
     const bool timedOut = !link.sentEver || elapsed(now, link.sentAt, limits_.resendMs);
     if (!timedOut && link.sentEnd >= end) return;
     uint32_t from = link.have;
-    // A catch-up in flight goes on from where it got to.
-    if (!timedOut && link.sentEnd > link.have + MaxRelayFrames) from = link.sentEnd;
+    // A catch-up in flight goes on from where it got to. That is no send of what the game
+    // lacks: if a relay of it was lost, it is sent again once the wait is over, even while
+    // new frames keep going out.
+    const bool goingOn = !timedOut && link.sentEnd > link.have + MaxRelayFrames;
+    if (goingOn) from = link.sentEnd;
     for (int burst = 0; burst < MaxRelayBurst && from < end; ++burst) {
         from = match.playerFrom(seat, from);
         if (from == NoFrame || from >= end) break;
@@ -601,7 +604,7 @@ void HubRooms::pump(RoomState& room, ConnectionId to, Connection& c, int seat, u
         from = stop;
     }
     link.sentEnd = from;
-    link.sentAt = now;
+    if (!goingOn) link.sentAt = now;
     link.sentEver = true;
 }
 

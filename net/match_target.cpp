@@ -27,6 +27,11 @@ void MatchTarget::giveToComputer(int seat) {
         scene_.painter(seat).setKind(COMPUTER);
 }
 
+void MatchTarget::giveToPlayer(int seat) {
+    if (seat >= 0 && seat < 4 && scene_.painter(seat).kind() == COMPUTER)
+        scene_.painter(seat).setKind(HUMAN);
+}
+
 std::vector<int> MatchTarget::takeShownSounds() {
     std::vector<int> out;
     out.swap(sounds_);

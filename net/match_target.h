@@ -17,6 +17,7 @@ public:
     bool restoreState(const MatchSnapshot& snapshot) override;
     uint64_t stateHash() const override;
     void giveToComputer(int seat) override;
+    void giveToPlayer(int seat) override;
 
     // The sounds of the frames shown since the last call, in order. A frame played again
     // to catch up adds none: what is heard is each frame as it was first run.

@@ -10,6 +10,10 @@ namespace {
 constexpr uint32_t FurthestAhead = 128;
 // How many of its own hashes a game keeps to hold against the others' late reports.
 constexpr size_t HashesKept = 64;
+// A game joining late hears the whole log at once: half an hour of match at most.
+constexpr uint32_t LateFurthest = 25u * 60 * 30;
+// A late-joining game is level once it is this close to every seat's known input.
+constexpr uint32_t LevelWithin = 2;
 }  // namespace
 
 RollbackSession::RollbackSession(RollbackTarget& target, const SessionSetup& setup)
@@ -24,7 +28,8 @@ RollbackSession::RollbackSession(RollbackTarget& target, const SessionSetup& set
     for (int s = 0; s < MaxSeats; ++s) {
         inputs_[s].assign(1, SeatInput());
         have_[s].assign(1, 0);
-        if (!(setup_.local & (1u << s))) continue;
+        if (!(setup_.local & (1u << s)) || setup_.joinsLate) continue;
+        ownFrom_[s] = 1;
         // The first frames, before any key could be read for them, are this game's
         // players' doing nothing; the others are told so like any other input.
         for (int f = 1; f <= setup_.inputDelay; ++f) {
@@ -42,19 +47,69 @@ int RollbackSession::firstLocal() const {
     return -1;
 }
 
+uint32_t RollbackSession::firstOwnFrame() const {
+    const int s = firstLocal();
+    return s < 0 ? NotYet : ownFrom_[s];
+}
+
+uint32_t RollbackSession::newestLocalFrame() const {
+    const int s = firstLocal();
+    if (s < 0 || ownFrom_[s] == NotYet || known_[s] < ownFrom_[s]) return 0;
+    return known_[s];
+}
+
+bool RollbackSession::computerAt(int seat, uint32_t frame) const {
+    bool computer = false;
+    for (const auto& change : steer_[seat]) {
+        if (change.first > frame) break;
+        computer = change.second;
+    }
+    return computer;
+}
+
+uint32_t RollbackSession::openComputerFrom(int seat) const {
+    const auto& changes = steer_[seat];
+    return !changes.empty() && changes.back().second ? changes.back().first : NotYet;
+}
+
+void RollbackSession::extendKnown(int seat) {
+    while (known_[seat] + 1 < have_[seat].size() && have_[seat][known_[seat] + 1])
+        known_[seat] += 1;
+}
+
+// The frames between the computer taking a seat and its player taking it back are
+// known: nothing pressed, whatever came for them.
+void RollbackSession::markComputerFrames(int seat) {
+    const auto& changes = steer_[seat];
+    for (size_t k = 0; k + 1 < changes.size(); ++k) {
+        if (!changes[k].second || changes[k + 1].second) continue;
+        const uint32_t from = changes[k].first, to = changes[k + 1].first;
+        if (have_[seat].size() < to) {
+            inputs_[seat].resize(to);
+            have_[seat].resize(to, 0);
+        }
+        for (uint32_t f = from; f < to; ++f) {
+            inputs_[seat][f] = SeatInput();
+            have_[seat][f] = 1;
+        }
+    }
+    extendKnown(seat);
+}
+
 SeatInput RollbackSession::localInput(int seat, uint32_t frame) const {
     if (seat < 0 || seat >= MaxSeats || frame >= inputs_[seat].size()) return SeatInput();
     return inputs_[seat][frame];
 }
 
 bool RollbackSession::known(int seat, uint32_t frame) const {
-    if (!(setup_.playing & (1u << seat)) || frame >= computerFrom_[seat]) return true;
+    if (!(setup_.playing & (1u << seat)) || computerAt(seat, frame)) return true;
     return frame < have_[seat].size() && have_[seat][frame];
 }
 
 uint32_t RollbackSession::knownThrough(int seat) const {
     if (!(setup_.playing & (1u << seat))) return NotYet;
-    if (computerFrom_[seat] != NotYet && known_[seat] + 1 >= computerFrom_[seat]) return NotYet;
+    const uint32_t open = openComputerFrom(seat);
+    if (open != NotYet && known_[seat] + 1 >= open) return NotYet;
     return known_[seat];
 }
 
@@ -67,7 +122,7 @@ uint32_t RollbackSession::confirmedFrame() const {
 FrameInput RollbackSession::bestGuess(uint32_t frame) const {
     FrameInput in;
     for (int s = 0; s < MaxSeats; ++s) {
-        if (!(setup_.playing & (1u << s)) || frame >= computerFrom_[s]) continue;
+        if (!(setup_.playing & (1u << s)) || computerAt(s, frame)) continue;
         SeatInput si;
         if (known(s, frame)) {
             si = inputs_[s][frame];
@@ -83,13 +138,15 @@ FrameInput RollbackSession::bestGuess(uint32_t frame) const {
 
 void RollbackSession::receiveInputs(int seat, uint32_t first, const SeatInput* inputs,
                                     size_t count) {
-    if (seat < 0 || seat >= MaxSeats || !(setup_.playing & (1u << seat)) ||
-        (setup_.local & (1u << seat)))
-        return;
+    if (seat < 0 || seat >= MaxSeats || !(setup_.playing & (1u << seat))) return;
+    // This game's own inputs are its own from the frame it has its seat.
+    const uint32_t own = (setup_.local & (1u << seat)) ? ownFrom_[seat] : NotYet;
+    const uint32_t furthest = setup_.joinsLate ? LateFurthest : frame_ + FurthestAhead;
+    const uint32_t open = openComputerFrom(seat);
     for (size_t k = 0; k < count; ++k) {
         const uint32_t f = first + static_cast<uint32_t>(k);
         if (f == 0) continue;
-        if (f < first || f > frame_ + FurthestAhead || f >= computerFrom_[seat]) break;
+        if (f < first || f > furthest || f >= own || f >= open) break;
         if (f >= have_[seat].size()) {
             inputs_[seat].resize(f + 1);
             have_[seat].resize(f + 1, 0);
@@ -102,29 +159,52 @@ void RollbackSession::receiveInputs(int seat, uint32_t first, const SeatInput* i
         have_[seat][f] = 1;
         newest_[seat] = std::max(newest_[seat], f);
     }
-    while (known_[seat] + 1 < have_[seat].size() && have_[seat][known_[seat] + 1])
-        known_[seat] += 1;
+    extendKnown(seat);
 }
 
 bool RollbackSession::giveSeatToComputer(int seat, uint32_t from) {
+    return changeSteer(seat, from, true);
+}
+
+bool RollbackSession::giveSeatToPlayer(int seat, uint32_t from) {
+    if (!changeSteer(seat, from, false)) return false;
+    if (seat >= 0 && seat < MaxSeats && (setup_.local & (1u << seat)) && ownFrom_[seat] == NotYet &&
+        (setup_.playing & (1u << seat)) && from != 0)
+        ownFrom_[seat] = from;
+    return true;
+}
+
+bool RollbackSession::changeSteer(int seat, uint32_t from, bool computer) {
     if (seat < 0 || seat >= MaxSeats || !(setup_.playing & (1u << seat)) || from == 0)
         return status_ != Status::Stopped;
-    if (computerFrom_[seat] != NotYet) return true;  // told twice
+    auto& changes = steer_[seat];
+    for (const auto& change : changes)
+        if (change.first == from) return true;  // told twice (the hub says each again)
     if (from <= frame_ && ring_.find(from) == nullptr) {
-        stop("a seat was given to the computer at frame " + std::to_string(from) +
-             ", further back than this game can go");
+        stop(std::string("a seat was given to ") + (computer ? "the computer" : "its player") +
+             " at frame " + std::to_string(from) + ", further back than this game can go");
         return false;
     }
-    computerFrom_[seat] = from;
-    // The frames from then on are played again with the computer steering, even where the
-    // guess of the seat's keys happened to be what the computer will do.
+    // The changes may come in any order; they are kept in frame order.
+    auto at = std::find_if(changes.begin(), changes.end(),
+                           [&](const auto& change) { return change.first > from; });
+    changes.insert(at, {from, computer});
+    markComputerFrames(seat);
+    // The frames from then on are played again with the new steering, even where the guess
+    // of the seat's keys happened to be what the computer will do.
     if (from <= frame_) redoFrom_ = std::min(redoFrom_, from);
     return true;
 }
 
 void RollbackSession::runOne(uint32_t frame, const FrameInput& input, bool shown) {
     for (int s = 0; s < MaxSeats; ++s)
-        if (computerFrom_[s] == frame) target_.giveToComputer(s);
+        for (const auto& change : steer_[s]) {
+            if (change.first != frame) continue;
+            if (change.second)
+                target_.giveToComputer(s);
+            else
+                target_.giveToPlayer(s);
+        }
     // A pause asked by any seat stops the match for every seat at the same frame; the
     // next ask starts it again. The frames go on meanwhile, carrying the seats' inputs.
     if (input.commands & FrameInput::Pause) paused_ = !paused_;
@@ -168,10 +248,64 @@ void RollbackSession::catchUp() {
     compareHashes();
 }
 
+// A late-joining game behind the others: the frames whose every input is known, silently,
+// a good many at once, until it is nearly level.
+void RollbackSession::runCaughtUp() {
+    const uint32_t confirmed = confirmedFrame();
+    catchingUp_ = confirmed != NotYet && frame_ + LevelWithin < confirmed;
+    uint32_t ran = 0;
+    for (; catchingUp_ && ran < CatchUpPerCall; ++ran) {
+        const uint32_t f = frame_ + 1;
+        runOne(f, bestGuess(f), false);
+        frame_ = f;
+        checkedThrough_ = f;
+        collectConfirmed();
+        catchingUp_ = frame_ + LevelWithin < confirmedFrame();
+    }
+    // The hashes of frames long gone are of no use to the others (they keep only the
+    // recent ones), and so many at once would look like a flood: the last few go.
+    if (ran > 0)
+        while (reports_.size() > 2) reports_.pop_front();
+}
+
 RollbackSession::Status RollbackSession::advance(const SeatInput local[MaxSeats]) {
     if (status_ == Status::Stopped) return status_;
     correctGuesses();
     if (status_ == Status::Stopped) return status_;
+    if (setup_.joinsLate) {
+        runCaughtUp();
+        // Until its own seats are its again it plays only what is certain (a watcher
+        // always): it has nothing to guess ahead for.
+        const int own = firstLocal();
+        const bool playing = own >= 0 && ownFrom_[own] != NotYet &&
+                             frame_ + 1 + static_cast<uint32_t>(setup_.inputDelay) >= ownFrom_[own];
+        if (!playing) {
+            // (every seat the computer's: nothing to wait for, a frame a call as anywhere)
+            const uint32_t confirmed = confirmedFrame();
+            if (confirmed != NotYet && frame_ >= confirmed) {
+                idleTicks_ += 1;
+                stats_.stalledTicks += 1;
+                if (idleTicks_ == static_cast<uint32_t>(setup_.maxAhead)) stats_.stalls += 1;
+                collectConfirmed();
+                compareHashes();
+                if (status_ != Status::Stopped)
+                    status_ = idleTicks_ >= static_cast<uint32_t>(setup_.maxAhead)
+                                  ? Status::Stalled
+                                  : Status::Running;
+                return status_;
+            }
+            idleTicks_ = 0;
+            const uint32_t f = frame_ + 1;
+            runOne(f, bestGuess(f), true);
+            frame_ = f;
+            stats_.framesRun += 1;
+            checkedThrough_ = f;
+            collectConfirmed();
+            compareHashes();
+            if (status_ != Status::Stopped) status_ = Status::Running;
+            return status_;
+        }
+    }
     const uint32_t confirmed = confirmedFrame();
     if (confirmed != NotYet && frame_ >= confirmed + static_cast<uint32_t>(setup_.maxAhead)) {
         stats_.stalledTicks += 1;
@@ -185,15 +319,22 @@ RollbackSession::Status RollbackSession::advance(const SeatInput local[MaxSeats]
     stalledLast_ = false;
     const uint32_t queued = frame_ + 1 + static_cast<uint32_t>(setup_.inputDelay);
     for (int s = 0; s < MaxSeats; ++s) {
-        if (!(setup_.local & (1u << s)) || queued < have_[s].size()) continue;
+        if (!(setup_.local & (1u << s)) || queued < ownFrom_[s]) continue;
+        if (queued < have_[s].size() && have_[s][queued]) continue;  // (the computer's)
         SeatInput in = local[s];
         in.turns &= 3;
         in.commands &= FrameInput::Leave | FrameInput::Pause;
-        inputs_[s].resize(queued + 1);
-        have_[s].resize(queued + 1, 0);
+        if (have_[s].size() <= queued) {
+            inputs_[s].resize(queued + 1);
+            have_[s].resize(queued + 1, 0);
+        }
+        // A game given its seat back a little late: nothing pressed until its first key.
+        for (size_t g = std::max<size_t>(known_[s] + 1, ownFrom_[s]); g < queued; ++g)
+            have_[s][g] = 1;
         inputs_[s][queued] = in;
         have_[s][queued] = 1;
-        known_[s] = newest_[s] = queued;
+        extendKnown(s);
+        newest_[s] = queued;
     }
     const uint32_t f = frame_ + 1;
     runOne(f, bestGuess(f), true);
@@ -209,7 +350,10 @@ RollbackSession::Status RollbackSession::advance(const SeatInput local[MaxSeats]
 void RollbackSession::collectConfirmed() {
     for (uint32_t f = handedOut_ + 1; f <= checkedThrough_; ++f) {
         const size_t slot = (f + 1) % matchRan_.size();
-        if (matchRan_[slot]) confirmed_.push_back(f);
+        if (matchRan_[slot]) {
+            const MatchSnapshot* after = ring_.find(f + 1);
+            confirmed_.push_back({f, after ? after->hash() : target_.stateHash(), used_[slot]});
+        }
         if (f % HashInterval == 0) {
             const MatchSnapshot* after = ring_.find(f + 1);
             const uint64_t h = after ? after->hash() : target_.stateHash();
@@ -231,17 +375,15 @@ bool RollbackSession::takeHashReport(uint32_t& frame, uint64_t& hash) {
 }
 
 bool RollbackSession::takeConfirmedFrame(ConfirmedFrame& out) {
-    while (!confirmed_.empty()) {
-        const uint32_t f = confirmed_.front();
-        confirmed_.pop_front();
-        const MatchSnapshot* after = ring_.find(f + 1);
-        if (after == nullptr) continue;  // not taken in time: its state is gone
-        out.input = used_[(f + 1) % used_.size()];
-        out.input.commands = static_cast<uint8_t>(out.input.commands & ~FrameInput::Pause);
-        out.after = after;
-        return true;
-    }
-    return false;
+    if (confirmed_.empty()) return false;
+    const Done done = confirmed_.front();
+    confirmed_.pop_front();
+    out.frame = done.frame;
+    out.hash = done.hash;
+    out.input = done.input;
+    out.input.commands = static_cast<uint8_t>(out.input.commands & ~FrameInput::Pause);
+    out.after = ring_.find(done.frame + 1);
+    return true;
 }
 
 void RollbackSession::receiveHash(uint32_t frame, uint64_t hash) {

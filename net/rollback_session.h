@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "match/frame_input.h"
@@ -44,6 +45,8 @@ public:
     virtual uint64_t stateHash() const = 0;
     // From the frame about to run on, the computer steers brush `seat`.
     virtual void giveToComputer(int seat) = 0;
+    // From the frame about to run on, brush `seat`'s player steers it again.
+    virtual void giveToPlayer(int seat) = 0;
 };
 
 struct SessionSetup {
@@ -51,6 +54,11 @@ struct SessionSetup {
     uint8_t local = 0x1;    // those of them that are this game's players
     int inputDelay = 2;     // frames between a key read and the frame it is for
     int maxAhead = 8;       // frames a game may run past a seat's last known input
+    // The game comes into a match already under way (it came back to its room, or it
+    // watches): its seats' inputs come from the others until the frame it is given them
+    // back (giveSeatToPlayer), it runs only frames whose every input is known, and it plays
+    // the frames it is behind silently, many a call, until it is level with the others.
+    bool joinsLate = false;
 };
 
 struct SessionStats {
@@ -87,6 +95,18 @@ public:
     // its inputs from then on are ignored). False when the session can no longer go back
     // that far: the session stops.
     bool giveSeatToComputer(int seat, uint32_t from);
+    // From frame `from` on, the seat's player steers it again (its game came back); the
+    // frames since the computer took it count as nothing pressed. For one of this game's
+    // own seats in a late-joining session, this game's inputs for it begin at `from`.
+    bool giveSeatToPlayer(int seat, uint32_t from);
+    // Frames of the seat's steering changes, in order: (frame, the computer steers from it).
+    const std::vector<std::pair<uint32_t, bool>>& steerChanges(int seat) const {
+        return steer_[seat];
+    }
+    // A late-joining session still playing the frames it is behind (silently).
+    bool catchingUp() const { return catchingUp_; }
+    // Frames played silently by a late-joining session to come level.
+    static constexpr uint32_t CatchUpPerCall = 250;
     // Another game's state hash after frame `frame`; one that differs from this game's own
     // stops the session (desync).
     void receiveHash(uint32_t frame, uint64_t hash);
@@ -95,7 +115,11 @@ public:
 
     // This game's own inputs, for sending: frames 1 to newestLocalFrame() (frames before
     // the first the caller still needs may be forgotten: forgetLocalBefore).
-    uint32_t newestLocalFrame() const { return known_[firstLocal()]; }
+    uint32_t newestLocalFrame() const;
+    // The first frame whose inputs are this game's own (1, or where a late-joining game
+    // was given its seats back; NoFrame while it has not been, or has none).
+    uint32_t firstOwnFrame() const;
+    static constexpr uint32_t NoFrame = 0xFFFFFFFFu;
     SeatInput localInput(int seat, uint32_t frame) const;
     // The state hash after each 25th frame once every input up to it is known, for
     // reporting to the others; false when none is waiting.
@@ -105,6 +129,10 @@ public:
     // the next advance.
     struct ConfirmedFrame {
         FrameInput input;
+        uint32_t frame = 0;  // the session's frame (counting paused ones)
+        uint64_t hash = 0;   // the state hash after it
+        // The state after it, when still kept (a session catching up runs more frames a
+        // call than it keeps; null then).
         const MatchSnapshot* after = nullptr;
     };
     bool takeConfirmedFrame(ConfirmedFrame& out);
@@ -122,7 +150,8 @@ public:
     // The seat the stall waits for (the one with the least known input), -1 when none.
     int waitingFor() const;
     // Whose inputs a seat's turn keys are, after a handover: the computer's.
-    bool seatIsComputer(int seat) const { return computerFrom_[seat] != NotYet; }
+    // (the computer steers the seat's next frame).
+    bool seatIsComputer(int seat) const { return computerAt(seat, frame_ + 1); }
     bool paused() const { return paused_; }
     const std::string& stopMessage() const { return stopMessage_; }
     const SessionStats& stats() const { return stats_; }
@@ -137,6 +166,13 @@ private:
     int firstLocal() const;
     bool known(int seat, uint32_t frame) const;
     uint32_t knownThrough(int seat) const;  // every input of the seat up to it is known
+    bool computerAt(int seat, uint32_t frame) const;
+    // The frame from which the computer steers the seat with no return yet (NotYet: none).
+    uint32_t openComputerFrom(int seat) const;
+    bool changeSteer(int seat, uint32_t from, bool computer);
+    void markComputerFrames(int seat);
+    void extendKnown(int seat);
+    void runCaughtUp();
     FrameInput bestGuess(uint32_t frame) const;
     void runOne(uint32_t frame, const FrameInput& input, bool shown);
     void correctGuesses();
@@ -153,7 +189,12 @@ private:
     std::vector<uint8_t> have_[MaxSeats];
     uint32_t known_[MaxSeats] = {};
     uint32_t newest_[MaxSeats] = {};
-    uint32_t computerFrom_[MaxSeats] = {NotYet, NotYet, NotYet, NotYet};
+    // Per seat: who steers it from which frame on (the computer: true), in frame order.
+    std::vector<std::pair<uint32_t, bool>> steer_[MaxSeats];
+    // Per seat: the first frame its inputs are this game's own.
+    uint32_t ownFrom_[MaxSeats] = {NotYet, NotYet, NotYet, NotYet};
+    bool catchingUp_ = false;
+    uint32_t idleTicks_ = 0;  // a late-joining session's calls that ran no frame
     // The states after recent frames (keyed by frame + 1, the start being frame 0), the
     // pause after each, and the input each ran with.
     SnapshotRing ring_;
@@ -164,7 +205,12 @@ private:
     uint32_t checkedThrough_ = 0;  // frames whose input was right and is all known
     uint32_t handedOut_ = 0;       // frames given to takeConfirmedFrame
     std::deque<std::pair<uint32_t, uint64_t>> ownHashes_, theirHashes_, reports_;
-    std::deque<uint32_t> confirmed_;
+    struct Done {
+        uint32_t frame;
+        uint64_t hash;
+        FrameInput input;
+    };
+    std::deque<Done> confirmed_;
     bool stalledLast_ = false;
     std::string stopMessage_;
     SessionStats stats_;

@@ -2,7 +2,36 @@
 
 #include <algorithm>
 
+#include "net/droppable_link.h"
+
 namespace net {
+
+std::unique_ptr<HubLink> SimRoom::newLink(size_t game) {
+    Game& g = games_[game];
+    g.endpoint = network_.addEndpoint();
+    hub_->connectionOpened(static_cast<ConnectionId>(g.endpoint), now_);
+    auto link = std::make_unique<DroppableLink>(network_.link(g.endpoint, hubEndpoint_));
+    g.drop = link.get();
+    return link;
+}
+
+void SimRoom::pull(int game, uint32_t atFrame, uint32_t forMs, bool restart) {
+    Game& g = games_[static_cast<size_t>(game)];
+    g.pullAt = atFrame;
+    g.pullFor = forMs;
+    g.pullRestart = restart;
+}
+
+int SimRoom::addWatcher(uint32_t atMs) {
+    games_.emplace_back();
+    cut_.push_back(false);
+    slowest_.push_back(0);
+    Game& g = games_.back();
+    g.watcher = true;
+    g.joinAt = atMs;
+    g.nextMs = atMs + 7;
+    return static_cast<int>(games_.size()) - 1;
+}
 
 SimRoom::SimRoom(const NetSimConfig& network, int games, const ReplaySettings& settings,
                  MakeMatch makeMatch, Keys keys, AfterFrame afterFrame)
@@ -20,17 +49,17 @@ SimRoom::SimRoom(const NetSimConfig& network, int games, const ReplaySettings& s
     games_.resize(static_cast<size_t>(games));
     cut_.assign(static_cast<size_t>(games), false);
     slowest_.assign(static_cast<size_t>(games), 0);
+    players_ = games;
     for (int i = 0; i < games; ++i) {
         Game& g = games_[static_cast<size_t>(i)];
-        g.endpoint = network_.addEndpoint();
         g.nextMs = static_cast<uint32_t>(i) * 13 % 40 + 1;
-        g.link = network_.link(g.endpoint, hubEndpoint_);
-        hub_->connectionOpened(static_cast<ConnectionId>(g.endpoint), 0);
+        g.link = newLink(static_cast<size_t>(i));
     }
     ClientSession::Setup host;
     host.role = Hello::Host;
     host.names = {"HOST"};
     games_[0].client = std::make_unique<ClientSession>(*games_[0].link, host);
+    games_[0].client->setRelink([this] { return newLink(0); });
 }
 
 SimRoom::~SimRoom() = default;
@@ -51,19 +80,37 @@ void SimRoom::step(uint32_t frames) {
 
     for (size_t i = 0; i < games_.size(); ++i) {
         Game& g = games_[i];
-        if (cut_[i] || now_ < g.nextMs) continue;
-        g.nextMs += RollbackSession::FrameMs;
+        if (cut_[i] || now_ < g.nextMs || now_ < g.frozenUntil) continue;
+        if (g.pulled && g.backAt == 0) {
+            g.backAt = now_;
+            if (g.pullRestart) {
+                // The game starts again, told the room's code and its token.
+                ClientSession::Setup rejoin;
+                rejoin.role = Hello::Rejoin;
+                rejoin.roomCode = 0;
+                parseRoomCode(g.client->roomCode(), rejoin.roomCode);
+                rejoin.rejoinToken = g.client->rejoinToken();
+                rejoin.names = {"GUEST" + std::to_string(i)};
+                g.client.reset();
+                g.link = newLink(i);
+                g.client = std::make_unique<ClientSession>(*g.link, rejoin);
+                g.client->setRelink([this, i] { return newLink(i); });
+            }
+        }
+        g.nextMs = std::max(g.nextMs, now_) + RollbackSession::FrameMs;
         if (stretch_ && g.client && g.client->session())
             g.nextMs += g.client->session()->nextFrameMs(g.client->roundTripMs()) -
                         RollbackSession::FrameMs;
-        // The guests join once the host has its room's code.
+        // The guests join (and the watchers watch) once the host has its room's code.
         if (!g.client) {
             const std::string code = games_[0].client->roomCode();
             ClientSession::Setup join;
-            join.role = Hello::Join;
+            join.role = g.watcher ? Hello::Watch : Hello::Join;
             if (code.empty() || !parseRoomCode(code, join.roomCode)) continue;
-            join.names = {"GUEST" + std::to_string(i)};
+            join.names = {(g.watcher ? "WATCHER" : "GUEST") + std::to_string(i)};
+            if (g.watcher) g.link = newLink(i);
             g.client = std::make_unique<ClientSession>(*g.link, join);
+            if (!g.watcher) g.client->setRelink([this, i] { return newLink(i); });
         }
         ClientSession& c = *g.client;
         c.service(now_);
@@ -72,8 +119,8 @@ void SimRoom::step(uint32_t frames) {
             int seated = 0, measured = 0;
             for (const SeatView& seat : c.seats()) seated += seat.kind != SeatKind::Empty;
             for (const Game& other : games_)
-                measured += other.client && other.client->roundTripKnown();
-            if (seated == static_cast<int>(games_.size()) && measured == seated) {
+                measured += !other.watcher && other.client && other.client->roundTripKnown();
+            if (seated == players_ && measured == seated) {
                 c.startMatch(settings_);
                 started_ = true;
             }
@@ -98,6 +145,11 @@ void SimRoom::step(uint32_t frames) {
         }
         if (clockUs_) slowest_[i] = std::max(slowest_[i], clockUs_() - began);
         if (afterFrame_) afterFrame_(static_cast<int>(i), *s);
+        if (!g.pulled && g.pullFor > 0 && s->frame() >= g.pullAt) {
+            g.pulled = true;
+            if (g.drop) g.drop->drop();
+            g.frozenUntil = now_ + g.pullFor;
+        }
     }
 }
 

@@ -15,6 +15,8 @@
 
 namespace net {
 
+class DroppableLink;
+
 class SimRoom {
 public:
     // Makes game `game`'s match when the hub starts it; the target must live as long as
@@ -43,14 +45,26 @@ public:
     void setStretch(bool on) { stretch_ = on; }
     // A game's link goes (its game sends and hears nothing more).
     void cut(int game) { cut_[static_cast<size_t>(game)] = true; }
+    // Once game `game` has run frame `atFrame`, its link drops and the game stands still
+    // for `forMs`; then it runs again and comes back to its room by itself (restart: as a
+    // new game given the room's code and its rejoin token, making the match afresh).
+    void pull(int game, uint32_t atFrame, uint32_t forMs, bool restart);
+    // A game that watches the room from `atMs` on (it is game games() + k, for the k-th
+    // watcher, as far as MakeMatch and AfterFrame are concerned); returns that number.
+    int addWatcher(uint32_t atMs);
+    // When a pulled game ran again (0: not yet).
+    uint32_t backAtMs(int game) const { return games_[static_cast<size_t>(game)].backAt; }
     ClientSession& game(int game) { return *games_[static_cast<size_t>(game)].client; }
-    int games() const { return static_cast<int>(games_.size()); }
+    bool hasGame(int game) const { return games_[static_cast<size_t>(game)].client != nullptr; }
+    // The players' games (the watchers come after them).
+    int games() const { return players_; }
     NetSim& network() { return network_; }
     uint32_t now() const { return now_; }
 
 private:
     struct Game;
     void step(uint32_t frames);
+    std::unique_ptr<HubLink> newLink(size_t game);
 
     NetSim network_;
     int hubEndpoint_;
@@ -65,7 +79,13 @@ private:
         uint32_t nextMs = 0;  // when its next frame is due
         std::unique_ptr<HubLink> link;
         std::unique_ptr<ClientSession> client;
+        DroppableLink* drop = nullptr;  // its newest link
+        bool watcher = false;
+        uint32_t joinAt = 0;
+        uint32_t pullAt = 0, pullFor = 0, frozenUntil = 0, backAt = 0;
+        bool pullRestart = false, pulled = false;
     };
+    int players_ = 0;
     std::vector<Game> games_;
     std::vector<bool> cut_;
     std::function<uint64_t()> clockUs_;

@@ -22,8 +22,9 @@ class OnlineLobby;
 // code they were given.
 struct OnlineRequest {
     bool host = true;
-    std::string code;  // the room to join, "ABCD-EFGH"; empty when hosting
-    std::string hub;   // the hub's address; empty: the game's own default
+    std::string code;    // the room to join, "ABCD-EFGH"; empty when hosting
+    std::string hub;     // the hub's address; empty: the game's own default
+    bool watch = false;  // only watch the room `code` (no seat)
 };
 
 class SceneContext {

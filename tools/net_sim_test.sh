@@ -44,4 +44,40 @@ for run in "${runs[@]}"; do
     fi
     echo "net-sim $run: $seats seats agree on $hash after $frames frames, $rollbacks rollbacks"
 done
+
+# Seats pulled out and back (--pull: the link drops and the game comes back by itself;
+# --pull-restart: it starts again with the room's code and token) and watchers: every game
+# ends in the same state with the same replay (the program checks it), each game that came
+# back caught up within two seconds, and every watcher saw the match to its last frame.
+# seats frames network, then the options
+pulled=(
+    "4 1500 delay=25,jitter=10,loss=1,seed=5 --pull 2:200:7 --pull-restart 3:400:6 --watch-from 0 --watch-from 25000"
+    "2 1500 delay=50,jitter=20,loss=2,seed=6 --pull 0:300:3 --watch-from 12000"
+)
+for run in "${pulled[@]}"; do
+    read -r seats frames spec extra <<<"$run"
+    out=$work/out.json
+    # shellcheck disable=SC2086  # the options are words on purpose
+    if ! "$headless" --net-sim "$spec" --seats "$seats" --frames "$frames" $extra \
+        --data-dir "$work" > "$out"; then
+        echo "net-sim $run: the games did not agree:" >&2
+        cat "$out" >&2
+        failed=1
+        continue
+    fi
+    back=$(grep -c '"cameBack":true' "$out" || true)
+    wanted=$(grep -o -- '--pull[a-z-]*' <<<"$extra" | wc -l)
+    slow=$(sed -nE 's/.*"cameBack":true,"caughtUpMs":([0-9]+).*/\1/p' "$out" | awk '$1 == 0 || $1 > 2000' | wc -l)
+    watchers=$(grep '"watching":true' "$out" | grep -c "\"frame\":$frames," || true)
+    wantedWatchers=$(grep -o -- '--watch-from' <<<"$extra" | wc -l)
+    if [ "$back" -ne "$wanted" ] || [ "$slow" -ne 0 ] || [ "$watchers" -ne "$wantedWatchers" ] ||
+        ! grep -q '"replaysIdentical":true,"agree":true' "$out"; then
+        echo "net-sim $run: $back of $wanted games came back, $slow slower than 2 s to catch up," \
+            "$watchers of $wantedWatchers watchers saw the end:" >&2
+        cat "$out" >&2
+        failed=1
+        continue
+    fi
+    echo "net-sim $run: $back games came back and caught up, $watchers watchers saw the end, all agree"
+done
 exit "$failed"

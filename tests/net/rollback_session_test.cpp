@@ -312,4 +312,53 @@ TEST(RollbackSession, AGameAheadOfAnotherStretchesItsFrames) {
     }
 }
 
+// A seat's player gives it up and takes it back (its game went and came back): every game
+// is told the two frames, in whatever order the messages come and however often, and each
+// ends as the match played straight through with the computer steering in between.
+TEST(RollbackSession, ASeatTakenBackByItsPlayerIsTheComputersOnlyInBetween) {
+    const struct {
+        const char* what;
+        bool returnFirst;
+    } cases[] = {{"heard in order", false}, {"the return heard first, each twice", true}};
+    const std::vector<int> delays = {2, 1, 2};
+    const uint32_t from = 60, back = 140;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TallyTarget> targets(3);
+        PeerMesh mesh(network("delay=40,jitter=15,loss=5,seed=19"), heldKeys);
+        for (size_t i = 0; i < 3; ++i)
+            mesh.add(targets[i], delays[i], static_cast<uint32_t>(7 * i));
+        mesh.start();
+        while (mesh.game(0).session->frame() < 20 && mesh.now() < 60000) mesh.tick(1000);
+        for (size_t i = 0; i < 3; ++i) {
+            RollbackSession& s = *mesh.game(i).session;
+            if (c.returnFirst) {
+                ASSERT_TRUE(s.giveSeatToPlayer(1, back));
+                ASSERT_TRUE(s.giveSeatToComputer(1, from));
+                ASSERT_TRUE(s.giveSeatToPlayer(1, back));
+                ASSERT_TRUE(s.giveSeatToComputer(1, from));
+            } else {
+                ASSERT_TRUE(s.giveSeatToComputer(1, from));
+                ASSERT_TRUE(s.giveSeatToPlayer(1, back));
+            }
+        }
+        ASSERT_TRUE(mesh.playTo(300));
+
+        TallyTarget straight;
+        for (uint32_t f = 1; f <= 300; ++f) {
+            if (f == from) straight.giveToComputer(1);
+            if (f == back) straight.giveToPlayer(1);
+            FrameInput in = realInput(heldKeys, delays, f);
+            if (f >= from && f < back) in.setTurn(1, false, false);
+            straight.runFrame(in, true);
+        }
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(targets[i].stateHash(), straight.stateHash()) << i;
+            EXPECT_FALSE(mesh.game(i).session->seatIsComputer(1)) << i;
+            const std::vector<std::pair<uint32_t, bool>> changes = {{from, true}, {back, false}};
+            EXPECT_EQ(mesh.game(i).session->steerChanges(1), changes) << i;
+        }
+    }
+}
+
 }  // namespace

@@ -16,6 +16,7 @@ public:
     uint32_t faultAt = 0;
     int shownFrames = 0, replayedFrames = 0;
     std::vector<uint32_t> handedOverAt;  // `ran` when a brush went to the computer
+    std::vector<uint32_t> handedBackAt;  // `ran` when it went back to its player
 
     void runFrame(const FrameInput& in, bool shown) override {
         ran += 1;
@@ -48,5 +49,9 @@ public:
     void giveToComputer(int seat) override {
         computers = static_cast<uint8_t>(computers | (1u << seat));
         handedOverAt.push_back(ran);
+    }
+    void giveToPlayer(int seat) override {
+        computers = static_cast<uint8_t>(computers & ~(1u << seat));
+        handedBackAt.push_back(ran);
     }
 };

@@ -23,6 +23,7 @@ TEST(OnlineOptions, Parsed) {
         bool host;
         const char* join;
         const char* hub;
+        const char* watch = "";
     };
     const Case cases[] = {
         {"hosting on the default hub", {"--host"}, true, "", ""},
@@ -40,6 +41,12 @@ TEST(OnlineOptions, Parsed) {
          false,
          "WXYZ-9999",
          ""},
+        {"watching",
+         {"--watch", "abcd-2345", "--hub", "10.0.0.5"},
+         false,
+         "",
+         "10.0.0.5",
+         "ABCD-2345"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -49,6 +56,7 @@ TEST(OnlineOptions, Parsed) {
         EXPECT_EQ(out.host, c.host);
         EXPECT_EQ(out.join, c.join);
         EXPECT_EQ(out.hub, c.hub);
+        EXPECT_EQ(out.watch, c.watch);
     }
 }
 
@@ -71,6 +79,14 @@ TEST(OnlineOptions, Refused) {
          "--host and --join do not go together: a game hosts a room or joins one"},
         {{"--replay", "a.replay", "--host"},
          "--replay watches a match alone: not with --host or --join"},
+        {{"--watch"}, "--watch needs the room's code (as ABCD-EFGH)"},
+        {{"--watch", "ABCD-EFG0"}, "--watch 'ABCD-EFG0': " + shape},
+        {{"--watch", "ABCD-EFGH", "--join", "ABCD-EFGH"},
+         "--watch watches a room without a seat: not with --host or --join"},
+        {{"--host", "--watch", "ABCD-EFGH"},
+         "--watch watches a room without a seat: not with --host or --join"},
+        {{"--replay", "a.replay", "--watch", "ABCD-EFGH"},
+         "--replay watches a match alone: not with --host or --join"},
     };
     for (const Case& c : cases) {
         CommandLine out;
@@ -82,7 +98,7 @@ TEST(OnlineOptions, Refused) {
 
 TEST(OnlineOptions, TheUsageNamesThem) {
     const std::string usage = usageText("");
-    for (const char* word : {"--host", "--join CODE", "--hub ADDRESS"})
+    for (const char* word : {"--host", "--join CODE", "--watch CODE", "--hub ADDRESS"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 
