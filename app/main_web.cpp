@@ -204,13 +204,13 @@ void realTimeFrame(void* handle) {
     if (game.accountMs > MaxCatchUpMs) game.accountMs = MaxCatchUpMs;
     game.platform.pollPads();
     handleEvents(game);
-    const double interval = game.app->loop().frameInterval;
-    while (!game.quitAsked() && game.accountMs >= interval) {
+    // The frame's length is read again each time: online it stretches while ahead.
+    while (!game.quitAsked() && game.accountMs >= game.app->loop().frameInterval) {
         if (game.app->loop().paused) {
             game.accountMs = 0;  // no frames are owed for the time spent paused
             break;
         }
-        game.accountMs -= interval;
+        game.accountMs -= game.app->loop().frameInterval;
         runFrame(game);
         handleEvents(game);
     }
