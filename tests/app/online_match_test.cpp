@@ -97,11 +97,9 @@ net::ClientSession& clientOf(TestGame& game) {
 
 const MatchScene* matchOf(TestGame& game) { return game.app().sceneAs<MatchScene>(); }
 
-}  // namespace
-
-TEST(OnlineMatch, TwoGamesPlayOneMatchThroughTheHub) {
-    Room room;  // outlives the games, whose rooms say goodbye over it
-    TestGame host(1), guest(2);
+// Two games seated in a room through the hub, the host's start (with its settings) made on
+// both, run on to the round's play.
+void reachPlay(Room& room, TestGame& host, TestGame& guest, const ReplaySettings& settings) {
     room.seat(host);
     room.seat(guest);
     host.app().goOnline(OnlineRequest{true, "", ""});
@@ -118,23 +116,30 @@ TEST(OnlineMatch, TwoGamesPlayOneMatchThroughTheHub) {
     };
     for (int i = 0; i < 300 && !seated(); ++i) room.frame(host, guest);
     ASSERT_TRUE(seated());
+    host.app().onlineLobby()->startMatch(settings);
+    auto inPlay = [&] {
+        return matchOf(host) && matchOf(guest) && matchOf(host)->phase() == PhasePlay &&
+               matchOf(guest)->phase() == PhasePlay;
+    };
+    for (int i = 0; i < 700 && !inPlay(); ++i) room.frame(host, guest);
+    ASSERT_TRUE(inPlay());
+}
 
+}  // namespace
+
+TEST(OnlineMatch, TwoGamesPlayOneMatchThroughTheHub) {
+    Room room;  // outlives the games, whose rooms say goodbye over it
+    TestGame host(1), guest(2);
     // The host's settings, which the guest's own game did not have.
     ReplaySettings settings;
     settings.winsNeeded = 1;
     settings.kinds[0] = settings.kinds[1] = HUMAN;
     settings.kinds[2] = COMPUTER;
     settings.kinds[3] = DISABLED;
-    host.app().onlineLobby()->startMatch(settings);
-    for (int i = 0; i < 300 && !(matchOf(host) && matchOf(guest)); ++i) room.frame(host, guest);
-    ASSERT_NE(matchOf(guest), nullptr);
+    reachPlay(room, host, guest, settings);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(guest.app().settings().winsNeeded(), 1);
     EXPECT_EQ(guest.app().settings().playerKind(3), DISABLED);
-    auto inPlay = [&] {
-        return matchOf(host)->phase() == PhasePlay && matchOf(guest)->phase() == PhasePlay;
-    };
-    for (int i = 0; i < 400 && !inPlay(); ++i) room.frame(host, guest);
-    ASSERT_TRUE(inPlay());
 
     // Each steers with PLAYER 1's keys: the guest's turn its own brush, the second.
     guest.press(platform::key::Left);
@@ -184,37 +189,6 @@ TEST(OnlineMatch, TwoGamesPlayOneMatchThroughTheHub) {
     EXPECT_TRUE(hostTurned);
 }
 
-// Two games seated in a room, the host's start made on both, run on to the round's play.
-static void reachPlay(Room& room, TestGame& host, TestGame& guest) {
-    room.seat(host);
-    room.seat(guest);
-    host.app().goOnline(OnlineRequest{true, "", ""});
-    host.app().setSceneId(SceneRoomStart);
-    for (int i = 0; i < 200 && host.app().onlineLobby()->roomCode().empty(); ++i)
-        room.frame(host, guest);
-    const std::string code = host.app().onlineLobby()->roomCode();
-    ASSERT_FALSE(code.empty()) << host.app().onlineLobby()->message();
-    guest.app().goOnline(OnlineRequest{false, code, ""});
-    guest.app().setSceneId(SceneRoomStart);
-    auto seated = [&] {
-        return host.app().onlineLobby()->seats()[1].kind == net::SeatKind::Online &&
-               clientOf(host).roundTripKnown() && clientOf(guest).roundTripKnown();
-    };
-    for (int i = 0; i < 300 && !seated(); ++i) room.frame(host, guest);
-    ASSERT_TRUE(seated());
-    ReplaySettings settings;
-    settings.winsNeeded = 1;
-    settings.kinds[0] = settings.kinds[1] = HUMAN;
-    settings.kinds[2] = settings.kinds[3] = COMPUTER;
-    host.app().onlineLobby()->startMatch(settings);
-    auto inPlay = [&] {
-        return matchOf(host) && matchOf(guest) && matchOf(host)->phase() == PhasePlay &&
-               matchOf(guest)->phase() == PhasePlay;
-    };
-    for (int i = 0; i < 700 && !inPlay(); ++i) room.frame(host, guest);
-    ASSERT_TRUE(inPlay());
-}
-
 // The loop's frame is 40 ms while the games keep together; the game that ran ahead (here:
 // the other game's loop held up for some frames) stretches its frames, the real loop then
 // running the next frame only after the longer time, until the other has caught up.
@@ -226,7 +200,11 @@ TEST(OnlineMatch, AGameAheadOfTheOtherStretchesItsFrames) {
         SCOPED_TRACE(hostAhead ? "the host ahead" : "the guest ahead");
         Room room(steady);
         TestGame host(1), guest(2);
-        reachPlay(room, host, guest);
+        ReplaySettings settings;
+        settings.winsNeeded = 1;
+        settings.kinds[0] = settings.kinds[1] = HUMAN;
+        settings.kinds[2] = settings.kinds[3] = COMPUTER;
+        reachPlay(room, host, guest, settings);
         if (HasFatalFailure()) return;
         TestGame& ahead = hostAhead ? host : guest;
         TestGame& behind = hostAhead ? guest : host;
