@@ -70,8 +70,12 @@ public:
 
     bool ready() const { return session_ != nullptr; }
 
-    // Before a measured frame: back to the painted canvas when the round nears its end.
+    // Before a measured frame: the frames every seat agrees on taken (the game records its
+    // replay from them), and back to the painted canvas when the round nears its end.
     void keepInRound() {
+        net::RollbackSession::ConfirmedFrame f;
+        while (session_->takeConfirmedFrame(f)) {
+        }
         if (match_->statusBar().timeLeft() > 100 && inPlay()) return;
         match_->restoreState(painted_);
         newSession();
