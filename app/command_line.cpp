@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "net/hub_address.h"
 #include "online/room_code_entry.h"
 
 #ifndef DAUBRIX_VERSION
@@ -56,6 +57,13 @@ bool parseCommandLine(int argc, const char* const* argv, CommandLine& out, std::
                 return false;
             }
             out.hub = argv[++i];
+            net::HubAddress address;
+            if (!net::parseHubAddress(out.hub, address)) {
+                error = "--hub '" + out.hub +
+                        "': not a hub's address (HOST or HOST:PORT, a host of letters, digits, "
+                        "dots and dashes, a port up to 65535)";
+                return false;
+            }
         } else {
             error = (arg.size() > 1 && arg[0] == '-' ? "unknown option " : "unexpected argument ") +
                     std::string("'") + arg + "'";

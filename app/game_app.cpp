@@ -83,7 +83,7 @@ const struct {
     {SceneRankingStart, make<RankingScene>}, {SceneRoomStart, make<RoomScene>},
 };
 
-// The room of a game that cannot go online: it failed before it began, saying why.
+// A room that failed before it began, saying why.
 class RefusedLobby : public net::OnlineLobby {
 public:
     explicit RefusedLobby(std::string why) : why_(std::move(why)) {}
@@ -104,6 +104,10 @@ private:
 // middle of the canvas.
 const int MatchMessageY = 120;
 }  // namespace
+
+std::unique_ptr<net::OnlineLobby> refusedLobby(const std::string& why) {
+    return std::make_unique<RefusedLobby>(why);
+}
 
 GameApp::GameApp(platform::Platform& platform) : platform_(platform) {
     online_ = std::make_unique<OnlinePlay>();
@@ -197,6 +201,14 @@ bool GameApp::playingOnline() const {
     return lobby_ && online_->running() && sceneId_ == SceneMatch;
 }
 
+int32_t GameApp::frameLengthMs() {
+    net::ClientSession* client = dynamic_cast<net::ClientSession*>(lobby_.get());
+    if (!client || !playingOnline()) return LoopState::NormalFrameMs;
+    net::RollbackSession* session = client->session();
+    if (!session) return LoopState::NormalFrameMs;
+    return static_cast<int32_t>(session->nextFrameMs(client->roundTripMs()));
+}
+
 void GameApp::askOnlinePause() { online_->askPause(); }
 
 void GameApp::serviceLobby() {
@@ -207,8 +219,12 @@ void GameApp::goOnline(const OnlineRequest& request) {
     goOffline();
     OnlineRequest asked = request;
     if (asked.hub.empty()) asked.hub = defaultHub_;
-    if (lobbyMaker_) lobby_ = lobbyMaker_(asked);
-    if (!lobby_) lobby_ = std::make_unique<RefusedLobby>("this game was built without online play");
+    if (!lobbyMaker_) {
+        lobby_ = refusedLobby("this game was built without online play");
+        return;
+    }
+    lobby_ = lobbyMaker_(asked);
+    if (!lobby_) lobby_ = refusedLobby("no room was made for this request");
 }
 
 void GameApp::goOffline() {

@@ -32,11 +32,17 @@ extern const char* const RankingKeyPath;
 // The caption of the game's message boxes.
 extern const char* const MessageCaption;
 
+// A room that failed before it began, its message saying why (an address that is not one).
+std::unique_ptr<net::OnlineLobby> refusedLobby(const std::string& why);
+
 // What the frame loop keeps between its turns (app/main_loop.cpp runs it).
 struct LoopState {
-    platform::Window* window = nullptr;  // the game's window once it is made
+    platform::Window* window = nullptr;           // the game's window once it is made
+    static constexpr int32_t NormalFrameMs = 40;  // 25 frames a second
     uint32_t lastFrameTime = 0;
-    int32_t frameInterval = 40;
+    // How long the frame under way lasts: the normal length, or a little longer in an online
+    // match while this game runs ahead of the others (GameApp::frameLengthMs).
+    int32_t frameInterval = NormalFrameMs;
     uint32_t frameCount = 0;
     int paused = 0;
     int pausedByPlayer = 0;   // P (or a pad's Start) paused: coming back to the window keeps it
@@ -147,6 +153,10 @@ public:
     void goOffline() override;
     // An online match runs in this game now (its frames go through the room's session).
     bool playingOnline() const;
+    // How long the next frame should last, milliseconds: the normal 40, or a tenth longer in
+    // an online match while this game runs ahead of another seat's game, so that it waits
+    // for them a little each frame instead of stalling for them later.
+    int32_t frameLengthMs();
     // P or a pad's Start in an online match: asked of every seat with the next frame.
     void askOnlinePause();
 

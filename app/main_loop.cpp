@@ -178,6 +178,9 @@ void frameTick(GameApp& app) {
         return;
     }
     app.step();
+    // The next frame's length: online, a game running ahead of the others stretches its
+    // frames a little until they catch up.
+    loop.frameInterval = app.frameLengthMs();
     // What was latched for this frame is gone now, whether the scene read it or not.
     app.input().endInputFrame();
     if (app.sceneId() == SceneQuit || app.sceneId() == SceneQuitAlso) {

@@ -55,15 +55,17 @@ private:
 };
 
 // A room on the hub the request names (or the game's default): over UDP, or the hub's
-// WebSocket where UDP does not get through. Null (the room then says so) for an address or
-// a code that is not one.
+// WebSocket where UDP does not get through. An address or a code that is not one gives a
+// room that failed at once, saying so.
 std::unique_ptr<net::OnlineLobby> makeRoom(const OnlineRequest& request) {
     net::HubAddress hub;
-    if (!request.hub.empty() && !net::parseHubAddress(request.hub, hub)) return nullptr;
+    if (!request.hub.empty() && !net::parseHubAddress(request.hub, hub))
+        return refusedLobby("'" + request.hub + "' is not a hub's address");
     net::ClientSession::Setup setup;
     setup.role = request.host ? net::Hello::Host : net::Hello::Join;
     if (request.watch) setup.role = net::Hello::Watch;
-    if (!request.host && !net::parseRoomCode(request.code, setup.roomCode)) return nullptr;
+    if (!request.host && !net::parseRoomCode(request.code, setup.roomCode))
+        return refusedLobby("'" + request.code + "' is not a room code");
     // The seat's name in the room.
     setup.names = {request.host ? "HOST" : "GUEST"};
     const auto openLink = [hub]() -> std::unique_ptr<net::HubLink> {

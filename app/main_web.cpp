@@ -15,6 +15,7 @@
 
 #include "app/game_app.h"
 #include "app/main_loop.h"
+#include "app/trace.h"
 #include "base/high_score_table.h"
 #include "config/settings_store.h"
 #include "match/replay_desk.h"
@@ -204,13 +205,13 @@ void realTimeFrame(void* handle) {
     if (game.accountMs > MaxCatchUpMs) game.accountMs = MaxCatchUpMs;
     game.platform.pollPads();
     handleEvents(game);
-    const double interval = game.app->loop().frameInterval;
-    while (!game.quitAsked() && game.accountMs >= interval) {
+    // The frame's length is read again each time: online it stretches while ahead.
+    while (!game.quitAsked() && game.accountMs >= game.app->loop().frameInterval) {
         if (game.app->loop().paused) {
             game.accountMs = 0;  // no frames are owed for the time spent paused
             break;
         }
-        game.accountMs -= interval;
+        game.accountMs -= game.app->loop().frameInterval;
         runFrame(game);
         handleEvents(game);
     }
@@ -301,6 +302,15 @@ EMSCRIPTEN_KEEPALIVE void daubrix_stepped_close(void* handle) {
 EMSCRIPTEN_KEEPALIVE unsigned daubrix_frames_run(void* handle) {
     WebGame* game = gameOf(handle);
     return game ? game->framesRun : 0;
+}
+
+// The frame shown now as the desktop game's trace tells it (DAUBRIX_TRACE_FILE), for tests
+// that follow a page and a window through the same match.
+EMSCRIPTEN_KEEPALIVE const char* daubrix_trace_line(void* handle) {
+    static std::string line;
+    WebGame* game = gameOf(handle);
+    line = game && game->app ? traceFrameLine(*game->app, game->framesRun, {}, {}) : "";
+    return line.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE int daubrix_scene(void* handle) {

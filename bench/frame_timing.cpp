@@ -3,7 +3,9 @@
 // WebAssembly (under node) gives the two figures to compare. Prints the median time of a
 // frame of play, of the present conversion through the palette, and of both together; then
 // of the match's state saved and restored, hashed, and an 8-frame rollback (restore, then
-// 8 frames played again without drawing or sound) at the frames of play just timed.
+// 8 frames played again without drawing or sound) at the frames of play just timed; then
+// the online match's slowest frame and its ordinary frame (bench/online_frame.h): medians,
+// the slowest of each, and their ratio.
 //   frame_timing [FRAMES]   (default 2000)
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "app/game_app.h"
 #include "app/main_loop.h"
 #include "bench/bench_game.h"
+#include "bench/online_frame.h"
 #include "gfx/display.h"
 #include "match/match_scene.h"
 #include "match/match_state.h"
@@ -113,5 +116,36 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(mix));
     shutDown(*app, nullptr);
     app.reset();
+
+    // Online: the ordinary frame and the slowest (after an 8-frame rollback), alternately.
+    OnlineFrameBench online;
+    if (!online.ready()) {
+        std::printf("online: the match did not reach its play\n");
+        return 1;
+    }
+    std::vector<double> ordinary, slowest;
+    for (int i = 0; i < frames / 4; ++i) {
+        online.keepInRound();
+        Clock::time_point t0 = Clock::now();
+        online.ordinaryFrame();
+        ordinary.push_back(microsecondsSince(t0));
+        online.keepInRound();
+        const uint32_t replayed = online.stats().framesReplayed;
+        online.runAheadThenHear();
+        t0 = Clock::now();
+        online.slowestFrame();
+        slowest.push_back(microsecondsSince(t0));
+        if (online.stats().framesReplayed != replayed + OnlineFrameBench::Behind) {
+            std::printf("online: the slow frame was not an 8-frame rollback\n");
+            return 1;
+        }
+    }
+    const double ordinaryMedian = median(ordinary), slowestMedian = median(slowest);
+    std::printf(
+        "online frame %.1f us (slowest of them %.1f), after an 8-frame rollback %.1f us (slowest "
+        "%.1f), ratio %.2f (medians of %d; %08x)\n",
+        ordinaryMedian, *std::max_element(ordinary.begin(), ordinary.end()), slowestMedian,
+        *std::max_element(slowest.begin(), slowest.end()),
+        ordinaryMedian > 0 ? slowestMedian / ordinaryMedian : 0.0, frames / 4, online.pixel());
     return 0;
 }

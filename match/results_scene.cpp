@@ -1,5 +1,7 @@
 #include "match/results_scene.h"
 
+#include <string>
+
 #include "scene/scene_context.h"
 #include "scene/trace_fields.h"
 #include "gfx/display.h"
@@ -150,4 +152,8 @@ void ResultsScene::draw() {
     drawMenuWipe(phase_, phaseCounter_, back);
 }
 
-std::string ResultsScene::traceFields() const { return menuTraceFields(phase_, phaseCounter_, 0); }
+// The winner shown: the painter (0 to 3), or the team's first painter (0 or 2).
+std::string ResultsScene::traceFields() const {
+    return menuTraceFields(phase_, phaseCounter_, 0) +
+           ",\"results\":{\"winner\":" + std::to_string(winner) + "}";
+}

@@ -106,14 +106,35 @@ void SetupScene::leave() {
     app->setSceneId(anyone ? SceneMatchStart : SceneSetupStart);
 }
 
-const Sprite& SetupScene::valueSprite(int row) const {
+const Sprite& setupRowSprite(int row, const Sprite& winsDigit, const Sprite& battleTypeWord,
+                             const Sprite& startEntry, const Sprite& backEntry,
+                             const std::unique_ptr<Sprite> (&players)[4]) {
     switch (row) {
-        case RowWinMatch: return *winsDigit;
-        case RowBattleType: return *battleTypeWord;
-        case RowStart: return *startEntry;
-        case RowBack: return *backEntry;
-        default: return *kindWords[row - RowPlayer1];
+        case RowWinMatch: return winsDigit;
+        case RowBattleType: return battleTypeWord;
+        case RowStart: return startEntry;
+        case RowBack: return backEntry;
+        default: return *players[row - RowPlayer1];
     }
+}
+
+void drawMatchSettingRows(Sprite& winsDigit, Sprite& winMatchLabel, Sprite& battleTypeLabel,
+                          Sprite& battleTypeWord, const MatchSettings& settings, int winsY,
+                          int typeY, Surface* target) {
+    winsDigit.setFrame(settings.winsNeeded());
+    winsDigit.setPosition(202, winsY);
+    winsDigit.draw(target);
+    winMatchLabel.setPosition(winsDigit.getX() + winsDigit.getWidth() + 28, winsY);
+    winMatchLabel.draw(target);
+    battleTypeLabel.setPosition(155, typeY);
+    battleTypeLabel.draw(target);
+    battleTypeWord.setFrame(settings.isSingleBattle() ? 0 : 1);
+    battleTypeWord.setPosition(battleTypeLabel.getX() + battleTypeLabel.getWidth() + 28, typeY);
+    battleTypeWord.draw(target);
+}
+
+const Sprite& SetupScene::valueSprite(int row) const {
+    return setupRowSprite(row, *winsDigit, *battleTypeWord, *startEntry, *backEntry, kindWords);
 }
 
 void SetupScene::draw() {
@@ -153,17 +174,8 @@ void SetupScene::draw() {
         versusMark->draw(back);
     }
 
-    winsDigit->setFrame(settings->winsNeeded());
-    winsDigit->setPosition(202, 146);
-    winsDigit->draw(back);
-    winMatchLabel->setPosition(winsDigit->getX() + winsDigit->getWidth() + 28, 146);
-    winMatchLabel->draw(back);
-
-    battleTypeLabel->setPosition(155, 188);
-    battleTypeLabel->draw(back);
-    battleTypeWord->setFrame(settings->isSingleBattle() ? 0 : 1);
-    battleTypeWord->setPosition(battleTypeLabel->getX() + battleTypeLabel->getWidth() + 28, 188);
-    battleTypeWord->draw(back);
+    drawMatchSettingRows(*winsDigit, *winMatchLabel, *battleTypeLabel, *battleTypeWord, *settings,
+                         146, 188, back);
 
     for (int j = 0; j < 4; ++j) {
         const int y = 230 + 42 * j;

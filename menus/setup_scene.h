@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "gfx/sprite.h"
 #include "scene/scene.h"
 
 class SceneContext;
 class MatchSettings;
 class BitmapFont;
-class Sprite;
 
 // The rows, top to bottom.
 enum SetupRow {
@@ -21,6 +21,18 @@ enum SetupRow {
     RowStart = 6,
     RowBack = 7,
 };
+
+// What the setup screens (this one and the online room's) share. The sprite a row's arrows
+// stand either side of: the row's value (the wins digit, the battle type, the player's
+// entry) or the row itself (START, BACK).
+const Sprite& setupRowSprite(int row, const Sprite& winsDigit, const Sprite& battleTypeWord,
+                             const Sprite& startEntry, const Sprite& backEntry,
+                             const std::unique_ptr<Sprite> (&players)[4]);
+// The WIN MATCH row at `winsY` (the number of wins, then its label) and the BATTLE TYPE row
+// at `typeY` (its label, then SINGLE or TEAM).
+void drawMatchSettingRows(Sprite& winsDigit, Sprite& winMatchLabel, Sprite& battleTypeLabel,
+                          Sprite& battleTypeWord, const MatchSettings& settings, int winsY,
+                          int typeY, Surface* target);
 
 class SetupScene : public Scene {
 public:

@@ -282,13 +282,7 @@ std::vector<std::string> RoomScene::lines() const {
 }
 
 const Sprite& RoomScene::valueSprite(int row) const {
-    switch (row) {
-        case RowWinMatch: return *winsDigit;
-        case RowBattleType: return *battleTypeWord;
-        case RowStart: return *startEntry;
-        case RowBack: return *backEntry;
-        default: return *playerLabels[row - RowPlayer1];
-    }
+    return setupRowSprite(row, *winsDigit, *battleTypeWord, *startEntry, *backEntry, playerLabels);
 }
 
 void RoomScene::draw() {
@@ -315,17 +309,8 @@ void RoomScene::draw() {
 
     if (m == Mode::Room) {
         if (host) {
-            winsDigit->setFrame(app->settings().winsNeeded());
-            winsDigit->setPosition(202, WinMatchY);
-            winsDigit->draw(back);
-            winMatchLabel->setPosition(winsDigit->getX() + winsDigit->getWidth() + 28, WinMatchY);
-            winMatchLabel->draw(back);
-            battleTypeLabel->setPosition(155, BattleTypeY);
-            battleTypeLabel->draw(back);
-            battleTypeWord->setFrame(app->settings().isSingleBattle() ? 0 : 1);
-            battleTypeWord->setPosition(battleTypeLabel->getX() + battleTypeLabel->getWidth() + 28,
-                                        BattleTypeY);
-            battleTypeWord->draw(back);
+            drawMatchSettingRows(*winsDigit, *winMatchLabel, *battleTypeLabel, *battleTypeWord,
+                                 app->settings(), WinMatchY, BattleTypeY, back);
         }
         // The host's status ("STARTING") stands where the message does, when there is none.
         const std::string s = status();

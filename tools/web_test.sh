@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version and runs its tests in headless Chromium (Debian's chromium,
 # driven by puppeteer-core from npm). Compares with build/daubrix-headless, which
-# tools/test.sh builds.
+# tools/test.sh builds, and plays an online room with build/daubrix's windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${WEB_BUILD_DIR:-build-web}
@@ -28,6 +28,16 @@ export DAUBRIX_HEADLESS=${DAUBRIX_HEADLESS:-$PWD/${BUILD_DIR:-build}/daubrix-hea
 comparison=$!
 status=0
 node --test tests/web/ || status=$?
+# Two real windows (the native build beside the headless game) and a page of this build in
+# one online room, played to the results: run here, where both builds are.
+native=$(dirname "$DAUBRIX_HEADLESS")
+if [ -x "$native/daubrix" ] && [ -x "$native/daubrix-hub" ]; then
+    tests/e2e/online_three_way_test.sh "$native/daubrix" "$DAUBRIX_HEADLESS" "$PWD/$build/three-way" \
+        "$native/daubrix-hub" || status=$?
+else
+    echo "web_test: no $native/daubrix or $native/daubrix-hub: the online test of two windows and a page cannot run" >&2
+    status=1
+fi
 wait "$comparison" || status=1
 cat "$build/sync-web.log"
 exit "$status"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "match/match_scene.h"
 #include "match/replay_desk.h"
 #include "match/replay_file.h"
@@ -29,12 +30,15 @@ namespace {
 // game's own lobby maker, on a link of the network.
 class Room {
 public:
-    Room() {
+    static net::NetSimConfig lossy() {
         net::NetSimConfig config;
         config.delayMs = 30;
         config.jitterMs = 15;
         config.loss = 3000;  // 3 %
         config.seed = 5;
+        return config;
+    }
+    explicit Room(const net::NetSimConfig& config = lossy()) {
         network_ = std::make_unique<net::NetSim>(config);
         hubEnd_ = network_->addEndpoint();
         hub_ = std::make_unique<net::HubRooms>([this](uint8_t* out, std::size_t size) {
@@ -57,6 +61,12 @@ public:
     }
     // A frame of both games, the hub's work between them.
     void frame(TestGame& a, TestGame& b) {
+        network();
+        a.frame();
+        b.frame();
+    }
+    // A frame's time of the hub and the network alone (the games step themselves).
+    void network() {
         for (int ms = 0; ms < 40; ms += 10) {
             now_ += 10;
             int from = -1;
@@ -71,8 +81,6 @@ public:
             hub_->outbox().clear();
             hub_->takeDropped();
         }
-        a.frame();
-        b.frame();
     }
 
 private:
@@ -89,11 +97,9 @@ net::ClientSession& clientOf(TestGame& game) {
 
 const MatchScene* matchOf(TestGame& game) { return game.app().sceneAs<MatchScene>(); }
 
-}  // namespace
-
-TEST(OnlineMatch, TwoGamesPlayOneMatchThroughTheHub) {
-    Room room;  // outlives the games, whose rooms say goodbye over it
-    TestGame host(1), guest(2);
+// Two games seated in a room through the hub, the host's start (with its settings) made on
+// both, run on to the round's play.
+void reachPlay(Room& room, TestGame& host, TestGame& guest, const ReplaySettings& settings) {
     room.seat(host);
     room.seat(guest);
     host.app().goOnline(OnlineRequest{true, "", ""});
@@ -110,23 +116,30 @@ TEST(OnlineMatch, TwoGamesPlayOneMatchThroughTheHub) {
     };
     for (int i = 0; i < 300 && !seated(); ++i) room.frame(host, guest);
     ASSERT_TRUE(seated());
+    host.app().onlineLobby()->startMatch(settings);
+    auto inPlay = [&] {
+        return matchOf(host) && matchOf(guest) && matchOf(host)->phase() == PhasePlay &&
+               matchOf(guest)->phase() == PhasePlay;
+    };
+    for (int i = 0; i < 700 && !inPlay(); ++i) room.frame(host, guest);
+    ASSERT_TRUE(inPlay());
+}
 
+}  // namespace
+
+TEST(OnlineMatch, TwoGamesPlayOneMatchThroughTheHub) {
+    Room room;  // outlives the games, whose rooms say goodbye over it
+    TestGame host(1), guest(2);
     // The host's settings, which the guest's own game did not have.
     ReplaySettings settings;
     settings.winsNeeded = 1;
     settings.kinds[0] = settings.kinds[1] = HUMAN;
     settings.kinds[2] = COMPUTER;
     settings.kinds[3] = DISABLED;
-    host.app().onlineLobby()->startMatch(settings);
-    for (int i = 0; i < 300 && !(matchOf(host) && matchOf(guest)); ++i) room.frame(host, guest);
-    ASSERT_NE(matchOf(guest), nullptr);
+    reachPlay(room, host, guest, settings);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(guest.app().settings().winsNeeded(), 1);
     EXPECT_EQ(guest.app().settings().playerKind(3), DISABLED);
-    auto inPlay = [&] {
-        return matchOf(host)->phase() == PhasePlay && matchOf(guest)->phase() == PhasePlay;
-    };
-    for (int i = 0; i < 400 && !inPlay(); ++i) room.frame(host, guest);
-    ASSERT_TRUE(inPlay());
 
     // Each steers with PLAYER 1's keys: the guest's turn its own brush, the second.
     guest.press(platform::key::Left);
@@ -174,4 +187,66 @@ TEST(OnlineMatch, TwoGamesPlayOneMatchThroughTheHub) {
     }
     EXPECT_TRUE(guestTurned);
     EXPECT_TRUE(hostTurned);
+}
+
+// The loop's frame is 40 ms while the games keep together; the game that ran ahead (here:
+// the other game's loop held up for some frames) stretches its frames, the real loop then
+// running the next frame only after the longer time, until the other has caught up.
+TEST(OnlineMatch, AGameAheadOfTheOtherStretchesItsFrames) {
+    net::NetSimConfig steady;
+    steady.delayMs = 30;
+    steady.seed = 9;
+    for (const bool hostAhead : {true, false}) {
+        SCOPED_TRACE(hostAhead ? "the host ahead" : "the guest ahead");
+        Room room(steady);
+        TestGame host(1), guest(2);
+        ReplaySettings settings;
+        settings.winsNeeded = 1;
+        settings.kinds[0] = settings.kinds[1] = HUMAN;
+        settings.kinds[2] = settings.kinds[3] = COMPUTER;
+        reachPlay(room, host, guest, settings);
+        if (HasFatalFailure()) return;
+        TestGame& ahead = hostAhead ? host : guest;
+        TestGame& behind = hostAhead ? guest : host;
+        for (int i = 0; i < 25; ++i) {
+            room.frame(host, guest);
+            EXPECT_EQ(host.app().loop().frameInterval, 40) << "frame " << i;
+            EXPECT_EQ(guest.app().loop().frameInterval, 40) << "frame " << i;
+        }
+
+        // The other game's loop is held up: this one runs on alone, and soon lengthens its
+        // frames; the one behind does not.
+        int stretchedAfter = -1;
+        for (int i = 0; i < 6 && stretchedAfter < 0; ++i) {
+            room.network();
+            ahead.frame();
+            if (ahead.app().loop().frameInterval == 44) stretchedAfter = i + 1;
+        }
+        ASSERT_GT(stretchedAfter, 0) << "never stretched";
+        EXPECT_EQ(behind.app().loop().frameInterval, 40);
+        EXPECT_EQ(clientOf(ahead).session()->status(), net::RollbackSession::Status::Running);
+
+        // The stretched frame in the loop's own pacing: 40 ms on, no frame yet; 44, a frame.
+        const uint32_t frames = ahead.app().loop().frameCount;
+        ahead.platform().advanceClock(40);
+        frameTick(ahead.app());
+        EXPECT_EQ(ahead.app().loop().frameCount, frames);
+        ahead.platform().advanceClock(4);
+        frameTick(ahead.app());
+        EXPECT_EQ(ahead.app().loop().frameCount, frames + 1);
+
+        // The one behind catches up (its loop runs two frames for one), and both go back to
+        // the normal frame.
+        for (int i = 0; i < stretchedAfter + 1; ++i) {
+            room.network();
+            behind.frame();
+        }
+        bool normalAgain = false;
+        for (int i = 0; i < 25 && !normalAgain; ++i) {
+            room.frame(host, guest);
+            normalAgain =
+                host.app().loop().frameInterval == 40 && guest.app().loop().frameInterval == 40;
+        }
+        EXPECT_TRUE(normalAgain);
+    }
 }

@@ -127,6 +127,32 @@ game_ends_within() {
     return 1
 }
 
+# The folders and surroundings of the real game the script starts next.
+# game_folders: its data and runtime folders in $out (data, runtime), no sound device (SDL's
+# dummy), the sanitizers' leak check off (the X libraries' leaks are not ours).
+game_folders() {
+    mkdir -p "$out/data" "$out/runtime"
+    chmod 700 "$out/runtime"
+    export XDG_DATA_HOME=$out/data XDG_RUNTIME_DIR=$out/runtime
+    export SDL_AUDIODRIVER=dummy
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+}
+# game_home DIR: a whole home of its own in DIR (settings, data and runtime folders), the
+# sound it plays written to $out/audio.raw (SDL's disk driver), the leak check off.
+game_home() {
+    home=$1
+    mkdir -p "$home/config" "$home/data" "$home/runtime"
+    chmod 700 "$home/runtime"
+    export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
+    export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+}
+# trace_to FILE: the game started next writes its trace to FILE, which the waits follow.
+trace_to() {
+    trace=$1
+    export DAUBRIX_TRACE_FILE=$trace
+}
+
 key() { xdotool keydown "$1"; sleep 0.25; xdotool keyup "$1"; sleep 0.3; }
 # A key held for a while, as a player steers.
 hold() { xdotool keydown "$1"; sleep "$2"; xdotool keyup "$1"; }

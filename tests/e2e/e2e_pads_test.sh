@@ -13,8 +13,7 @@ out=$3
 . "$(dirname "$0")/e2e_lib.sh"
 in_xvfb 640x480x24 "$out" "$@"
 here=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$out/data" "$out/runtime" "$out/refdata"
-chmod 700 "$out/runtime"
+mkdir -p "$out/refdata"
 
 read -ra sdl_flags <<<"$(pkg-config --cflags --libs sdl2)"
 cc -O1 -shared -fPIC "$here/virtual_pads.c" -o "$out/virtual_pads.so" "${sdl_flags[@]}" -ldl ||
@@ -92,14 +91,12 @@ grep -v -E '^(48[0-9]|490) ' "$out/ref-script.txt" >"$out/ref-unsteered.txt"
 "$headless" --seed 1 --pads 4 --frames 600 --data-dir "$out/refdata" --input "$out/ref-unsteered.txt" \
     --shot 560:"$out/ref-plain.png" >/dev/null 2>>"$out/ref-stderr.txt" || fail "no unsteered reference"
 
-export XDG_DATA_HOME=$out/data XDG_RUNTIME_DIR=$out/runtime
-export SDL_AUDIODRIVER=dummy
+game_folders
 # A sanitizer build wants its runtime first among the libraries; the preloaded helper
 # comes before it and carries none.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}:verify_asan_link_order=0
+export ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0
 preload=$out/virtual_pads.so
-trace=$out/trace.jsonl
-export DAUBRIX_TRACE_FILE=$trace
+trace_to "$out/trace.jsonl"
 
 VIRTUAL_PADS_SCRIPT=$out/pads-script.txt LD_PRELOAD=$preload "$game" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!

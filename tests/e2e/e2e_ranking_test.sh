@@ -11,8 +11,7 @@ headless=$2
 out=$3
 . "$(dirname "$0")/e2e_lib.sh"
 in_xvfb 640x480x24 "$out" "$@"
-mkdir -p "$out/data" "$out/runtime" "$out/refdata"
-chmod 700 "$out/runtime"
+mkdir -p "$out/refdata"
 
 # The title's lettering, the ranking screen's heading, the name entry's box.
 # shellcheck disable=SC2034  # read by region_distance
@@ -33,11 +32,8 @@ region_entry=226x76+206+201
     --shot 240:"$out/ref-title.png" --shot 310:"$out/ref-ranking.png" --shot 2345:"$out/ref-entry.png" \
     >/dev/null 2>"$out/ref-stderr.txt" || fail "daubrix-headless could not draw the references"
 
-export XDG_DATA_HOME=$out/data XDG_RUNTIME_DIR=$out/runtime
-export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-trace=$out/trace.jsonl
-export DAUBRIX_TRACE_FILE=$trace
+game_folders
+trace_to "$out/trace.jsonl"
 
 "$game" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!

@@ -10,14 +10,8 @@ headless=$2
 out=$3
 . "$(dirname "$0")/e2e_lib.sh"
 in_xvfb 640x480x24 "$out" "$@"
-mkdir -p "$out/data" "$out/runtime"
-chmod 700 "$out/runtime"
-
-export XDG_DATA_HOME=$out/data XDG_RUNTIME_DIR=$out/runtime
-export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-trace=$out/trace.jsonl
-export DAUBRIX_TRACE_FILE=$trace
+game_folders
+trace_to "$out/trace.jsonl"
 
 "$game" --window >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
@@ -55,8 +49,7 @@ last=$(tail -n 1 "$out/headless.jsonl")
     fail "the headless replay ran $(grep -c '"scene":12,' "$out/headless.jsonl") match frames, the game $match_frames"
 
 # The real game shows it, and ends by itself when the match ends (left with Escape).
-trace=$out/replay-trace.jsonl
-export DAUBRIX_TRACE_FILE=$trace
+trace_to "$out/replay-trace.jsonl"
 "$game" --window --replay "$replay" >"$out/replay-stdout.txt" 2>"$out/replay-stderr.txt" &
 pid=$!
 wait_for_trace "$(match_phase 6)" 15 "the replay's round in play"

@@ -15,89 +15,19 @@ hub=$4
 in_xvfb 1280x480x24 "$out" "$@"
 export SDL_AUDIODRIVER=disk
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-
-hub_pid=
-pids=()
-cleanup() {
-    for p in "${pids[@]}" $hub_pid; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-}
-trap cleanup EXIT
-
-"$hub" --listen 127.0.0.1:0 >"$out/hub.out" 2>"$out/hub.err" &
-hub_pid=$!
-for _ in $(seq 100); do
-    grep -q '^listening on ' "$out/hub.out" && break
-    sleep 0.05
-done
-address=$(sed -n 's/^listening on //p' "$out/hub.out")
-[ -n "$address" ] || fail "the hub did not start: $(cat "$out/hub.err")"
-
-# start_game NAME: a game with a home of its own, its trace in $out/NAME.jsonl.
-start_game() {
-    local home=$out/$1
-    mkdir -p "$home/config" "$home/data" "$home/runtime"
-    chmod 700 "$home/runtime"
-    HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime \
-        SDL_DISKAUDIOFILE=$out/$1.raw DAUBRIX_TRACE_FILE=$out/$1.jsonl \
-        "$game" --window --hub "$address" >"$out/$1.out" 2>"$out/$1.err" &
-    pids+=($!)
-}
-# on NAME: the trace and the process the waits below look at; its window takes the keys.
-declare -A window pid_of
-on() {
-    trace=$out/$1.jsonl
-    pid=${pid_of[$1]}
-    if [ -n "${window[$1]:-}" ]; then xdotool windowfocus --sync "${window[$1]}" 2>/dev/null; fi
-}
-# window_of NAME: the game's window, once it is mapped.
-window_of() {
-    local w
-    for _ in $(seq 100); do
-        w=$(xdotool search --onlyvisible --pid "${pid_of[$1]}" 2>/dev/null | head -n 1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-shot_of() { import -window "${window[$1]}" "$out/$2.png" 2>/dev/null || fail "no screenshot $2"; }
-
-on_setup='"scene":10,.*"menu":\{"phase":1,'
-room_with() { echo '"scene":20,.*"menu":\{"phase":1,.*"room":\{"mode":"room",.*"seats":\['"$1"'\]'; }
-in_match='"scene":12,'
+. "$(dirname "$0")/online_lib.sh"
+start_hub "$hub"
 
 start_game host
-pid_of[host]=${pids[0]}
-window[host]=$(window_of host) || fail "the host's window did not appear"
 xdotool windowmove --sync "${window[host]}" 0 0 2>/dev/null
 on host
-wait_for_trace "$on_title" 30 "the host's title menu"
-key Return
-wait_for_trace "$on_setup" 10 "the host's setup screen"
-key h
-wait_for_trace "$(room_with 1,0,0,0)" 15 "the host's room"
-code=$(grep -oE '"code":"[A-Z0-9]{4}-[A-Z0-9]{4}"' "$trace" | tail -n 1 | cut -d'"' -f4)
-[ -n "$code" ] || fail "the host's trace shows no room code"
+host_room host
 shot_of host host-room
 
 start_game guest
-pid_of[guest]=${pids[1]}
-window[guest]=$(window_of guest) || fail "the guest's window did not appear"
 xdotool windowmove --sync "${window[guest]}" 640 0 2>/dev/null
 on guest
-wait_for_trace "$on_title" 30 "the guest's title menu"
-key Return
-wait_for_trace "$on_setup" 10 "the guest's setup screen"
-key j
-wait_for_trace '"scene":20,.*"menu":\{"phase":1,.*"room":\{"mode":"typing","typed":""' 10 "the guest's empty code field"
-# The code as a player types it: lower case, with its dash.
-typed=${code,,}
-for ((i = 0; i < ${#typed}; i++)); do
-    k=${typed:i:1}
-    [ "$k" = "-" ] && k=minus
-    key "$k"
-done
-key Return
+join_room guest "$code"
 wait_for_trace "$(room_with 2,1,0,0)" 15 "the guest seated in the host's room $code"
 shot_of guest guest-room
 
@@ -153,7 +83,6 @@ wait_for_trace "$over" 20 "the guest's room after its match"
 import -window root "$out/both-after.png" 2>/dev/null
 
 # The same match on both: the same replay file, byte for byte.
-replay_of() { find "$out/$1" -name '*.replay' | sort | tail -n 1; }
 for _ in $(seq 50); do
     [ -n "$(replay_of host)" ] && [ -n "$(replay_of guest)" ] && break
     sleep 0.1

@@ -11,12 +11,7 @@ headless=$2
 out=$3
 . "$(dirname "$0")/e2e_lib.sh"
 in_xvfb 640x480x24 "$out" "$@"
-home=$out/home
-mkdir -p "$home/config" "$home/data" "$home/runtime"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+game_home "$out/home"
 settings=$home/config/daubrix/daubrix.conf
 
 # The still parts: the title's lettering, the options screen's labels (the paper scrolls

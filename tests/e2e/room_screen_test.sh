@@ -10,14 +10,8 @@ game=$1
 out=$3
 . "$(dirname "$0")/e2e_lib.sh"
 in_xvfb 640x480x24 "$out" "$@"
-home=$out/home
-mkdir -p "$home/config" "$home/data" "$home/runtime"
-chmod 700 "$home/runtime"
-export HOME=$home XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_RUNTIME_DIR=$home/runtime
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$out/audio.raw
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-trace=$out/trace.jsonl
-export DAUBRIX_TRACE_FILE=$trace
+game_home "$out/home"
+trace_to "$out/trace.jsonl"
 
 on_setup='"scene":10,.*"menu":\{"phase":1,'
 on_room='"scene":20,.*"menu":\{"phase":1,'

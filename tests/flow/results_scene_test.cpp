@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "gfx/sprite.h"
@@ -60,6 +61,9 @@ TEST(ResultsScene, EachWinnersPicturesAndVoice) {
         EXPECT_NEAR(scene.portraitA()->getCentreY(), c.ay, 1) << c.winner;
         EXPECT_EQ(scene.portraitB() != nullptr, c.two) << c.winner;
         EXPECT_EQ(scene.sunburst().getCentreX(), 320);
+        // The trace names the winner shown, for scripts that compare games' results.
+        const std::string named = "\"results\":{\"winner\":" + std::to_string(c.winner) + "}";
+        EXPECT_NE(scene.traceFields().find(named), std::string::npos) << scene.traceFields();
     }
 }
 

@@ -63,6 +63,9 @@ TEST(OnlineOptions, Parsed) {
 TEST(OnlineOptions, Refused) {
     const std::string shape =
         "a room code is eight letters and digits (no I, O, 0 or 1), as ABCD-EFGH";
+    const std::string notAHub =
+        "not a hub's address (HOST or HOST:PORT, a host of letters, digits, dots and dashes, a "
+        "port up to 65535)";
     struct Case {
         std::vector<const char*> args;
         std::string error;
@@ -75,6 +78,10 @@ TEST(OnlineOptions, Refused) {
         {{"--join", "ABCD-EFG0"}, "--join 'ABCD-EFG0': " + shape},
         {{"--join", "ABCD_EFGH"}, "--join 'ABCD_EFGH': " + shape},
         {{"--hub"}, "--hub needs the hub's address (HOST or HOST:PORT)"},
+        {{"--hub", "hub.example:"}, "--hub 'hub.example:': " + notAHub},
+        {{"--hub", ":70000"}, "--hub ':70000': " + notAHub},
+        {{"--hub", "hub example"}, "--hub 'hub example': " + notAHub},
+        {{"--hub", "10.0.0.5:77a"}, "--hub '10.0.0.5:77a': " + notAHub},
         {{"--host", "--join", "ABCD-EFGH"},
          "--host and --join do not go together: a game hosts a room or joins one"},
         {{"--replay", "a.replay", "--host"},
