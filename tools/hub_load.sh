@@ -10,9 +10,11 @@ rooms=${1:-500}
 seconds=${2:-600}
 sample=${3:-30}
 build=${BUILD:-build-hub-load}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDAUBRIX_TESTS=OFF \
-    -DDAUBRIX_BENCH=OFF -DDAUBRIX_SDL=OFF > /dev/null
-cmake --build "$build" --target daubrix-hub daubrix-hub-load > /dev/null
+# The build keeps off the measuring cores (BUILD_CORES, JOBS).
+taskset -c "${BUILD_CORES:-2-12}" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DDAUBRIX_TESTS=OFF -DDAUBRIX_BENCH=OFF -DDAUBRIX_SDL=OFF > /dev/null
+taskset -c "${BUILD_CORES:-2-12}" cmake --build "$build" -j"${JOBS:-3}" \
+    --target daubrix-hub daubrix-hub-load > /dev/null
 exec taskset -c "${LOAD_CORE:-14}" "$build/daubrix-hub-load" --hub "$build/daubrix-hub" \
     --hub-core "${HUB_CORE:-0}" --rooms "$rooms" --seconds "$seconds" \
     --sample-every "$sample" --udp-share "${UDP_SHARE:-0.5}"
