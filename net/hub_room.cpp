@@ -415,6 +415,8 @@ void HubRooms::onStart(ConnectionId id, Connection& c, const Start& m, uint32_t)
     for (auto& entry : connections_)
         if (entry.second->room == room.code)
             for (Connection::Link& link : entry.second->links) link = {};
+    // What the last match left held goes out before the next one's start.
+    release(room);
     sendRoom(room);
     toAll(room, match.start);
 }

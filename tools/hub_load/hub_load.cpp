@@ -13,6 +13,7 @@
 #include <libwebsockets.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +48,9 @@ struct Options {
     double seconds = 20;  // of measured play
     double warmup = 5;    // seconds of play before measuring
     double sampleEvery = 5;
+    // Each room's host starts the next match this often, as players do when a match is over:
+    // the hub keeps a match's inputs (one byte a seat a frame) until the next one starts.
+    double matchSeconds = 120;
     int hubCore = -1;
 };
 
@@ -79,6 +83,9 @@ struct Game {
     enum class Phase { Connecting, Hello, Seated, Playing, Closed } phase = Phase::Connecting;
     int seat = -1;
     bool started = false;
+    uint32_t match = 0;    // the match number being played
+    uint32_t idle = 0;     // frames since its match ended
+    uint64_t frames = 0;   // frames made in all its matches
     bool stopped = false;  // sends no new frames (the end of the run)
     uint32_t phaseMs = 0;  // its frames' offset in the 40 ms
     uint64_t nextFrameUs = 0;
@@ -164,10 +171,15 @@ struct Load {
                     start.settings.kinds[3] = 0;
                 send(g, start);
             }
-        } else if (std::holds_alternative<net::MatchStart>(m)) {
-            if (g.phase != Game::Phase::Playing && g.seat >= 0) {
+        } else if (const auto* start = std::get_if<net::MatchStart>(&m)) {
+            if (g.seat >= 0 && start->matchNumber > g.match) {
+                // A new match: every seat from frame 0 again.
+                g.match = start->matchNumber;
+                g.idle = 0;
+                g.sent = g.acked = 0;
+                for (uint32_t& h : g.have) h = 0;
+                if (g.phase != Game::Phase::Playing) g.nextFrameUs = nowUs() + g.phaseMs * 1000;
                 g.phase = Game::Phase::Playing;
-                g.nextFrameUs = nowUs() + g.phaseMs * 1000;
             }
         } else if (const auto* relay = std::get_if<net::Relay>(&m)) {
             ++g.relays;
@@ -193,7 +205,23 @@ struct Load {
     void frame(Game& g, uint64_t now) {
         if (g.phase != Game::Phase::Playing || now < g.nextFrameUs) return;
         g.nextFrameUs += FrameMs * 1000;
-        if (!g.stopped) ++g.sent;
+        // A match is over after matchSeconds for every seat alike; its games go on
+        // acknowledging for half a second, then fall quiet, and a second after its end
+        // the host starts the next (as after the results screen).
+        const uint32_t matchFrames = static_cast<uint32_t>(opt.matchSeconds * 1000 / FrameMs);
+        if (g.sent >= matchFrames) {
+            ++g.idle;
+            if (g.host && g.idle == 1000 / FrameMs && !g.stopped) {
+                net::Start next;
+                for (uint8_t& kind : next.settings.kinds) kind = 0;
+                next.seenMatch = g.match;
+                send(g, next);
+            }
+            if (g.idle > 500 / FrameMs) return;
+        } else if (!g.stopped) {
+            ++g.sent;
+            ++g.frames;
+        }
         g.have[g.seat] = g.sent;
         net::Inputs in;
         in.firstFrame = g.acked;
@@ -299,6 +327,8 @@ bool Load::startHub() {
     hub = fork();
     if (hub < 0) return false;
     if (hub == 0) {
+        // The hub goes when this program does, however it ends.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (opt.hubCore >= 0) {
             cpu_set_t set;
             CPU_ZERO(&set);
@@ -466,7 +496,7 @@ void Load::run() {
         for (auto& g : games) {
             relays += g->relays;
             frames += g->relayFrames;
-            sent += g->sent;
+            sent += g->frames;
         }
         return std::array<uint64_t, 3>{relays, frames, sent};
     };
@@ -523,7 +553,7 @@ void Load::run() {
     for (auto& g : games) {
         relays += g->relays;
         newFrames += g->relayFrames;
-        sentFrames += g->sent;
+        sentFrames += g->frames;
         wrong += g->wrong;
         if (g->phase == Game::Phase::Closed) {
             ++closedGames;
@@ -557,7 +587,8 @@ void Load::run() {
 void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: daubrix-hub-load --hub PATH [--rooms N] [--udp-share 0..1]\n"
-                 "         [--seconds S] [--warmup S] [--sample-every S] [--hub-core N]\n"
+                 "         [--seconds S] [--warmup S] [--sample-every S] [--match-seconds S]\n"
+                 "         [--hub-core N]\n"
                  "  Starts the hub at PATH on a free loopback port and plays N rooms of four\n"
                  "  games against it (a frame every 40 ms each), then says how much of a core\n"
                  "  the hub used and how its memory went, and whether every game heard\n"
@@ -589,6 +620,8 @@ int main(int argc, char** argv) {
             opt.warmup = std::atof(value());
         else if (arg == "--sample-every")
             opt.sampleEvery = std::atof(value());
+        else if (arg == "--match-seconds")
+            opt.matchSeconds = std::atof(value());
         else if (arg == "--hub-core")
             opt.hubCore = std::atoi(value());
         else if (arg == "--help") {
@@ -600,7 +633,7 @@ int main(int argc, char** argv) {
         }
     }
     if (opt.hubPath.empty() || opt.rooms < 1 || opt.rooms > 1000 || opt.udpShare < 0 ||
-        opt.udpShare > 1 || opt.seconds <= 0 || opt.sampleEvery <= 0) {
+        opt.udpShare > 1 || opt.seconds <= 0 || opt.sampleEvery <= 0 || opt.matchSeconds <= 0) {
         usage(stderr);
         return 2;
     }
