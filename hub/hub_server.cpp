@@ -105,12 +105,14 @@ struct HubServer::Impl {
         std::deque<std::vector<uint8_t>> queue;
         std::vector<uint8_t> partial;  // a WebSocket message arriving in fragments
         bool closing = false;
+        bool bundles = false;  // the game asked for bundles
     };
     std::unordered_map<net::ConnectionId, Conn> conns;
     std::size_t websockets = 0;
     int epoll = -1;
     std::unordered_map<int, short> pollEvents;  // what libwebsockets waits for on each socket
     uint8_t writeBuffer[LWS_PRE + net::MaxMessageBytes];
+    net::BundleWriter bundle;
 
     ~Impl() {
         if (ws) lws_context_destroy(ws);
@@ -217,6 +219,8 @@ struct HubServer::Impl {
                 if (!rooms.connectionOpened(id, now)) return -1;
                 session->id = id;
                 conns[id].wsi = wsi;
+                conns[id].bundles =
+                    std::strcmp(lws_get_protocol(wsi)->name, net::BundleSubprotocol) == 0;
                 ++websockets;
                 return 0;
             }
@@ -246,6 +250,25 @@ struct HubServer::Impl {
                 auto it = conns.find(session->id);
                 if (it == conns.end()) return -1;
                 Conn& c = it->second;
+                if (!c.queue.empty() && c.bundles) {
+                    // What is queued goes as one message (a bundle when there are more).
+                    std::size_t size = c.queue.front().size();
+                    if (c.queue.size() == 1) {
+                        std::memcpy(writeBuffer + LWS_PRE, c.queue.front().data(), size);
+                        c.queue.pop_front();
+                    } else {
+                        bundle.clear();
+                        while (!c.queue.empty() &&
+                               bundle.add(c.queue.front().data(), c.queue.front().size()))
+                            c.queue.pop_front();
+                        size = bundle.bytes().size();
+                        std::memcpy(writeBuffer + LWS_PRE, bundle.bytes().data(), size);
+                    }
+                    if (lws_write(wsi, writeBuffer + LWS_PRE, size, LWS_WRITE_BINARY) < 0)
+                        return -1;
+                    if (!c.queue.empty() || c.closing) lws_callback_on_writable(wsi);
+                    return 0;
+                }
                 if (!c.queue.empty()) {
                     // Everything queued at once, corked: the frames leave in one segment
                     // rather than one each.
@@ -321,6 +344,9 @@ int webSocketCallback(struct lws* wsi, lws_callback_reasons reason, void* user, 
 
 const lws_protocols Protocols[] = {
     {"daubrix-hub", webSocketCallback, sizeof(Session), net::MaxMessageBytes, 0, nullptr,
+     net::MaxMessageBytes},
+    // A game's link that reads bundles asks for this one first.
+    {net::BundleSubprotocol, webSocketCallback, sizeof(Session), net::MaxMessageBytes, 0, nullptr,
      net::MaxMessageBytes},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };

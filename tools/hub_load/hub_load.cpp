@@ -45,6 +45,9 @@ struct Options {
     std::string hubPath;
     int rooms = 10;
     double udpShare = 0.5;
+    // Of the WebSocket games, those whose link reads bundles (the desktop game's does; a
+    // browser page's asks for none).
+    double bundleShare = 1;
     double seconds = 20;  // of measured play
     double warmup = 5;    // seconds of play before measuring
     double sampleEvery = 5;
@@ -74,7 +77,8 @@ struct Game {
     int index = 0;
     int room = 0;
     bool udp = false;
-    int udpOrdinal = 0;  // which of the UDP games: picks its source address
+    int udpOrdinal = 0;    // which of the UDP games: picks its source address
+    bool bundles = false;  // a WebSocket game that asks for bundles
     bool host = false;
     ENetPeer* peer = nullptr;
     struct lws* wsi = nullptr;
@@ -96,6 +100,7 @@ struct Game {
     uint64_t relayFrames = 0;  // frames of other seats that were new
     uint64_t wrong = 0;        // relayed bytes that are not what the seat pressed
     uint64_t messages = 0;
+    uint64_t bundlesHeard = 0;
     std::string closedWhy;
 };
 
@@ -149,6 +154,17 @@ struct Load {
     }
 
     void heard(Game& g, const uint8_t* data, std::size_t size) {
+        if (size > 0 && data[0] == uint8_t(net::MessageType::Bundle)) {
+            std::vector<net::BundlePart> parts;
+            if (!g.bundles || !net::splitBundle(data, size, parts)) {
+                ++errors;
+                std::fprintf(stderr, "hub_load: game %d heard a bundle it cannot read\n", g.index);
+                return;
+            }
+            ++g.bundlesHeard;
+            for (const net::BundlePart& part : parts) heard(g, part.data, part.size);
+            return;
+        }
         ++g.messages;
         net::Message m;
         if (!net::decodeMessage(data, size, m)) {
@@ -318,6 +334,7 @@ int wsCallback(struct lws* wsi, lws_callback_reasons reason, void*, void* in, st
 
 const lws_protocols Protocols[] = {
     {"daubrix-hub", wsCallback, 0, net::MaxMessageBytes, 0, nullptr, net::MaxMessageBytes},
+    {net::BundleSubprotocol, wsCallback, 0, net::MaxMessageBytes, 0, nullptr, net::MaxMessageBytes},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
@@ -377,7 +394,8 @@ bool Load::connect(Game& g) {
     info.path = "/";
     info.host = "127.0.0.1";
     info.origin = "127.0.0.1";
-    info.protocol = Protocols[0].name;
+    // The hub picks the first of these it knows.
+    info.protocol = g.bundles ? "daubrix-hub-bundles,daubrix-hub" : "daubrix-hub";
     info.opaque_user_data = &g;
     info.pwsi = &g.wsi;
     return lws_client_connect_via_info(&info) != nullptr;
@@ -427,6 +445,9 @@ void Load::run() {
         g->host = i % 4 == 0;
         g->udp = static_cast<int>((i + 1) * opt.udpShare + 1e-9) > udpSoFar;
         if (g->udp) g->udpOrdinal = udpSoFar++;
+        const int ws = i + 1 - udpSoFar;  // WebSocket games so far, this one included
+        g->bundles = !g->udp && static_cast<int>(ws * opt.bundleShare + 1e-9) >
+                                    static_cast<int>((ws - 1) * opt.bundleShare + 1e-9);
         g->phaseMs = static_cast<uint32_t>((uint32_t(i) * 7919u) % FrameMs);
         games.push_back(std::move(g));
     }
@@ -447,8 +468,12 @@ void Load::run() {
     }
 
     // Rooms come in a few at a time: the host first, its guests once its room has a code.
-    std::printf("hub_load: %d rooms x 4 games (%d over UDP, %d over WebSocket), hub pid %d\n",
-                opt.rooms, udpSoFar, gameCount - udpSoFar, int(hub));
+    int asking = 0;
+    for (auto& g : games) asking += g->bundles;
+    std::printf(
+        "hub_load: %d rooms x 4 games (%d over UDP, %d over WebSocket, %d of them reading "
+        "bundles), hub pid %d\n",
+        opt.rooms, udpSoFar, gameCount - udpSoFar, asking, int(hub));
     std::fflush(stdout);
     std::vector<bool> connected(static_cast<std::size_t>(gameCount), false);
     const uint64_t joinStart = nowUs();
@@ -546,7 +571,7 @@ void Load::run() {
     playFor(1.5, [] {});
 
     uint64_t relays = 0, newFrames = 0, sentFrames = 0, wrong = 0;
-    int lacking = 0, closedGames = 0;
+    int lacking = 0, closedGames = 0, bundled = 0, asked = 0;
     std::vector<uint32_t> sentBySeat(static_cast<std::size_t>(opt.rooms) * 4, 0);
     for (auto& g : games)
         if (g->seat >= 0) sentBySeat[static_cast<std::size_t>(g->room * 4 + g->seat)] = g->sent;
@@ -555,6 +580,8 @@ void Load::run() {
         newFrames += g->relayFrames;
         sentFrames += g->frames;
         wrong += g->wrong;
+        asked += g->bundles;
+        bundled += g->bundlesHeard > 0;
         if (g->phase == Game::Phase::Closed) {
             ++closedGames;
             if (closedGames <= 5)
@@ -579,6 +606,8 @@ void Load::run() {
         " relayed bytes wrong, %d games closed, %" PRIu64 " errors\n",
         gameFrames ? double(relays) / gameFrames : 0,
         gameFrames ? double(newFrames) / gameFrames : 0, lacking, wrong, closedGames, errors);
+    std::printf("hub_load: %d of the %d WebSocket games that asked for bundles heard them\n",
+                bundled, asked);
     std::fflush(stdout);
     errors += static_cast<uint64_t>(lacking) + wrong + static_cast<uint64_t>(closedGames) +
               static_cast<uint64_t>(gameCount - playing);
@@ -587,6 +616,7 @@ void Load::run() {
 void usage(std::FILE* to) {
     std::fprintf(to,
                  "usage: daubrix-hub-load --hub PATH [--rooms N] [--udp-share 0..1]\n"
+                 "         [--bundle-share 0..1]\n"
                  "         [--seconds S] [--warmup S] [--sample-every S] [--match-seconds S]\n"
                  "         [--hub-core N]\n"
                  "  Starts the hub at PATH on a free loopback port and plays N rooms of four\n"
@@ -620,6 +650,8 @@ int main(int argc, char** argv) {
             opt.warmup = std::atof(value());
         else if (arg == "--sample-every")
             opt.sampleEvery = std::atof(value());
+        else if (arg == "--bundle-share")
+            opt.bundleShare = std::atof(value());
         else if (arg == "--match-seconds")
             opt.matchSeconds = std::atof(value());
         else if (arg == "--hub-core")
@@ -633,7 +665,8 @@ int main(int argc, char** argv) {
         }
     }
     if (opt.hubPath.empty() || opt.rooms < 1 || opt.rooms > 1000 || opt.udpShare < 0 ||
-        opt.udpShare > 1 || opt.seconds <= 0 || opt.sampleEvery <= 0 || opt.matchSeconds <= 0) {
+        opt.udpShare > 1 || opt.bundleShare < 0 || opt.bundleShare > 1 || opt.seconds <= 0 ||
+        opt.sampleEvery <= 0 || opt.matchSeconds <= 0) {
         usage(stderr);
         return 2;
     }
