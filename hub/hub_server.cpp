@@ -358,18 +358,10 @@ HubServer::~HubServer() = default;
 
 uint16_t HubServer::port() const { return impl_->port; }
 
-bool HubServer::open(const net::HubAddress& address, std::string& error) {
-    Impl& m = *impl_;
-    m.epoll = epoll_create1(EPOLL_CLOEXEC);
-    if (m.epoll < 0) {
-        error = "no epoll";
-        return false;
-    }
-    if (enet_initialize() != 0) {
-        error = "ENet would not start";
-        return false;
-    }
-    m.enetReady = true;
+namespace {
+
+bool openOnce(HubServer::Impl& m, const net::HubAddress& address, std::string& error,
+              bool& tcpTaken) {
     ENetAddress enetAddress;
     if (enet_address_set_host(&enetAddress, address.host.c_str()) != 0) {
         error = "no such address: " + address.host;
@@ -414,11 +406,40 @@ bool HubServer::open(const net::HubAddress& address, std::string& error) {
     info.timeout_secs = 10;
     m.ws = lws_create_context(&info);
     if (!m.ws) {
+        tcpTaken = true;
         error = "cannot listen for WebSocket (TCP) on " + address.host + ":" +
                 std::to_string(m.port) + " (in use?)";
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool HubServer::open(const net::HubAddress& address, std::string& error) {
+    Impl& m = *impl_;
+    m.epoll = epoll_create1(EPOLL_CLOEXEC);
+    if (m.epoll < 0) {
+        error = "no epoll";
+        return false;
+    }
+    if (enet_initialize() != 0) {
+        error = "ENet would not start";
+        return false;
+    }
+    m.enetReady = true;
+    // Asked for any free port: the UDP socket picks one, and the TCP socket must get the
+    // same number, which another program may hold for TCP; then both try another.
+    const int tries = address.port == 0 ? 20 : 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        bool tcpTaken = false;
+        if (openOnce(m, address, error, tcpTaken)) return true;
+        if (!tcpTaken) return false;
+        epoll_ctl(m.epoll, EPOLL_CTL_DEL, static_cast<int>(m.enet->socket), nullptr);
+        enet_host_destroy(m.enet);
+        m.enet = nullptr;
+    }
+    return false;
 }
 
 void HubServer::run(const volatile std::sig_atomic_t& stop) {

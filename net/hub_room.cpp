@@ -206,9 +206,7 @@ void HubRooms::receive(ConnectionId id, const uint8_t* data, std::size_t size, u
 void HubRooms::drop(ConnectionId id, uint8_t reason) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
-    Refusal refusal;
-    refusal.reason = reason;
-    refusal.text = refusalReasonText(reason);
+    Message refusal{std::in_place_type<Refusal>, Refusal{reason, refusalReasonText(reason)}};
     send(id, refusal);
     leaveRoom(id, *it->second, false, 0);
     connections_.erase(it);
@@ -617,11 +615,13 @@ void HubRooms::pump(RoomState& room, ConnectionId to, Connection& c, int seat, u
         if (from == NoFrame || from >= end) break;
         const uint32_t stop =
             std::min({end, from + MaxRelayFrames, match.computerAfter(seat, from)});
-        Relay relay;
+        // Made in place in the message: a relay is what the hub sends most.
+        Message message{std::in_place_type<Relay>};
+        Relay& relay = std::get<Relay>(message);
         relay.seat = static_cast<uint8_t>(seat);
         relay.firstFrame = from;
         relay.inputs.assign(log.begin() + from, log.begin() + stop);
-        send(to, relay);
+        send(to, message);
         from = stop;
     }
     link.sentEnd = from;
