@@ -41,6 +41,7 @@ constexpr uint32_t HoldRelaysMs = 40;
 // The rooms' timers (re-sends every 100 ms, holds, silences) need no finer clock than this.
 constexpr uint32_t TickEveryMs = 5;
 constexpr int WakeEveryUs = 2000;
+constexpr int UdpReceiveBufferBytes = 4 << 20;
 
 bool mustArrive(const std::vector<uint8_t>& bytes) {
     switch (static_cast<net::MessageType>(bytes[0])) {
@@ -376,6 +377,9 @@ bool openOnce(HubServer::Impl& m, const net::HubAddress& address, std::string& e
     }
     m.enet->maximumPacketSize = net::MaxMessageBytes;
     m.enet->maximumWaitingData = 64 * 1024;
+    // Every UDP game's datagrams wait in one socket while the hub serves the others: room
+    // for a few hundred milliseconds of a thousand games (the system may allow less).
+    enet_socket_set_option(m.enet->socket, ENET_SOCKOPT_RCVBUF, UdpReceiveBufferBytes);
     m.enet->duplicatePeers = MaxSocketsOfOneAddress;
     ENetAddress bound;
     if (enet_socket_get_address(m.enet->socket, &bound) != 0) {
