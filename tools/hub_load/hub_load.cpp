@@ -55,6 +55,7 @@ struct Options {
     // the hub keeps a match's inputs (one byte a seat a frame) until the next one starts.
     double matchSeconds = 120;
     int hubCore = -1;
+    int hubNice = 0;  // below 0: the hub before other programs' threads on its core
 };
 
 uint64_t nowUs() {
@@ -346,6 +347,7 @@ bool Load::startHub() {
     if (hub == 0) {
         // The hub goes when this program does, however it ends.
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (opt.hubNice != 0) setpriority(PRIO_PROCESS, 0, opt.hubNice);
         if (opt.hubCore >= 0) {
             cpu_set_t set;
             CPU_ZERO(&set);
@@ -445,9 +447,9 @@ void Load::run() {
         g->host = i % 4 == 0;
         g->udp = static_cast<int>((i + 1) * opt.udpShare + 1e-9) > udpSoFar;
         if (g->udp) g->udpOrdinal = udpSoFar++;
-        const int ws = i + 1 - udpSoFar;  // WebSocket games so far, this one included
-        g->bundles = !g->udp && static_cast<int>(ws * opt.bundleShare + 1e-9) >
-                                    static_cast<int>((ws - 1) * opt.bundleShare + 1e-9);
+        const int wsGames = i + 1 - udpSoFar;  // WebSocket games so far, this one included
+        g->bundles = !g->udp && static_cast<int>(wsGames * opt.bundleShare + 1e-9) >
+                                    static_cast<int>((wsGames - 1) * opt.bundleShare + 1e-9);
         g->phaseMs = static_cast<uint32_t>((uint32_t(i) * 7919u) % FrameMs);
         games.push_back(std::move(g));
     }
@@ -618,7 +620,7 @@ void usage(std::FILE* to) {
                  "usage: daubrix-hub-load --hub PATH [--rooms N] [--udp-share 0..1]\n"
                  "         [--bundle-share 0..1]\n"
                  "         [--seconds S] [--warmup S] [--sample-every S] [--match-seconds S]\n"
-                 "         [--hub-core N]\n"
+                 "         [--hub-core N] [--hub-nice N]\n"
                  "  Starts the hub at PATH on a free loopback port and plays N rooms of four\n"
                  "  games against it (a frame every 40 ms each), then says how much of a core\n"
                  "  the hub used and how its memory went, and whether every game heard\n"
@@ -654,6 +656,8 @@ int main(int argc, char** argv) {
             opt.bundleShare = std::atof(value());
         else if (arg == "--match-seconds")
             opt.matchSeconds = std::atof(value());
+        else if (arg == "--hub-nice")
+            opt.hubNice = std::atoi(value());
         else if (arg == "--hub-core")
             opt.hubCore = std::atoi(value());
         else if (arg == "--help") {
