@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "net/hub_room.h"
@@ -24,11 +25,12 @@ public:
         for (int i = 0; i < 4; ++i) v |= uint32_t(u8()) << (8 * i);
         return v;
     }
-    std::vector<uint8_t> take(size_t n) {
+    // The next n bytes (fewer at the end), where they are.
+    const uint8_t* take(size_t& n) {
         n = std::min(n, size_t(end_ - p_));
-        std::vector<uint8_t> out(p_, p_ + n);
+        const uint8_t* at = p_;
         p_ += n;
-        return out;
+        return at;
     }
 
 private:
@@ -43,6 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t counter = 0;
     net::HubLimits limits;
     limits.maxRooms = 4;
+    // Half the conversations with a room's relays held for its games, as the hub program
+    // holds them.
+    if (!in.empty() && (in.u8() & 1)) limits.holdRelaysMs = 40;
     limits.maxLogFrames = 400;
     net::HubRooms hub(
         [&counter](uint8_t* out, size_t n) {
@@ -52,15 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint32_t now = 1;
     uint64_t lastCode = 0;
     std::vector<uint8_t> bytes;
+    const uint8_t* rawBytes = nullptr;
+    size_t rawSize = 0;
     for (int step = 0; step < 16 && !in.empty(); ++step) {
         const uint8_t op = in.u8();
         const net::ConnectionId from = 1 + (op & 3);
         net::Message m;
         bool raw = false;
-        switch ((op >> 2) & 15) {
+        // A quarter of the steps are inputs (what a hub hears most), a quarter the clock.
+        int kind = (op >> 2) & 15;
+        if (kind >= 12) kind = 3;
+        switch (kind) {
             case 0: {
                 raw = true;
-                bytes = in.take(in.u8());
+                rawSize = in.u8();
+                rawBytes = in.take(rawSize);
                 break;
             }
             case 1: {
@@ -71,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 h.rejoinToken = in.u32();
                 const bool seated = h.role == net::Hello::Host || h.role == net::Hello::Join;
                 if (seated) h.names.assign(1 + in.u8() % 4, "P");
-                m = h;
+                m = std::move(h);
                 break;
             }
             case 2: {
@@ -86,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 i.frames.resize(in.u8() % (net::MaxInputFrames + 1));
                 for (auto& f : i.frames) f.turns = in.u8();
                 for (uint32_t& h : i.have) h = in.u32() % 500;
-                m = i;
+                m = std::move(i);
                 break;
             }
             case 4: m = net::Hash{25u * (1u + in.u8() % 100u), in.u8()}; break;
@@ -99,14 +110,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 hub.tick(now);
                 break;
         }
-        if (((op >> 2) & 15) <= 6) {
-            if (!raw) bytes = net::encodeMessage(m);
-            if (!bytes.empty()) {
+        if (kind <= 6) {
+            if (!raw) {
+                bytes = net::encodeMessage(m);
+                rawBytes = bytes.data();
+                rawSize = bytes.size();
+            }
+            if (rawSize > 0) {
                 hub.connectionOpened(from, now);
-                hub.receive(from, bytes.data(), bytes.size(), now);
+                hub.receive(from, rawBytes, rawSize, now);
             }
         }
+        // A message to every game of a room is the same bytes to each: read once.
+        const std::vector<uint8_t>* previous = nullptr;
         for (const net::Outgoing& o : hub.outbox()) {
+            if (previous && *previous == o.bytes) continue;
+            previous = &o.bytes;
             net::Message back;
             if (!net::decodeMessage(o.bytes, back)) std::abort();
             if (const auto* room = std::get_if<net::Room>(&back)) lastCode = room->roomCode;

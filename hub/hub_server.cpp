@@ -2,13 +2,20 @@
 
 #include <enet/enet.h>
 #include <libwebsockets.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/random.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -29,8 +36,12 @@ constexpr std::size_t MaxPeers = 4095;  // ENet's own limit
 constexpr std::size_t MaxSocketsOfOneAddress = 64;
 // Messages waiting for a WebSocket game to take them; a game this far behind is gone.
 constexpr std::size_t MaxQueued = 512;
-constexpr int ServiceWaitMs = 2;
 constexpr uint32_t ReportEveryMs = 60000;
+constexpr uint32_t HoldRelaysMs = 40;
+// The rooms' timers (re-sends every 100 ms, holds, silences) need no finer clock than this.
+constexpr uint32_t TickEveryMs = 5;
+constexpr int WakeEveryUs = 2000;
+constexpr int UdpReceiveBufferBytes = 4 << 20;
 
 bool mustArrive(const std::vector<uint8_t>& bytes) {
     switch (static_cast<net::MessageType>(bytes[0])) {
@@ -71,13 +82,21 @@ struct Session {
     net::ConnectionId id;
 };
 
+net::HubLimits limits() {
+    net::HubLimits l;
+    // A room's relays go out together once each of its games has sent its frame (at most a
+    // frame late): a game hears one packet a frame instead of one per seat.
+    l.holdRelaysMs = HoldRelaysMs;
+    return l;
+}
+
 }  // namespace
 
 struct HubServer::Impl {
     ENetHost* enet = nullptr;
     lws_context* ws = nullptr;
     bool enetReady = false;
-    net::HubRooms rooms{osRandom};
+    net::HubRooms rooms{osRandom, limits()};
     net::ConnectionId nextId = 1;
     uint16_t port = 0;
     std::string host;
@@ -87,14 +106,31 @@ struct HubServer::Impl {
         std::deque<std::vector<uint8_t>> queue;
         std::vector<uint8_t> partial;  // a WebSocket message arriving in fragments
         bool closing = false;
+        bool bundles = false;  // the game asked for bundles
     };
     std::unordered_map<net::ConnectionId, Conn> conns;
     std::size_t websockets = 0;
+    int epoll = -1;
+    std::unordered_map<int, short> pollEvents;  // what libwebsockets waits for on each socket
+    uint8_t writeBuffer[LWS_PRE + net::MaxMessageBytes];
+    net::BundleWriter bundle;
 
     ~Impl() {
         if (ws) lws_context_destroy(ws);
         if (enet) enet_host_destroy(enet);
         if (enetReady) enet_deinitialize();
+        if (epoll >= 0) close(epoll);
+    }
+
+    void serviceEnet() {
+        ENetEvent ev;
+        int r = enet_host_service(enet, &ev, 0);
+        while (r > 0) {
+            onEnet(ev, nowMs());
+            flush();
+            r = enet_host_check_events(enet, &ev);
+            if (r == 0) r = enet_host_service(enet, &ev, 0);
+        }
     }
 
     net::ConnectionId newId() {
@@ -184,6 +220,8 @@ struct HubServer::Impl {
                 if (!rooms.connectionOpened(id, now)) return -1;
                 session->id = id;
                 conns[id].wsi = wsi;
+                conns[id].bundles =
+                    std::strcmp(lws_get_protocol(wsi)->name, net::BundleSubprotocol) == 0;
                 ++websockets;
                 return 0;
             }
@@ -213,14 +251,45 @@ struct HubServer::Impl {
                 auto it = conns.find(session->id);
                 if (it == conns.end()) return -1;
                 Conn& c = it->second;
-                if (!c.queue.empty()) {
-                    std::vector<uint8_t> buffer(LWS_PRE + c.queue.front().size());
-                    std::memcpy(buffer.data() + LWS_PRE, c.queue.front().data(),
-                                c.queue.front().size());
-                    c.queue.pop_front();
-                    if (lws_write(wsi, buffer.data() + LWS_PRE, buffer.size() - LWS_PRE,
-                                  LWS_WRITE_BINARY) < 0)
+                if (!c.queue.empty() && c.bundles) {
+                    // What is queued goes as one message (a bundle when there are more).
+                    std::size_t size = c.queue.front().size();
+                    if (c.queue.size() == 1) {
+                        std::memcpy(writeBuffer + LWS_PRE, c.queue.front().data(), size);
+                        c.queue.pop_front();
+                    } else {
+                        bundle.clear();
+                        while (!c.queue.empty() &&
+                               bundle.add(c.queue.front().data(), c.queue.front().size()))
+                            c.queue.pop_front();
+                        size = bundle.bytes().size();
+                        std::memcpy(writeBuffer + LWS_PRE, bundle.bytes().data(), size);
+                    }
+                    if (lws_write(wsi, writeBuffer + LWS_PRE, size, LWS_WRITE_BINARY) < 0)
                         return -1;
+                    if (!c.queue.empty() || c.closing) lws_callback_on_writable(wsi);
+                    return 0;
+                }
+                if (!c.queue.empty()) {
+                    // Everything queued at once, corked: the frames leave in one segment
+                    // rather than one each.
+                    const int fd = lws_get_socket_fd(wsi);
+                    const int on = 1, off = 0;
+                    const bool corked = c.queue.size() > 1 &&
+                                        setsockopt(fd, IPPROTO_TCP, TCP_CORK, &on, sizeof on) == 0;
+                    bool failed = false;
+                    while (!c.queue.empty() && !lws_partial_buffered(wsi)) {
+                        const std::vector<uint8_t>& m = c.queue.front();
+                        std::memcpy(writeBuffer + LWS_PRE, m.data(), m.size());
+                        const std::size_t size = m.size();
+                        c.queue.pop_front();
+                        if (lws_write(wsi, writeBuffer + LWS_PRE, size, LWS_WRITE_BINARY) < 0) {
+                            failed = true;
+                            break;
+                        }
+                    }
+                    if (corked) setsockopt(fd, IPPROTO_TCP, TCP_CORK, &off, sizeof off);
+                    if (failed) return -1;
                     if (!c.queue.empty() || c.closing) lws_callback_on_writable(wsi);
                     return 0;
                 }
@@ -230,6 +299,29 @@ struct HubServer::Impl {
                 rooms.connectionClosed(session->id, now);
                 if (conns.erase(session->id)) --websockets;
                 flush();
+                return 0;
+            }
+            // The hub waits on every socket at once (epoll); libwebsockets says which of
+            // its sockets to wait on for what.
+            case LWS_CALLBACK_ADD_POLL_FD:
+            case LWS_CALLBACK_CHANGE_MODE_POLL_FD: {
+                const auto* args = static_cast<const lws_pollargs*>(in);
+                epoll_event e{};
+                e.events = ((args->events & POLLIN) ? EPOLLIN : 0u) |
+                           ((args->events & POLLOUT) ? EPOLLOUT : 0u);
+                e.data.fd = args->fd;
+                pollEvents[args->fd] = static_cast<short>(args->events);
+                if (epoll_ctl(epoll,
+                              reason == LWS_CALLBACK_ADD_POLL_FD ? EPOLL_CTL_ADD : EPOLL_CTL_MOD,
+                              args->fd, &e) != 0 &&
+                    reason == LWS_CALLBACK_CHANGE_MODE_POLL_FD)
+                    epoll_ctl(epoll, EPOLL_CTL_ADD, args->fd, &e);
+                return 0;
+            }
+            case LWS_CALLBACK_DEL_POLL_FD: {
+                const auto* args = static_cast<const lws_pollargs*>(in);
+                epoll_ctl(epoll, EPOLL_CTL_DEL, args->fd, nullptr);
+                pollEvents.erase(args->fd);
                 return 0;
             }
             case LWS_CALLBACK_HTTP:
@@ -254,6 +346,9 @@ int webSocketCallback(struct lws* wsi, lws_callback_reasons reason, void* user, 
 const lws_protocols Protocols[] = {
     {"daubrix-hub", webSocketCallback, sizeof(Session), net::MaxMessageBytes, 0, nullptr,
      net::MaxMessageBytes},
+    // A game's link that reads bundles asks for this one first.
+    {net::BundleSubprotocol, webSocketCallback, sizeof(Session), net::MaxMessageBytes, 0, nullptr,
+     net::MaxMessageBytes},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
@@ -264,13 +359,10 @@ HubServer::~HubServer() = default;
 
 uint16_t HubServer::port() const { return impl_->port; }
 
-bool HubServer::open(const net::HubAddress& address, std::string& error) {
-    Impl& m = *impl_;
-    if (enet_initialize() != 0) {
-        error = "ENet would not start";
-        return false;
-    }
-    m.enetReady = true;
+namespace {
+
+bool openOnce(HubServer::Impl& m, const net::HubAddress& address, std::string& error,
+              bool& tcpTaken) {
     ENetAddress enetAddress;
     if (enet_address_set_host(&enetAddress, address.host.c_str()) != 0) {
         error = "no such address: " + address.host;
@@ -285,6 +377,9 @@ bool HubServer::open(const net::HubAddress& address, std::string& error) {
     }
     m.enet->maximumPacketSize = net::MaxMessageBytes;
     m.enet->maximumWaitingData = 64 * 1024;
+    // Every UDP game's datagrams wait in one socket while the hub serves the others: room
+    // for a few hundred milliseconds of a thousand games (the system may allow less).
+    enet_socket_set_option(m.enet->socket, ENET_SOCKOPT_RCVBUF, UdpReceiveBufferBytes);
     m.enet->duplicatePeers = MaxSocketsOfOneAddress;
     ENetAddress bound;
     if (enet_socket_get_address(m.enet->socket, &bound) != 0) {
@@ -293,6 +388,13 @@ bool HubServer::open(const net::HubAddress& address, std::string& error) {
     }
     m.port = bound.port;
     m.host = address.host;
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.fd = static_cast<int>(m.enet->socket);
+    if (epoll_ctl(m.epoll, EPOLL_CTL_ADD, e.data.fd, &e) != 0) {
+        error = "cannot wait on the UDP socket";
+        return false;
+    }
 
     lws_set_log_level(LLL_ERR | LLL_WARN, lwsLog);
     lws_context_creation_info info;
@@ -308,6 +410,7 @@ bool HubServer::open(const net::HubAddress& address, std::string& error) {
     info.timeout_secs = 10;
     m.ws = lws_create_context(&info);
     if (!m.ws) {
+        tcpTaken = true;
         error = "cannot listen for WebSocket (TCP) on " + address.host + ":" +
                 std::to_string(m.port) + " (in use?)";
         return false;
@@ -315,21 +418,77 @@ bool HubServer::open(const net::HubAddress& address, std::string& error) {
     return true;
 }
 
+}  // namespace
+
+bool HubServer::open(const net::HubAddress& address, std::string& error) {
+    Impl& m = *impl_;
+    m.epoll = epoll_create1(EPOLL_CLOEXEC);
+    if (m.epoll < 0) {
+        error = "no epoll";
+        return false;
+    }
+    if (enet_initialize() != 0) {
+        error = "ENet would not start";
+        return false;
+    }
+    m.enetReady = true;
+    // Asked for any free port: the UDP socket picks one, and the TCP socket must get the
+    // same number, which another program may hold for TCP; then both try another.
+    const int tries = address.port == 0 ? 20 : 1;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        bool tcpTaken = false;
+        if (openOnce(m, address, error, tcpTaken)) return true;
+        if (!tcpTaken) return false;
+        epoll_ctl(m.epoll, EPOLL_CTL_DEL, static_cast<int>(m.enet->socket), nullptr);
+        enet_host_destroy(m.enet);
+        m.enet = nullptr;
+    }
+    return false;
+}
+
 void HubServer::run(const volatile std::sig_atomic_t& stop) {
     Impl& m = *impl_;
     uint32_t lastReport = nowMs();
+    uint32_t lastTick = lastReport;
+    const int enetFd = static_cast<int>(m.enet->socket);
+    epoll_event ready[256];
+    auto lastWake = std::chrono::steady_clock::now();
     while (!stop) {
-        ENetEvent ev;
-        int r = enet_host_service(m.enet, &ev, ServiceWaitMs);
-        while (r > 0) {
-            m.onEnet(ev, nowMs());
-            m.flush();
-            r = enet_host_check_events(m.enet, &ev);
+        // Each wake serves ENet's every peer (it walks them all), so under load the hub
+        // wakes at most once a WakeEveryUs and serves what came meanwhile together.
+        const auto since = std::chrono::steady_clock::now() - lastWake;
+        if (since < std::chrono::microseconds(WakeEveryUs))
+            std::this_thread::sleep_for(std::chrono::microseconds(WakeEveryUs) - since);
+        // One wait for both transports' sockets; the timers every TickEveryMs.
+        const int n = epoll_wait(m.epoll, ready, 256, static_cast<int>(TickEveryMs));
+        lastWake = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i) {
+            const int fd = ready[i].data.fd;
+            if (fd == enetFd) {
+                m.serviceEnet();
+                continue;
+            }
+            auto known = m.pollEvents.find(fd);
+            if (known == m.pollEvents.end()) continue;
+            lws_pollfd p;
+            p.fd = fd;
+            p.events = known->second;
+            p.revents = static_cast<short>(((ready[i].events & EPOLLIN) ? POLLIN : 0) |
+                                           ((ready[i].events & EPOLLOUT) ? POLLOUT : 0) |
+                                           ((ready[i].events & EPOLLERR) ? POLLERR : 0) |
+                                           ((ready[i].events & EPOLLHUP) ? POLLHUP : 0));
+            lws_service_fd(m.ws, &p);
         }
-        // Only what is ready: the wait was ENet's.
-        lws_service(m.ws, -1);
         const uint32_t now = nowMs();
-        m.rooms.tick(now);
+        if (uint32_t(now - lastTick) >= TickEveryMs) {
+            lastTick = now;
+            m.rooms.tick(now);
+            m.flush();
+            // Both libraries' own timers (ENet's pings and re-sends, libwebsockets'
+            // timeouts and anything it must serve without a socket event).
+            m.serviceEnet();
+            lws_service(m.ws, -1);
+        }
         m.flush();
         enet_host_flush(m.enet);
         if (uint32_t(now - lastReport) >= ReportEveryMs) {

@@ -1,6 +1,7 @@
 #include "net/hub_room.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace net {
 
@@ -51,6 +52,7 @@ struct HubRooms::Member {
     uint8_t seats = 0;
     uint64_t token = 0;
     uint32_t lastHeard = 0;
+    bool spoke = false;  // sent its frame since the room's held messages last went out
 };
 
 struct HubRooms::Match {
@@ -117,6 +119,9 @@ struct HubRooms::RoomState {
     Match match;
     uint32_t emptySince = 0;
     bool empty = false;
+    // Acknowledgements and relays waiting for the room's other games (HubLimits::holdRelaysMs).
+    std::vector<Outgoing> held;
+    uint32_t heldSince = 0;
 
     uint8_t takenSeats() const {
         uint8_t taken = 0;
@@ -201,9 +206,7 @@ void HubRooms::receive(ConnectionId id, const uint8_t* data, std::size_t size, u
 void HubRooms::drop(ConnectionId id, uint8_t reason) {
     auto it = connections_.find(id);
     if (it == connections_.end()) return;
-    Refusal refusal;
-    refusal.reason = reason;
-    refusal.text = refusalReasonText(reason);
+    Message refusal{std::in_place_type<Refusal>, Refusal{reason, refusalReasonText(reason)}};
     send(id, refusal);
     leaveRoom(id, *it->second, false, 0);
     connections_.erase(it);
@@ -410,6 +413,8 @@ void HubRooms::onStart(ConnectionId id, Connection& c, const Start& m, uint32_t)
     for (auto& entry : connections_)
         if (entry.second->room == room.code)
             for (Connection::Link& link : entry.second->links) link = {};
+    // What the last match left held goes out before the next one's start.
+    release(room);
     sendRoom(room);
     toAll(room, match.start);
 }
@@ -445,12 +450,29 @@ void HubRooms::onInputs(ConnectionId id, Connection& c, const Inputs& m, uint32_
         }
         grown |= uint8_t(1u << s);
     }
+    const std::size_t before = outbox_.size();
     ackTo(room, *member);
     if (grown) pumpAll(room, grown, now);
+    if (limits_.holdRelaysMs > 0) {
+        if (room.held.empty()) room.heldSince = now;
+        std::move(outbox_.begin() + static_cast<std::ptrdiff_t>(before), outbox_.end(),
+                  std::back_inserter(room.held));
+        outbox_.resize(before);
+        member->spoke = true;
+        bool all = true;
+        for (const Member& other : room.members) all = all && (other.spoke || !other.connected);
+        if (all) release(room);
+    }
     if (match.full) {
         Refusal refusal{Refusal::MatchTooLong, refusalReasonText(Refusal::MatchTooLong)};
         toAll(room, refusal);
     }
+}
+
+void HubRooms::release(RoomState& room) {
+    for (Outgoing& o : room.held) outbox_.push_back(std::move(o));
+    room.held.clear();
+    for (Member& m : room.members) m.spoke = false;
 }
 
 void HubRooms::ackTo(RoomState& room, Member& member) {
@@ -596,11 +618,13 @@ void HubRooms::pump(RoomState& room, ConnectionId to, Connection& c, int seat, u
         if (from == NoFrame || from >= end) break;
         const uint32_t stop =
             std::min({end, from + MaxRelayFrames, match.computerAfter(seat, from)});
-        Relay relay;
+        // Made in place in the message: a relay is what the hub sends most.
+        Message message{std::in_place_type<Relay>};
+        Relay& relay = std::get<Relay>(message);
         relay.seat = static_cast<uint8_t>(seat);
         relay.firstFrame = from;
         relay.inputs.assign(log.begin() + from, log.begin() + stop);
-        send(to, relay);
+        send(to, message);
         from = stop;
     }
     link.sentEnd = from;
@@ -646,6 +670,7 @@ void HubRooms::tick(uint32_t now) {
 
     for (auto it = rooms_.begin(); it != rooms_.end();) {
         RoomState& room = *it->second;
+        if (!room.held.empty() && elapsed(now, room.heldSince, limits_.holdRelaysMs)) release(room);
         bool anyone = !room.watchers.empty();
         for (Member& m : room.members) {
             if (room.match.running && elapsed(now, m.lastHeard, limits_.silentSeatMs)) {

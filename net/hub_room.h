@@ -54,6 +54,11 @@ struct HubLimits {
     uint32_t refreshMs = 1000;     // the room and the match's start told again
     uint32_t resendMs = 100;       // unacknowledged relays sent again
     uint32_t rejoinLeadFrames = 50;
+    // A room's acknowledgements and relays are held until every game playing in it has sent
+    // its frame since the last time (or this long has passed), then go out together: each
+    // game hears one bundle a frame instead of a message per seat, which a transport sends
+    // as one packet. 0: everything goes out at once.
+    uint32_t holdRelaysMs = 0;
     // Twenty minutes of match; a match runs out long before.
     uint32_t maxLogFrames = 25 * 60 * 20;
 };
@@ -107,6 +112,7 @@ private:
     void pump(RoomState& room, ConnectionId to, Connection& c, int seat, uint32_t now);
     void pumpAll(RoomState& room, uint8_t seats, uint32_t now);
     void ackTo(RoomState& room, Member& member);
+    void release(RoomState& room);
     Member* memberOf(RoomState& room, ConnectionId id);
     RoomState* roomOf(const Connection& c);
 

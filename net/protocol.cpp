@@ -382,6 +382,38 @@ bool decodeMessage(const uint8_t* data, std::size_t size, Message& out) {
     return readAlternative(data[0], r, out);
 }
 
+bool BundleWriter::add(const uint8_t* data, std::size_t size) {
+    if (size == 0 || size > MaxMessageBytes || data[0] == uint8_t(MessageType::Bundle) ||
+        bytes_[1] == 255 || bytes_.size() + 2 + size > MaxMessageBytes)
+        return false;
+    bytes_.push_back(static_cast<uint8_t>(size));
+    bytes_.push_back(static_cast<uint8_t>(size >> 8));
+    bytes_.insert(bytes_.end(), data, data + size);
+    ++bytes_[1];
+    return true;
+}
+
+bool splitBundle(const uint8_t* data, std::size_t size, std::vector<BundlePart>& parts) {
+    parts.clear();
+    if (size < 2 || size > MaxMessageBytes || data[0] != uint8_t(MessageType::Bundle) ||
+        data[1] == 0)
+        return false;
+    std::size_t at = 2;
+    for (int i = 0; i < data[1]; ++i) {
+        if (size - at < 2) break;
+        const std::size_t n = data[at] | std::size_t(data[at + 1]) << 8;
+        at += 2;
+        if (n == 0 || n > size - at || data[at] == uint8_t(MessageType::Bundle)) break;
+        parts.push_back({data + at, n});
+        at += n;
+    }
+    if (parts.size() != data[1] || at != size) {
+        parts.clear();
+        return false;
+    }
+    return true;
+}
+
 const char* refusalReasonText(uint8_t reason) {
     switch (reason) {
         case Refusal::OtherProtocol: return "the hub speaks another version of the game's protocol";

@@ -41,6 +41,14 @@
 // Either way:
 //   Ping    12  u32 stamp          Pong 13  u32 the stamp of the ping it answers
 //   Bye     14  nothing more: the sender leaves
+//
+// Hub to a game that asked for them (over WebSocket, with the subprotocol BundleSubprotocol):
+//   Bundle  15  u8 count (1 to 255), count * (u16 length (at least 1), that many bytes: one
+//               whole message of the above, not itself a bundle); MaxMessageBytes in all.
+//               The hub puts what it has for a game at once into one bundle, so the game
+//               hears a frame's relays and acknowledgement in one piece. A game's link takes
+//               the messages out (splitBundle) and reads each as if it had come alone; a
+//               link that did not ask never sees a bundle.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -79,7 +87,12 @@ enum class MessageType : uint8_t {
     Ping = 12,
     Pong = 13,
     Bye = 14,
+    Bundle = 15,  // a container of messages, read by splitBundle (decodeMessage takes none)
 };
+
+// The WebSocket subprotocol a game's link asks for (before the plain "daubrix-hub") when it
+// reads bundles.
+constexpr const char* BundleSubprotocol = "daubrix-hub-bundles";
 
 struct Hello {
     enum Role : uint8_t { Host = 1, Join = 2, Watch = 3, Rejoin = 4 };
@@ -236,6 +249,30 @@ inline void addSeatInput(uint8_t seatByte, int seat, uint8_t& turns, uint8_t& co
     turns = static_cast<uint8_t>(turns | ((seatByte & 3u) << (2 * seat)));
     commands = static_cast<uint8_t>(commands | ((seatByte >> 2) & 3u));
 }
+
+// A bundle being made: messages are added while they fit.
+class BundleWriter {
+public:
+    BundleWriter() { clear(); }
+    // False (and nothing added) when the message would not fit in this bundle (send it and
+    // begin another) or is empty, too long or itself a bundle.
+    bool add(const uint8_t* data, std::size_t size);
+    std::size_t count() const { return bytes_[1]; }
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    void clear() { bytes_.assign({uint8_t(MessageType::Bundle), 0}); }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+struct BundlePart {
+    const uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+// The messages of a bundle, pointing into its bytes; false (and nothing to take) unless the
+// bytes are exactly one bundle as laid out above. Each part is still to be read with
+// decodeMessage.
+bool splitBundle(const uint8_t* data, std::size_t size, std::vector<BundlePart>& parts);
 
 // The reason's words for a player ("the hub runs another version of the game").
 const char* refusalReasonText(uint8_t reason);

@@ -161,6 +161,9 @@ int webSocketCallback(struct lws* wsi, lws_callback_reasons reason, void* user, 
 
 const lws_protocols Protocols[] = {
     {"daubrix-hub", webSocketCallback, 0, net::MaxMessageBytes, 0, nullptr, net::MaxMessageBytes},
+    // This link reads bundles: a hub that knows them sends a frame's messages as one.
+    {net::BundleSubprotocol, webSocketCallback, 0, net::MaxMessageBytes, 0, nullptr,
+     net::MaxMessageBytes},
     {nullptr, nullptr, 0, 0, 0, nullptr, 0},
 };
 
@@ -189,7 +192,8 @@ public:
         connect.path = "/";
         connect.host = host_.c_str();
         connect.origin = host_.c_str();
-        connect.protocol = Protocols[0].name;
+        // Bundles if the hub knows them, else one message at a time.
+        connect.protocol = "daubrix-hub-bundles,daubrix-hub";
         connect.pwsi = &wsi_;
         if (!lws_client_connect_via_info(&connect)) fail("cannot reach the hub at " + where_);
     }
@@ -237,10 +241,19 @@ public:
                 const auto* bytes = static_cast<const uint8_t*>(in);
                 partial_.insert(partial_.end(), bytes, bytes + len);
                 if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0) {
-                    if (!inbox_.push(partial_.data(), partial_.size())) {
-                        fail("the hub at " + where_ + " sent more than the game could read");
-                        return -1;
+                    if (!partial_.empty() && partial_[0] == uint8_t(net::MessageType::Bundle)) {
+                        if (!net::splitBundle(partial_.data(), partial_.size(), parts_)) {
+                            fail("the hub at " + where_ + " sent what is no message");
+                            return -1;
+                        }
+                    } else {
+                        parts_.assign(1, {partial_.data(), partial_.size()});
                     }
+                    for (const net::BundlePart& part : parts_)
+                        if (!inbox_.push(part.data, part.size)) {
+                            fail("the hub at " + where_ + " sent more than the game could read");
+                            return -1;
+                        }
                     partial_.clear();
                 }
                 return 0;
@@ -280,6 +293,7 @@ private:
     Inbox inbox_;
     std::deque<std::vector<uint8_t>> outbox_;
     std::vector<uint8_t> partial_;
+    std::vector<net::BundlePart> parts_;
 };
 
 int webSocketCallback(struct lws* wsi, lws_callback_reasons reason, void*, void* in,

@@ -36,7 +36,7 @@ constexpr uint32_t Sim = 5;
 
 class HubConversation : public ::testing::Test {
 protected:
-    HubConversation() : hub_(randomSource(), limits()) {}
+    explicit HubConversation(HubLimits l = limits()) : hub_(randomSource(), l) {}
 
     static HubLimits limits() {
         HubLimits l;
@@ -311,6 +311,43 @@ TEST_F(HubConversation, InputsAreStampedWithTheSendersSeatsAndRelayedUntilAcknow
     say(1, inputs(5, {{0x01, 0}}));
     EXPECT_EQ(heardOf<Ack>(1), (std::vector<Ack>{{3}}));
     EXPECT_TRUE(heardOf<Relay>(2).empty());
+}
+
+// The hub program holds a room's acknowledgements and relays until each of its games has
+// sent its frame, so every game hears one bundle a frame; a game that stays quiet holds
+// the others up no longer than the hold.
+class HeldRelays : public HubConversation {
+protected:
+    HeldRelays() : HubConversation(held()) {}
+    static HubLimits held() {
+        HubLimits l = limits();
+        l.holdRelaysMs = 40;
+        return l;
+    }
+};
+
+TEST_F(HeldRelays, GoOutOnceEveryGameOfTheRoomHasSentItsFrame) {
+    roomOfTwo();
+    say(1, inputs(0, {{0b01, 0}}, {1, 0, 0, 0}));
+    EXPECT_TRUE(heard(1).empty()) << "the host's ack waits for the guest's frame";
+    EXPECT_TRUE(heard(2).empty()) << "the host's frame waits for the guest's";
+
+    say(2, inputs(0, {{0b10 << 2 | 0b01 << 4, 0}}, {0, 1, 1, 0}));
+    const std::vector<Message> host = heard(1);
+    EXPECT_EQ(only<Ack>(host), (std::vector<Ack>{{1}}));
+    EXPECT_EQ(only<Relay>(host), (std::vector<Relay>{{1, 0, {0b10}}, {2, 0, {0b01}}}));
+    const std::vector<Message> guest = heard(2);
+    EXPECT_EQ(only<Ack>(guest), (std::vector<Ack>{{1}}));
+    EXPECT_EQ(only<Relay>(guest), (std::vector<Relay>{{0, 0, {0b01}}}));
+
+    // The guest goes quiet (it has not acknowledged frame 0 either): the host's next frame
+    // reaches it when the hold is over.
+    say(1, inputs(1, {{0b10, 0}}, {2, 1, 1, 0}));
+    wait(30);
+    EXPECT_TRUE(heardOf<Relay>(2).empty());
+    wait(20);
+    EXPECT_EQ(heardOf<Relay>(2), (std::vector<Relay>{{0, 0, {0b01, 0b10}}}));
+    EXPECT_EQ(heardOf<Ack>(1), (std::vector<Ack>{{2}}));
 }
 
 TEST_F(HubConversation, ADifferentStateHashStopsTheMatchForEveryone) {

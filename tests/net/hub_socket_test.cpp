@@ -34,6 +34,13 @@ struct Game {
             heard.push_back(m);
         }
     }
+    // The last relay of a seat (a game hears its own seats too while it has not said it has
+    // them, and the hub sends a frame's relays together).
+    const Relay* relayOf(int seat) const {
+        for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+            if (const Relay* r = std::get_if<Relay>(&*it); r && r->seat == seat) return r;
+        return nullptr;
+    }
     template <class T>
     const T* last() const {
         for (auto it = heard.rbegin(); it != heard.rend(); ++it)
@@ -102,13 +109,9 @@ TEST(HubSockets, AUdpGameAndAWebSocketGamePlayInOneRoom) {
     Inputs fromGuest;
     fromGuest.frames = {{0b0100, 0}};
     guest.say(fromGuest);
-    ASSERT_TRUE(until({&host, &guest}, [&] {
-        const Relay* toGuest = guest.last<Relay>();
-        const Relay* toHost = host.last<Relay>();
-        return toGuest && toGuest->seat == 0 && toHost && toHost->seat == 1;
-    }));
-    EXPECT_EQ(*guest.last<Relay>(), (Relay{0, 0, {0b01, 0b1010}}));
-    EXPECT_EQ(*host.last<Relay>(), (Relay{1, 0, {0b01}}));
+    ASSERT_TRUE(until({&host, &guest}, [&] { return guest.relayOf(0) && host.relayOf(1); }));
+    EXPECT_EQ(*guest.relayOf(0), (Relay{0, 0, {0b01, 0b1010}}));
+    EXPECT_EQ(*host.relayOf(1), (Relay{1, 0, {0b01}}));
 
     // A game that sends garbage is dropped with the reason; the other plays on.
     const uint8_t garbage[] = {0xEE, 1, 2, 3};

@@ -161,7 +161,8 @@ TEST(Protocol, RefusesBytesThatAreNoMessage) {
     const std::vector<Case> cases = {
         {"nothing", {}},
         {"type 0", {0}},
-        {"an unknown type", {15, 0, 0, 0, 0}},
+        {"an unknown type", {16, 0, 0, 0, 0}},
+        {"a bundle (splitBundle's to read)", {15, 1, 1, 0, 14}},
         {"a type past the last", {255}},
         {"a hello without its magic", with(goodHello, 1, 'X')},
         {"a hello of role 0", with(goodHello, 11, 0)},
@@ -209,6 +210,83 @@ TEST(Protocol, RefusesBytesThatAreNoMessage) {
     huge[0] = uint8_t(MessageType::Bye);
     Message out;
     EXPECT_FALSE(decodeMessage(huge, out));
+}
+
+// A bundle carries whole messages that come out as they went in, as many as fit.
+TEST(Protocol, BundlesCarryWholeMessagesThatFit) {
+    const std::vector<Message> messages = {Ack{12}, relay(2, 40, 3), Bye{}, room()};
+    BundleWriter writer;
+    for (const Message& m : messages) {
+        const std::vector<uint8_t> bytes = encodeMessage(m);
+        ASSERT_TRUE(writer.add(bytes.data(), bytes.size()));
+    }
+    EXPECT_EQ(writer.count(), messages.size());
+    std::vector<BundlePart> parts;
+    ASSERT_TRUE(splitBundle(writer.bytes().data(), writer.bytes().size(), parts));
+    ASSERT_EQ(parts.size(), messages.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        Message back;
+        EXPECT_TRUE(decodeMessage(parts[i].data, parts[i].size, back) && back == messages[i])
+            << "message " << i;
+    }
+    // The layout: the type, the count, then each message's length and bytes.
+    BundleWriter two;
+    const uint8_t ack[] = {7, 1, 0, 0, 0}, bye[] = {14};
+    ASSERT_TRUE(two.add(ack, sizeof ack) && two.add(bye, sizeof bye));
+    EXPECT_EQ(two.bytes(), (std::vector<uint8_t>{15, 2, 5, 0, 7, 1, 0, 0, 0, 1, 0, 14}));
+
+    // Filled up to MaxMessageBytes: the next message does not fit and nothing changes.
+    BundleWriter full;
+    const std::vector<uint8_t> big = encodeMessage(relay(0, 0, MaxRelayFrames));
+    while (full.add(big.data(), big.size())) {
+    }
+    EXPECT_LE(full.bytes().size(), MaxMessageBytes);
+    EXPECT_GT(full.bytes().size() + 2 + big.size(), MaxMessageBytes);
+    const std::vector<uint8_t> before = full.bytes();
+    EXPECT_FALSE(full.add(big.data(), big.size()));
+    EXPECT_EQ(full.bytes(), before);
+    // At most 255 messages, however small.
+    BundleWriter many;
+    int added = 0;
+    while (many.add(bye, sizeof bye)) ++added;
+    EXPECT_EQ(added, 255);
+    // Nothing, or a bundle in a bundle, is never added.
+    BundleWriter odd;
+    EXPECT_FALSE(odd.add(bye, 0));
+    EXPECT_FALSE(odd.add(two.bytes().data(), two.bytes().size()));
+    EXPECT_EQ(odd.count(), 0u);
+}
+
+TEST(Protocol, RefusesBytesThatAreNoBundle) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}},
+        {"only the type", {15}},
+        {"no messages", {15, 0}},
+        {"another type", {7, 1, 1, 0, 14}},
+        {"fewer messages than its count", {15, 2, 1, 0, 14}},
+        {"a byte after the last message", {15, 1, 1, 0, 14, 0}},
+        {"a message of no bytes", {15, 2, 0, 0, 1, 0, 14}},
+        {"a length past the end", {15, 1, 2, 0, 14}},
+        {"a length cut short", {15, 2, 1, 0, 14, 1}},
+        {"a bundle in the bundle", {15, 1, 3, 0, 15, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<BundlePart> parts(1);
+        EXPECT_FALSE(splitBundle(c.bytes.data(), c.bytes.size(), parts)) << c.what;
+        EXPECT_TRUE(parts.empty()) << c.what;
+    }
+    // Longer than any message, even made of valid parts.
+    std::vector<uint8_t> huge = {15, 0};
+    while (huge.size() <= MaxMessageBytes) {
+        huge.insert(huge.end(), {1, 0, 14});
+        ++huge[1];
+    }
+    std::vector<BundlePart> parts;
+    EXPECT_FALSE(splitBundle(huge.data(), huge.size(), parts));
 }
 
 // What a game asks to send but cannot be a message gives no bytes at all.
