@@ -71,7 +71,7 @@ const char* keyReservedFor(int code) {
 
 namespace {
 
-bool readKeys(const std::string& value, std::vector<int>& out, std::string& why) {
+bool readKeys(const std::string& value, KeyList& out, std::string& why) {
     // The names between the commas, without blanks round them, each read where it stands.
     const std::string_view all(value);
     // The different keys named, kept up to one more than a list takes: past that, the names
@@ -227,10 +227,10 @@ const Setting* settingNamed(std::string_view name) {
 
 // The eight turn-key lists, PLAYER 1's left first, as the table names them.
 const int TurnLists = 8;
-std::vector<int>& turnList(GameConfig& c, int i) {
+KeyList& turnList(GameConfig& c, int i) {
     return i % 2 == 0 ? c.keys[i / 2].left : c.keys[i / 2].right;
 }
-const std::vector<int>& turnList(const GameConfig& c, int i) {
+const KeyList& turnList(const GameConfig& c, int i) {
     return i % 2 == 0 ? c.keys[i / 2].left : c.keys[i / 2].right;
 }
 int turnListOf(std::string_view name) {
@@ -260,7 +260,7 @@ void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
             for (int j = 0; j < TurnLists; ++j) {
                 if (j == i || setOnLine[j] > setOnLine[i]) continue;
                 for (int code : turnList(config, i)) {
-                    const std::vector<int>& other = turnList(config, j);
+                    const KeyList& other = turnList(config, j);
                     if (std::find(other.begin(), other.end(), code) == other.end()) continue;
                     loser = i;
                     winner = j;
@@ -269,7 +269,7 @@ void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
             }
         }
         if (loser < 0) return;
-        const std::vector<int>& back = turnList(defaults, loser);
+        const KeyList& back = turnList(defaults, loser);
         const std::string owner =
             "PLAYER " + std::to_string(winner / 2 + 1) + (winner % 2 == 0 ? " left" : " right");
         found.push_back(
@@ -283,7 +283,7 @@ void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
 
 }  // namespace
 
-std::string keyListText(const std::vector<int>& codes) {
+std::string keyListText(const KeyList& codes) {
     std::string out;
     for (int code : codes) {
         const char* name = nameOfKeyCode(code);

@@ -19,7 +19,8 @@ case "$(basename "$fuzzer")" in
     # A settings file holds 16 settings; 1024 bytes hold each of them twice without the
     # comments, so repeated names, keys shared between lists and odd lines all fit. That the
     # reader stays linear in a long file is bench/settings_read_bench.cpp's to show.
-    settings_file_fuzz) options+=(-max_len=1024) ;;
+    # Its dictionary stands in for the comparison hints its reader's build leaves out.
+    settings_file_fuzz) options+=(-max_len=1024 "-dict=$(dirname "$0")/settings_file.dict") ;;
     # A whole table of 11 rows with another key and a dword is about 500 bytes in the
     # game's form and twice that in the editor's UTF-16.
     registry_file_fuzz) options+=(-max_len=1024) ;;

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // The key lists it took are written back as names that read as the same keys.
     for (int p = 0; p < 4; ++p) {
-        for (const std::vector<int>* keys : {&config.keys[p].left, &config.keys[p].right})
+        for (const KeyList* keys : {&config.keys[p].left, &config.keys[p].right})
             for (int code : *keys)
                 if (keyCodeOfName(nameOfKeyCode(code)) != code) abort();
     }

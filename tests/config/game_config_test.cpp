@@ -227,7 +227,7 @@ TEST(GameConfig, ReadsEverySettingAndReportsBadValues) {
 // The defaults are the keys the game always had.
 TEST(GameConfig, DefaultKeysAreTheClassicOnes) {
     const GameConfig d;
-    const std::vector<int> expected[4][2] = {
+    const KeyList expected[4][2] = {
         {{k::Left}, {k::Right}},
         {{k::Z}, {k::X}},
         {{k::N}, {k::M}},
@@ -267,7 +267,7 @@ TEST(GameConfig, TheFirstRunsFileIsCompleteAndReadsBack) {
     file.set("player2_left", "Left Shift");
     file.set("effects_volume", "40");
     GameConfig changed = read(file.toText(), problems);
-    EXPECT_EQ(changed.keys[1].left, std::vector<int>{k::LeftShift});
+    EXPECT_EQ(changed.keys[1].left, KeyList{k::LeftShift});
     EXPECT_EQ(changed.effectsVolume, 40);
     EXPECT_TRUE(problems.empty());
 }
@@ -289,3 +289,19 @@ TEST(GameConfig, WindowSizeIsStoredWithinWhatTheFileAccepts) {
 }
 
 }  // namespace
+
+// A turn's key list holds its keys in place: order and count make two lists differ, and a
+// key past its room is left out rather than written past the list's end.
+TEST(KeyList, KeepsOrderAndCountAndNeverGrowsPastItsRoom) {
+    EXPECT_EQ((KeyList{k::A, k::B}), (KeyList{k::A, k::B}));
+    EXPECT_NE((KeyList{k::A, k::B}), (KeyList{k::B, k::A}));
+    EXPECT_NE((KeyList{k::A}), (KeyList{k::A, k::B}));
+    EXPECT_NE(KeyList{}, (KeyList{0}));
+    KeyList list;
+    const int codes[] = {k::A, k::B, k::C, k::D, k::E, k::F};
+    for (int code : codes) list.push_back(code);
+    EXPECT_EQ(list, (KeyList{k::A, k::B, k::C, k::D}));
+    list.assign(codes + 1, codes + 6);
+    EXPECT_EQ(list, (KeyList{k::B, k::C, k::D, k::E}));
+    EXPECT_EQ(KeyList{}.front(), 0);
+}
