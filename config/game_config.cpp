@@ -307,10 +307,18 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
     size_t slots = 16;
     while (slots < 2 * lines) slots *= 2;
     // The table's slots (a line's index + 1; 0 for a free slot), then a mark for each line
-    // that is the last of its name.
-    std::vector<uint32_t> table(slots + lines, 0);
-    uint32_t* seen = table.data();
-    uint32_t* last = table.data() + slots;
+    // that is the last of its name: on the stack for a file of a usual size (a new file has
+    // about 60 lines), in one block for a longer one.
+    uint32_t small[3 * 128];
+    std::vector<uint32_t> large;
+    uint32_t* seen = small;
+    if (slots + lines <= std::size(small)) {
+        std::fill(small, small + slots + lines, 0u);
+    } else {
+        large.assign(slots + lines, 0);
+        seen = large.data();
+    }
+    uint32_t* last = seen + slots;
     const std::hash<std::string_view> hash;
     for (size_t i = lines; i-- > 0;) {
         const ConfigFile::LineView line = file.lineAt(i);
@@ -325,7 +333,7 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
         }
     }
     // In file order, so the problems come in the order of their lines.
-    std::string value;
+    std::string value, why;  // kept across the lines, so their room is made once
     for (size_t i = 0; i < lines; ++i) {
         const ConfigFile::LineView line = file.lineAt(i);
         const int number = static_cast<int>(i) + 1;
@@ -350,7 +358,7 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
             continue;
         }
         value.assign(line.value.data(), line.value.size());
-        std::string why;
+        why.clear();
         if (!setting->read(value, config, why)) {
             const std::string fallback = setting->write(defaults);
             std::string text;

@@ -45,8 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             of[0x7F] = true;
         }
     } controls;
+    static std::string shown;  // one buffer for every message, its room kept
     for (const ConfigProblem& p : problems) {
-        for (char c : printableText(p.text))
+        shown.clear();
+        appendPrintableText(shown, p.text);
+        for (char c : shown)
             if (controls.of[static_cast<unsigned char>(c)]) abort();
     }
     // The key lists it took are written back as names that read as the same keys.

@@ -305,3 +305,21 @@ TEST(KeyList, KeepsOrderAndCountAndNeverGrowsPastItsRoom) {
     EXPECT_EQ(list, (KeyList{k::B, k::C, k::D, k::E}));
     EXPECT_EQ(KeyList{}.front(), 0);
 }
+
+// Of a repeated name only the last line counts and only its problem is told, in a file of a
+// few lines and in one long past what the reader keeps on its stack.
+TEST(GameConfig, TheLastOfARepeatedNameCountsInShortAndLongFiles) {
+    for (int others : {3, 125, 126, 127, 500}) {
+        std::string text = "music_volume = loud\n";
+        for (int i = 0; i < others; ++i) text += "other_" + std::to_string(i) + " = 1\n";
+        text += "music_volume = 20\nother_0 = 2\n";
+        std::vector<ConfigProblem> problems;
+        const GameConfig c = read(text, problems);
+        EXPECT_EQ(c.musicVolume, 20) << others;
+        // Every other name once, told at its last line; nothing of the first music_volume.
+        ASSERT_EQ(problems.size(), static_cast<size_t>(others)) << others;
+        EXPECT_EQ(problems.back().line, others + 3) << others;
+        EXPECT_NE(problems.back().text.find("\"other_0\""), std::string::npos) << others;
+        for (const ConfigProblem& p : problems) EXPECT_GT(p.line, 1) << others << p.text;
+    }
+}
