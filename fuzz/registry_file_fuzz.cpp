@@ -56,11 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (unsigned i = 0; i < table.count(); ++i)
         if (table.at(i).name().length() > 256) abort();
 
-    // What the file holds must read the same after it is written out again.
-    platform::RegistryFile first;
+    // What the file holds must read the same after it is written out again. The two files
+    // are kept from run to run, as the game keeps one from a read to the next: each parse
+    // starts it afresh.
+    static platform::RegistryFile first, second;
     first.parse(bytes);
     first.setValue(kKeyName, rank(1), bytes.substr(0, 40).c_str());
-    platform::RegistryFile second;
     if (!second.parse(first.toText())) abort();
     for (unsigned n = 1; n <= 11; ++n) {
         std::string_view a, b;

@@ -24,8 +24,9 @@ case "$(basename "$fuzzer")" in
     # hints its reader's build leaves out.
     settings_file_fuzz) options+=(-max_len=512 "-dict=$(dirname "$0")/settings_file.dict") ;;
     # A whole table of 11 rows with another key and a dword is about 500 bytes in the
-    # game's form and twice that in the editor's UTF-16.
-    registry_file_fuzz) options+=(-max_len=1024) ;;
+    # game's form and twice that in the editor's UTF-16. Its dictionary stands in for the
+    # comparison hints its reader's build leaves out.
+    registry_file_fuzz) options+=(-max_len=1024 "-dict=$(dirname "$0")/registry_file.dict") ;;
     # The row count, then the first 12 lines (the most rows, 11, and one too many): a line
     # of a name longer than the 256 bytes the scramble takes still fits beside short ones.
     high_score_lines_fuzz) options+=(-max_len=1024) ;;
