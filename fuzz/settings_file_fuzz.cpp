@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!name || keyCodeOfName(name) != code) abort();
     }
 
-    ConfigFile file;
+    // The two files are kept from run to run, as the game keeps one from a read to the
+    // next: each parse starts it afresh.
+    static ConfigFile file, again;
     file.parse(text);
     std::vector<ConfigProblem> problems;
     const GameConfig config = readConfig(file, problems);
@@ -63,7 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // went in.
     storeWindowSize(file, 1024, 700);
     const std::string written = file.toText();
-    ConfigFile again;
     again.parse(written);
     if (again.toText() != written) abort();
     std::vector<ConfigProblem> ignored;
