@@ -249,9 +249,9 @@ std::string turnListName(int i) {
 // A key turns one brush one way only. Of two lists that share a key, the one set later in
 // the file (a default counts as set first) goes back to its default; the defaults share no
 // key, so this ends with every key in one list. `setOnLine` holds the line of each list
-// read from the file, 0 for a default.
+// read from the file, 0 for a default. The problems go to `found`, unless it is null.
 void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
-                      std::vector<ConfigProblem>& found) {
+                      std::vector<ConfigProblem>* found) {
     static const GameConfig defaults;
     for (;;) {
         int loser = -1, winner = -1, shared = 0;
@@ -270,12 +270,14 @@ void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
         }
         if (loser < 0) return;
         const KeyList& back = turnList(defaults, loser);
-        const std::string owner =
-            "PLAYER " + std::to_string(winner / 2 + 1) + (winner % 2 == 0 ? " left" : " right");
-        found.push_back(
-            {setOnLine[loser], turnListName(loser) + " = " + keyListText(turnList(config, loser)) +
-                                   ": " + nameOfKeyCode(shared) + " already turns " + owner + " (" +
-                                   turnListName(winner) + "); using " + keyListText(back)});
+        if (found) {
+            const std::string owner =
+                "PLAYER " + std::to_string(winner / 2 + 1) + (winner % 2 == 0 ? " left" : " right");
+            found->push_back({setOnLine[loser],
+                              turnListName(loser) + " = " + keyListText(turnList(config, loser)) +
+                                  ": " + nameOfKeyCode(shared) + " already turns " + owner + " (" +
+                                  turnListName(winner) + "); using " + keyListText(back)});
+        }
         turnList(config, loser) = back;
         setOnLine[loser] = 0;
     }
@@ -294,13 +296,17 @@ std::string keyListText(const KeyList& codes) {
     return out;
 }
 
-GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& problems) {
+namespace {
+
+// The settings in the file, and its problems into `problems` unless it is null: their
+// messages are put together only when someone asks for them.
+GameConfig readSettings(const ConfigFile& file, std::vector<ConfigProblem>* problems) {
     GameConfig config;
     static const GameConfig defaults;
     std::vector<ConfigProblem> found;
     int turnSetOn[TurnLists] = {};
     const size_t lines = file.lineCount();
-    found.reserve(lines);
+    if (problems) found.reserve(lines);
     // Of repeated names the last one counts, and only its problem is reported: the lines
     // that set a name no later line sets, found in one pass from the end through a table of
     // the names seen (open addressing, one block: a file of many names stays quick).
@@ -338,6 +344,7 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
         const ConfigFile::LineView line = file.lineAt(i);
         const int number = static_cast<int>(i) + 1;
         if (line.kind == ConfigFile::Odd) {
+            if (!problems) continue;
             std::string text;
             text.reserve(line.value.size() + 48);
             text += '"';
@@ -349,6 +356,7 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
         if (line.kind != ConfigFile::Setting || !last[i]) continue;
         const Setting* setting = settingNamed(line.name);
         if (!setting) {
+            if (!problems) continue;
             std::string text;
             text.reserve(line.name.size() + 40);
             text += "unknown setting \"";
@@ -360,6 +368,7 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
         value.assign(line.value.data(), line.value.size());
         why.clear();
         if (!setting->read(value, config, why)) {
+            if (!problems) continue;
             const std::string fallback = setting->write(defaults);
             std::string text;
             text.reserve(std::strlen(setting->name) + value.size() + why.size() + fallback.size() +
@@ -378,20 +387,32 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
     }
     // The shared keys' problems join at their lines, after those already there (as a
     // stable sort by line would put them).
+    if (!problems) {
+        settleSharedKeys(config, turnSetOn, nullptr);
+        return config;
+    }
     std::vector<ConfigProblem> shared;
-    settleSharedKeys(config, turnSetOn, shared);
+    settleSharedKeys(config, turnSetOn, &shared);
     for (ConfigProblem& p : shared) {
         auto at = std::upper_bound(found.begin(), found.end(), p.line,
                                    [](int line, const ConfigProblem& q) { return line < q.line; });
         found.insert(at, std::move(p));
     }
-    if (problems.empty())
-        problems = std::move(found);
+    if (problems->empty())
+        *problems = std::move(found);
     else
-        problems.insert(problems.end(), std::make_move_iterator(found.begin()),
-                        std::make_move_iterator(found.end()));
+        problems->insert(problems->end(), std::make_move_iterator(found.begin()),
+                         std::make_move_iterator(found.end()));
     return config;
 }
+
+}  // namespace
+
+GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& problems) {
+    return readSettings(file, &problems);
+}
+
+GameConfig readConfig(const ConfigFile& file) { return readSettings(file, nullptr); }
 
 std::string defaultConfigText() {
     const GameConfig defaults;

@@ -91,6 +91,9 @@ struct ConfigProblem {
 // The settings in the file; problems lists every bad value (with the default taken
 // instead), unknown setting and line that is not `name = value`, in file order.
 GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& problems);
+// The same settings, for a reader that has no use for the problems: their messages are
+// never put together.
+GameConfig readConfig(const ConfigFile& file);
 
 // The text of a new settings file: every setting at its default, each with a comment.
 std::string defaultConfigText();

@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = file.toText();
     again.parse(written);
     if (again.toText() != written) abort();
-    std::vector<ConfigProblem> ignored;
-    const GameConfig after = readConfig(again, ignored);
+    const GameConfig after = readConfig(again);
     if (after.windowWidth != 1024 || after.windowHeight != 700) abort();
     if (after.fullscreen != config.fullscreen || after.scale != config.scale ||
         after.musicVolume != config.musicVolume || after.effectsVolume != config.effectsVolume ||

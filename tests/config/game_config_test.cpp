@@ -215,6 +215,10 @@ TEST(GameConfig, ReadsEverySettingAndReportsBadValues) {
         GameConfig expected;
         c.change(expected);
         EXPECT_TRUE(sameConfig(got, expected));
+        // A reader that asks for no problems gets the same settings, shared keys settled.
+        ConfigFile file;
+        file.parse(c.text);
+        EXPECT_TRUE(sameConfig(readConfig(file), expected));
         ASSERT_EQ(problems.size(), c.problems.size());
         for (size_t i = 0; i < problems.size(); ++i) {
             EXPECT_EQ(problems[i].line, c.problems[i].line);
