@@ -1,7 +1,6 @@
 #include "base/printable_text.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -16,6 +15,8 @@ struct Careful {
     }
 };
 const Careful kCareful;
+
+const char kDigits[] = "0123456789ABCDEF";  // an escape's hex digits
 
 // Whether any of the 8 bytes at p may need an escape: a control (below 0x20), 0x7F, 0xC2 or
 // 0xEF. A word at a time, so plain text costs a few tests per 8 bytes.
@@ -33,6 +34,11 @@ bool carefulWord(const char* p) {
 std::string printableText(const std::string& text) {
     std::string out;
     out.reserve(text.size());
+    appendPrintableText(out, text);
+    return out;
+}
+
+void appendPrintableText(std::string& out, std::string_view text) {
     size_t plain = 0;  // the start of the bytes not yet copied that need no escape
     for (size_t i = 0; i < text.size(); ++i) {
         if (i + 8 <= text.size() && !carefulWord(text.data() + i)) {
@@ -58,20 +64,17 @@ std::string printableText(const std::string& text) {
             out += "\\0";
         } else if (c1) {
             // The C1 controls, as UTF-8: some terminals act on them too.
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04X", next);
-            out += hex;
+            const char escape[] = {'\\', 'u', '0', '0', kDigits[next >> 4], kDigits[next & 15]};
+            out.append(escape, sizeof escape);
             ++i;
         } else if (mark) {
             out += "\\uFEFF";
             i += 2;
         } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02X", c);
-            out += hex;
+            const char escape[] = {'\\', 'x', kDigits[c >> 4], kDigits[c & 15]};
+            out.append(escape, sizeof escape);
         }
         plain = i + 1;
     }
     out.append(text, plain, text.size() - plain);
-    return out;
 }

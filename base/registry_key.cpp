@@ -29,11 +29,12 @@ bool RegistryKey::open(int root, const GameString& path) {
         error_ = ENOENT;  // no home folder to keep it in
         return false;
     }
-    std::unique_ptr<platform::RegistryFile> file(new platform::RegistryFile);
+    std::unique_ptr<platform::RegistryFile> file = takeSpare();
     // A file we cannot read is never written over: its table may still be good.
     int error = 0;
     if (!file->load(filePath, &error)) {
         error_ = error;
+        spare_ = std::move(file);
         return false;
     }
     file_ = std::move(file);
@@ -49,7 +50,7 @@ bool RegistryKey::openBytes(const GameString& path, const std::string& bytes) {
         error_ = EINVAL;
         return false;
     }
-    file_.reset(new platform::RegistryFile);
+    file_ = takeSpare();
     // As load: bytes in no form the file reads are an empty key.
     if (bytes.size() <= platform::RegistryFile::kMaxFileSize)
         file_->parse(bytes);
@@ -59,6 +60,12 @@ bool RegistryKey::openBytes(const GameString& path, const std::string& bytes) {
     keyName_ = std::string("HKEY_LOCAL_MACHINE\\") + path.text();
     changed_ = false;
     return true;
+}
+
+std::unique_ptr<platform::RegistryFile> RegistryKey::takeSpare() {
+    // The next open reads the file afresh into it (load and parse start it empty).
+    if (spare_) return std::move(spare_);
+    return std::unique_ptr<platform::RegistryFile>(new platform::RegistryFile);
 }
 
 bool RegistryKey::writeString(const GameString& valueName, const GameString& text) {
@@ -114,7 +121,7 @@ bool RegistryKey::close() {
         ok = file_->save(filePath_, &error);
         if (!ok) error_ = error;
     }
-    file_.reset();
+    if (file_) spare_ = std::move(file_);  // its room kept for the next open
     filePath_.clear();
     keyName_.clear();
     changed_ = false;

@@ -47,7 +47,11 @@ public:
     int error() const { return error_; }
 
 private:
+    std::unique_ptr<platform::RegistryFile> takeSpare();  // spare_, or a new file
+
     std::unique_ptr<platform::RegistryFile> file_;  // null when no key is open
+    // The file of the key last closed, kept so the next open reuses its room.
+    std::unique_ptr<platform::RegistryFile> spare_;
     std::string filePath_;  // the file the key was read from and is saved to
     std::string keyName_;
     bool changed_;

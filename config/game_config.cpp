@@ -71,7 +71,7 @@ const char* keyReservedFor(int code) {
 
 namespace {
 
-bool readKeys(const std::string& value, std::vector<int>& out, std::string& why) {
+bool readKeys(const std::string& value, KeyList& out, std::string& why) {
     // The names between the commas, without blanks round them, each read where it stands.
     const std::string_view all(value);
     // The different keys named, kept up to one more than a list takes: past that, the names
@@ -227,10 +227,10 @@ const Setting* settingNamed(std::string_view name) {
 
 // The eight turn-key lists, PLAYER 1's left first, as the table names them.
 const int TurnLists = 8;
-std::vector<int>& turnList(GameConfig& c, int i) {
+KeyList& turnList(GameConfig& c, int i) {
     return i % 2 == 0 ? c.keys[i / 2].left : c.keys[i / 2].right;
 }
-const std::vector<int>& turnList(const GameConfig& c, int i) {
+const KeyList& turnList(const GameConfig& c, int i) {
     return i % 2 == 0 ? c.keys[i / 2].left : c.keys[i / 2].right;
 }
 int turnListOf(std::string_view name) {
@@ -249,9 +249,9 @@ std::string turnListName(int i) {
 // A key turns one brush one way only. Of two lists that share a key, the one set later in
 // the file (a default counts as set first) goes back to its default; the defaults share no
 // key, so this ends with every key in one list. `setOnLine` holds the line of each list
-// read from the file, 0 for a default.
+// read from the file, 0 for a default. The problems go to `found`, unless it is null.
 void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
-                      std::vector<ConfigProblem>& found) {
+                      std::vector<ConfigProblem>* found) {
     static const GameConfig defaults;
     for (;;) {
         int loser = -1, winner = -1, shared = 0;
@@ -260,7 +260,7 @@ void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
             for (int j = 0; j < TurnLists; ++j) {
                 if (j == i || setOnLine[j] > setOnLine[i]) continue;
                 for (int code : turnList(config, i)) {
-                    const std::vector<int>& other = turnList(config, j);
+                    const KeyList& other = turnList(config, j);
                     if (std::find(other.begin(), other.end(), code) == other.end()) continue;
                     loser = i;
                     winner = j;
@@ -269,13 +269,15 @@ void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
             }
         }
         if (loser < 0) return;
-        const std::vector<int>& back = turnList(defaults, loser);
-        const std::string owner =
-            "PLAYER " + std::to_string(winner / 2 + 1) + (winner % 2 == 0 ? " left" : " right");
-        found.push_back(
-            {setOnLine[loser], turnListName(loser) + " = " + keyListText(turnList(config, loser)) +
-                                   ": " + nameOfKeyCode(shared) + " already turns " + owner + " (" +
-                                   turnListName(winner) + "); using " + keyListText(back)});
+        const KeyList& back = turnList(defaults, loser);
+        if (found) {
+            const std::string owner =
+                "PLAYER " + std::to_string(winner / 2 + 1) + (winner % 2 == 0 ? " left" : " right");
+            found->push_back({setOnLine[loser],
+                              turnListName(loser) + " = " + keyListText(turnList(config, loser)) +
+                                  ": " + nameOfKeyCode(shared) + " already turns " + owner + " (" +
+                                  turnListName(winner) + "); using " + keyListText(back)});
+        }
         turnList(config, loser) = back;
         setOnLine[loser] = 0;
     }
@@ -283,7 +285,7 @@ void settleSharedKeys(GameConfig& config, int (&setOnLine)[TurnLists],
 
 }  // namespace
 
-std::string keyListText(const std::vector<int>& codes) {
+std::string keyListText(const KeyList& codes) {
     std::string out;
     for (int code : codes) {
         const char* name = nameOfKeyCode(code);
@@ -294,23 +296,35 @@ std::string keyListText(const std::vector<int>& codes) {
     return out;
 }
 
-GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& problems) {
+namespace {
+
+// The settings in the file, and its problems into `problems` unless it is null: their
+// messages are put together only when someone asks for them.
+GameConfig readSettings(const ConfigFile& file, std::vector<ConfigProblem>* problems) {
     GameConfig config;
     static const GameConfig defaults;
     std::vector<ConfigProblem> found;
     int turnSetOn[TurnLists] = {};
     const size_t lines = file.lineCount();
-    found.reserve(lines);
+    if (problems) found.reserve(lines);
     // Of repeated names the last one counts, and only its problem is reported: the lines
     // that set a name no later line sets, found in one pass from the end through a table of
     // the names seen (open addressing, one block: a file of many names stays quick).
     size_t slots = 16;
     while (slots < 2 * lines) slots *= 2;
     // The table's slots (a line's index + 1; 0 for a free slot), then a mark for each line
-    // that is the last of its name.
-    std::vector<uint32_t> table(slots + lines, 0);
-    uint32_t* seen = table.data();
-    uint32_t* last = table.data() + slots;
+    // that is the last of its name: on the stack for a file of a usual size (a new file has
+    // about 60 lines), in one block for a longer one.
+    uint32_t small[3 * 128];
+    std::vector<uint32_t> large;
+    uint32_t* seen = small;
+    if (slots + lines <= std::size(small)) {
+        std::fill(small, small + slots + lines, 0u);
+    } else {
+        large.assign(slots + lines, 0);
+        seen = large.data();
+    }
+    uint32_t* last = seen + slots;
     const std::hash<std::string_view> hash;
     for (size_t i = lines; i-- > 0;) {
         const ConfigFile::LineView line = file.lineAt(i);
@@ -325,11 +339,12 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
         }
     }
     // In file order, so the problems come in the order of their lines.
-    std::string value;
+    std::string value, why;  // kept across the lines, so their room is made once
     for (size_t i = 0; i < lines; ++i) {
         const ConfigFile::LineView line = file.lineAt(i);
         const int number = static_cast<int>(i) + 1;
         if (line.kind == ConfigFile::Odd) {
+            if (!problems) continue;
             std::string text;
             text.reserve(line.value.size() + 48);
             text += '"';
@@ -341,6 +356,7 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
         if (line.kind != ConfigFile::Setting || !last[i]) continue;
         const Setting* setting = settingNamed(line.name);
         if (!setting) {
+            if (!problems) continue;
             std::string text;
             text.reserve(line.name.size() + 40);
             text += "unknown setting \"";
@@ -350,8 +366,9 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
             continue;
         }
         value.assign(line.value.data(), line.value.size());
-        std::string why;
+        why.clear();
         if (!setting->read(value, config, why)) {
+            if (!problems) continue;
             const std::string fallback = setting->write(defaults);
             std::string text;
             text.reserve(std::strlen(setting->name) + value.size() + why.size() + fallback.size() +
@@ -370,20 +387,32 @@ GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& proble
     }
     // The shared keys' problems join at their lines, after those already there (as a
     // stable sort by line would put them).
+    if (!problems) {
+        settleSharedKeys(config, turnSetOn, nullptr);
+        return config;
+    }
     std::vector<ConfigProblem> shared;
-    settleSharedKeys(config, turnSetOn, shared);
+    settleSharedKeys(config, turnSetOn, &shared);
     for (ConfigProblem& p : shared) {
         auto at = std::upper_bound(found.begin(), found.end(), p.line,
                                    [](int line, const ConfigProblem& q) { return line < q.line; });
         found.insert(at, std::move(p));
     }
-    if (problems.empty())
-        problems = std::move(found);
+    if (problems->empty())
+        *problems = std::move(found);
     else
-        problems.insert(problems.end(), std::make_move_iterator(found.begin()),
-                        std::make_move_iterator(found.end()));
+        problems->insert(problems->end(), std::make_move_iterator(found.begin()),
+                         std::make_move_iterator(found.end()));
     return config;
 }
+
+}  // namespace
+
+GameConfig readConfig(const ConfigFile& file, std::vector<ConfigProblem>& problems) {
+    return readSettings(file, &problems);
+}
+
+GameConfig readConfig(const ConfigFile& file) { return readSettings(file, nullptr); }
 
 std::string defaultConfigText() {
     const GameConfig defaults;

@@ -84,8 +84,7 @@ bool SettingsStore::writeWindowSize(int width, int height, std::vector<std::stri
     current.parse(now);
     const bool edited = now != readText_;
     if (edited) {
-        std::vector<ConfigProblem> ignored;
-        const GameConfig theirs = readConfig(current, ignored);
+        const GameConfig theirs = readConfig(current);
         if (theirs.windowWidth != loaded_.windowWidth ||
             theirs.windowHeight != loaded_.windowHeight) {
             // The player set a size of their own meanwhile: theirs stands.
@@ -110,8 +109,7 @@ bool SettingsStore::writeWindowSize(int width, int height, std::vector<std::stri
                            "those changes and wrote only the window size into it");
     file_ = current;
     readText_ = text;
-    std::vector<ConfigProblem> ignored;
-    loaded_ = readConfig(file_, ignored);
+    loaded_ = readConfig(file_);
     return true;
 }
 
@@ -146,7 +144,6 @@ bool SettingsStore::save(const GameConfig& config, std::vector<std::string>& mes
     }
     file_ = current;
     readText_ = text;
-    std::vector<ConfigProblem> ignored;
-    loaded_ = readConfig(file_, ignored);
+    loaded_ = readConfig(file_);
     return true;
 }

@@ -1,8 +1,9 @@
-// The screenshot PNG writer on arbitrary pictures: the first bytes choose the size and the
-// row pitch, the next 768 the palette, the rest are the pixels (repeated to fill). The file
-// must be a PNG whose chunks' lengths and CRCs hold, whose header states that size, and
-// whose picture data inflates to exactly the rows of RGB pixels the palette gives, every
-// row's filter undone.
+// The screenshot PNG writer on arbitrary pictures: the first bytes choose the size, the row
+// pitch and the packing (deflated, or the stored blocks the browser's build writes), the
+// next 768 the palette, the rest are the pixels (repeated to fill). The file must be a PNG
+// whose chunks' lengths and CRCs hold, whose header states that size, and whose picture
+// data inflates to exactly the rows of RGB pixels the palette gives, every row's filter
+// undone.
 #include <stdint.h>
 #include <stdlib.h>
 #include <zlib.h>
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     const int width = data[0] % 64, height = data[1] % 64, extra = data[2] % 8;
     const int pitch = width + extra;
+    const platform::PngPacking packing =
+        data[3] & 1 ? platform::PngPacking::Stored : platform::PngPacking::Deflate;
     data += 4;
     size -= 4;
     platform::Colour palette[256];
@@ -44,20 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < count; ++i) pixels[i] = uint8_t(i);
     }
 
-    const std::string png = platform::encodePng(pixels.get(), width, height, pitch, palette);
+    const std::string png =
+        platform::encodePng(pixels.get(), width, height, pitch, palette, packing);
     if (width == 0 || height == 0) {
         if (!png.empty()) abort();
         return 0;
     }
     if (png.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) abort();
-    std::string idat;
+    // The picture data gathered, and inflated, in buffers kept from run to run (zlib's
+    // inflate, which writes the second, is bounded by the room it is given).
+    static std::string idat;
+    idat.clear();
     bool header = false, end = false;
     for (size_t at = 8; at < png.size();) {
         if (at + 12 > png.size()) abort();
         const uint32_t length = be32(png, at);
         if (at + 12 + length > png.size()) abort();
         const uint8_t* body = reinterpret_cast<const uint8_t*>(png.data() + at + 4);
-        if (platform::crc32(body, length + 4) != be32(png, at + 8 + length)) abort();
+        // zlib's CRC, not the writer's own.
+        if (::crc32(0, body, uInt(length + 4)) != be32(png, at + 8 + length)) abort();
         if (png.compare(at + 4, 4, "IHDR") == 0) {
             if (length != 13 || be32(png, at + 8) != uint32_t(width) ||
                 be32(png, at + 12) != uint32_t(height))
@@ -72,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!header || !end) abort();
     const size_t row = 1 + size_t(width) * 3;
-    std::unique_ptr<uint8_t[]> raw(new uint8_t[row * size_t(height) + 1]);
+    static std::vector<uint8_t> rawBuffer;
+    if (rawBuffer.size() < row * size_t(height) + 1) rawBuffer.resize(row * size_t(height) + 1);
+    uint8_t* const raw = rawBuffer.data();
     // One inflate state for every run, reset each time (its window is set up once).
     static z_stream inflater = [] {
         z_stream s{};
@@ -82,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (inflateReset(&inflater) != Z_OK) abort();
     inflater.next_in = reinterpret_cast<Bytef*>(&idat[0]);
     inflater.avail_in = uInt(idat.size());
-    inflater.next_out = raw.get();
+    inflater.next_out = raw;
     inflater.avail_out = uInt(row * size_t(height) + 1);
     // The whole stream, ending where the data does, holding exactly the rows.
     if (inflate(&inflater, Z_FINISH) != Z_STREAM_END || inflater.avail_in != 0 ||
@@ -96,13 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         colours[i] =
             palette[i].red | uint32_t(palette[i].green) << 8 | uint32_t(palette[i].blue) << 16;
     const uint32_t highs = 0x80808080u;
+    const uint8_t* const picture = pixels.get();
     for (int y = 0; y < height; ++y) {
-        const uint8_t* line = raw.get() + row * size_t(y);
+        const uint8_t* line = raw + row * size_t(y);
         // The row's filter undone: none (0), or each byte less the one three before it (1,
         // what the writer uses); a reader would take others, but this writer has no use for them.
         if (line[0] > 1) abort();
         const uint32_t keep = line[0] == 1 ? 0xFFFFFFFFu : 0;
-        const uint8_t* in = pixels.get() + size_t(y) * size_t(pitch);
+        const uint8_t* in = picture + size_t(y) * size_t(pitch);
         uint32_t left = 0;
         for (int x = 0; x < width; ++x) {
             uint32_t byte;  // the pixel's three bytes, and one past them (the block has one more)

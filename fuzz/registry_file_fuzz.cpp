@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,10 +37,13 @@ const std::string& rank(unsigned n) { return kRanks.text[n]; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string bytes(reinterpret_cast<const char*>(data), size);
+    // The input's copy, the key and the files are kept from run to run, as the game keeps
+    // them from a read to the next: each open or parse starts afresh.
+    static std::string bytes, firstValue;
+    bytes.assign(reinterpret_cast<const char*>(data), size);
 
     // As the game reads the file: through the key, the 256-byte buffer, the table.
-    RegistryKey key;
+    static RegistryKey key;
     if (!key.openBytes(kPath, bytes)) abort();
     for (unsigned n = 1; n <= 11; ++n) {
         GameString text;
@@ -57,10 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (table.at(i).name().length() > 256) abort();
 
     // What the file holds must read the same after it is written out again.
-    platform::RegistryFile first;
+    static platform::RegistryFile first, second;
     first.parse(bytes);
-    first.setValue(kKeyName, rank(1), bytes.substr(0, 40).c_str());
-    platform::RegistryFile second;
+    // Rank001 set to the input's first 40 bytes, up to a NUL, as a C string holds them.
+    firstValue.assign(bytes.c_str(), strnlen(bytes.c_str(), 40));
+    first.setValue(kKeyName, rank(1), firstValue);
     if (!second.parse(first.toText())) abort();
     for (unsigned n = 1; n <= 11; ++n) {
         std::string_view a, b;

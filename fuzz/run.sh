@@ -16,13 +16,17 @@ options=(-max_total_time="$seconds" -rss_limit_mb=4096)
 case "$(basename "$fuzzer")" in
     # The MIDI reader walks every byte: a tune's first 512 hold its header and first events.
     midi_length_fuzz) options+=(-max_len=512) ;;
-    # A settings file holds 16 settings; 1024 bytes hold each of them twice without the
-    # comments, so repeated names, keys shared between lists and odd lines all fit. That the
-    # reader stays linear in a long file is bench/settings_read_bench.cpp's to show.
-    settings_file_fuzz) options+=(-max_len=1024) ;;
+    # A settings file holds 16 settings, 325 bytes without its comments: 512 hold all of them
+    # with room for the few lines each of the reader's cases takes (a repeated name, keys
+    # shared between lists, odd lines); its lines are read one by one, so a longer file
+    # brings no new case, only longer runs. That the reader stays linear in a long file is
+    # bench/settings_read_bench.cpp's to show. Its dictionary stands in for the comparison
+    # hints its reader's build leaves out.
+    settings_file_fuzz) options+=(-max_len=512 "-dict=$(dirname "$0")/settings_file.dict") ;;
     # A whole table of 11 rows with another key and a dword is about 500 bytes in the
-    # game's form and twice that in the editor's UTF-16.
-    registry_file_fuzz) options+=(-max_len=1024) ;;
+    # game's form and twice that in the editor's UTF-16. Its dictionary stands in for the
+    # comparison hints its reader's build leaves out.
+    registry_file_fuzz) options+=(-max_len=1024 "-dict=$(dirname "$0")/registry_file.dict") ;;
     # The row count, then the first 12 lines (the most rows, 11, and one too many): a line
     # of a name longer than the 256 bytes the scramble takes still fits beside short ones.
     high_score_lines_fuzz) options+=(-max_len=1024) ;;

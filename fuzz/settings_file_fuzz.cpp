@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!name || keyCodeOfName(name) != code) abort();
     }
 
-    ConfigFile file;
+    // The two files are kept from run to run, as the game keeps one from a read to the
+    // next: each parse starts it afresh.
+    static ConfigFile file, again;
     file.parse(text);
     std::vector<ConfigProblem> problems;
     const GameConfig config = readConfig(file, problems);
@@ -45,13 +47,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             of[0x7F] = true;
         }
     } controls;
+    static std::string shown;  // one buffer for every message, its room kept
     for (const ConfigProblem& p : problems) {
-        for (char c : printableText(p.text))
+        shown.clear();
+        appendPrintableText(shown, p.text);
+        for (char c : shown)
             if (controls.of[static_cast<unsigned char>(c)]) abort();
     }
     // The key lists it took are written back as names that read as the same keys.
     for (int p = 0; p < 4; ++p) {
-        for (const std::vector<int>* keys : {&config.keys[p].left, &config.keys[p].right})
+        for (const KeyList* keys : {&config.keys[p].left, &config.keys[p].right})
             for (int code : *keys)
                 if (keyCodeOfName(nameOfKeyCode(code)) != code) abort();
     }
@@ -60,11 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // went in.
     storeWindowSize(file, 1024, 700);
     const std::string written = file.toText();
-    ConfigFile again;
     again.parse(written);
     if (again.toText() != written) abort();
-    std::vector<ConfigProblem> ignored;
-    const GameConfig after = readConfig(again, ignored);
+    const GameConfig after = readConfig(again);
     if (after.windowWidth != 1024 || after.windowHeight != 700) abort();
     if (after.fullscreen != config.fullscreen || after.scale != config.scale ||
         after.musicVolume != config.musicVolume || after.effectsVolume != config.effectsVolume ||

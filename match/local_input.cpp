@@ -10,7 +10,7 @@
 #include "menus/match_settings.h"
 
 namespace {
-bool anyHeld(Input& keys, const std::vector<int>& codes) {
+bool anyHeld(Input& keys, const KeyList& codes) {
     for (int code : codes)
         if (keys.isKeyDown(code)) return true;
     return false;

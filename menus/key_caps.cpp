@@ -63,7 +63,7 @@ void drawTurnKeyCaps(const Sprite& art, const TurnKeys& keys, int leftX, int rig
     const Surface* strip = art.getSurface();
     if (!strip || !target) return;
     for (int side = 0; side < 2; ++side) {
-        const std::vector<int>& list = side == 0 ? keys.left : keys.right;
+        const KeyList& list = side == 0 ? keys.left : keys.right;
         const int code = list.empty() ? 0 : list.front();
         int frame = 0, artSide = side;
         const bool shown = code != 0 && artCapOf(code, frame, artSide);

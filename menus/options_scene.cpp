@@ -37,12 +37,12 @@ const char* const RowLabels[] = {
 int rowY(int row) { return FirstRowY + RowStep * row; }
 
 // The keys of a key row: PLAYER (row / 2 + 1), left on even rows.
-std::vector<int>& turnKeys(GameConfig& config, int row) {
+KeyList& turnKeys(GameConfig& config, int row) {
     TurnKeys& keys = config.keys[(row - OptionsKeyFirst) / 2];
     return (row - OptionsKeyFirst) % 2 == 0 ? keys.left : keys.right;
 }
 
-const std::vector<int>& turnKeys(const GameConfig& config, int row) {
+const KeyList& turnKeys(const GameConfig& config, int row) {
     const TurnKeys& keys = config.keys[(row - OptionsKeyFirst) / 2];
     return (row - OptionsKeyFirst) % 2 == 0 ? keys.left : keys.right;
 }

@@ -73,10 +73,11 @@ bool deflateRows(const uint8_t* raw, size_t size, std::string& z) {
     thread_local Deflater deflater;
     return deflater.pack(raw, size, z);
 }
-#else
-// Without zlib (the browser's build): the rows as they are, in stored deflate blocks,
-// appended to z.
-bool deflateRows(const uint8_t* raw, size_t size, std::string& z) {
+#endif
+
+// The rows as they are, in stored deflate blocks, appended to z: what the browser's build
+// (no zlib) writes.
+bool storeRows(const uint8_t* raw, size_t size, std::string& z) {
     z += "\x78\x01";  // deflate, no dictionary; 0x7801 is a multiple of 31
     size_t done = 0;
     do {
@@ -93,37 +94,80 @@ bool deflateRows(const uint8_t* raw, size_t size, std::string& z) {
     put32(z, adler32(raw, size));
     return true;
 }
+
+bool packRows(const uint8_t* raw, size_t size, PngPacking packing, std::string& z) {
+#if DAUBRIX_HAVE_ZLIB
+    if (packing == PngPacking::Deflate) return deflateRows(raw, size, z);
+#else
+    (void)packing;
 #endif
+    return storeRows(raw, size, z);
+}
 
 }  // namespace
 
 uint32_t crc32(const uint8_t* data, size_t size, uint32_t crc) {
-    static uint32_t table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[n] = c;
+    // Eight tables, so that eight bytes are taken in one step: the first is the CRC of each
+    // byte; each next one that of the byte followed by a zero byte more.
+    static const struct Tables {
+        uint32_t of[8][256];
+        Tables() {
+            for (uint32_t n = 0; n < 256; ++n) {
+                uint32_t c = n;
+                for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+                of[0][n] = c;
+            }
+            for (int t = 1; t < 8; ++t)
+                for (uint32_t n = 0; n < 256; ++n)
+                    of[t][n] = (of[t - 1][n] >> 8) ^ of[0][of[t - 1][n] & 0xFF];
         }
-        ready = true;
-    }
+    } tables;
+    const auto& t = tables.of;
     crc = ~crc;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+    for (; size >= 8; data += 8, size -= 8) {
+        const uint32_t low = crc ^ (uint32_t(data[0]) | uint32_t(data[1]) << 8 |
+                                    uint32_t(data[2]) << 16 | uint32_t(data[3]) << 24);
+        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^
+              t[4][low >> 24] ^ t[3][data[4]] ^ t[2][data[5]] ^ t[1][data[6]] ^ t[0][data[7]];
+    }
+    for (size_t i = 0; i < size; ++i) crc = t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
 uint32_t adler32(const uint8_t* data, size_t size, uint32_t adler) {
     uint32_t a = adler & 0xFFFF, b = adler >> 16;
-    for (size_t i = 0; i < size; ++i) {
-        a = (a + data[i]) % 65521;
-        b = (b + a) % 65521;
+    // The sums taken modulo 65521 once every 5552 bytes, the most after which b cannot have
+    // passed 2^32 even when every byte is 255.
+    while (size > 0) {
+        const size_t n = size < 5552 ? size : 5552;
+        size_t i = 0;
+        // Eight bytes read at once, then each added in turn, first byte first.
+        for (; i + 8 <= n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            for (int k = 0; k < 8; ++k) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+                a += uint32_t(word >> (56 - 8 * k)) & 0xFF;
+#else
+                a += uint32_t(word >> (8 * k)) & 0xFF;
+#endif
+                b += a;
+            }
+        }
+        for (; i < n; ++i) {
+            a += data[i];
+            b += a;
+        }
+        a %= 65521;
+        b %= 65521;
+        data += n;
+        size -= n;
     }
     return (b << 16) | a;
 }
 
 std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
-                      const Colour* palette) {
+                      const Colour* palette, PngPacking packing) {
     if (width <= 0 || height <= 0) return std::string();
     // Each row as RGB after its filter byte, filtered by its left neighbour ("Sub": each
     // byte less the one three before it): the flat colours of the game's pictures become
@@ -170,7 +214,7 @@ std::string encodePng(const uint8_t* pixels, int width, int height, int pitch,
     closeChunk(out, 8, "IHDR", 13);
     const size_t idat = out.size();
     out.append(8, '\0');
-    if (!deflateRows(raw.get(), size, out)) return std::string();
+    if (!packRows(raw.get(), size, packing, out)) return std::string();
     const size_t packed = out.size() - idat - 8;
     out.append(4, '\0');
     closeChunk(out, idat, "IDAT", packed);

@@ -258,5 +258,12 @@ TEST(PrintableText, ControlCharactersBecomeEscapes) {
         {"\xC2\xA0 no-break spaces, \xEF\xBC\x81 wide !",
          "\xC2\xA0 no-break spaces, \xEF\xBC\x81 wide !"},
     };
-    for (const auto& c : cases) EXPECT_EQ(printableText(c.in), c.out) << c.in;
+    // The same escapes appended after what a buffer already holds, which stays as it was.
+    std::string buffer;
+    for (const auto& c : cases) {
+        EXPECT_EQ(printableText(c.in), c.out) << c.in;
+        buffer = "\r kept: ";
+        appendPrintableText(buffer, c.in);
+        EXPECT_EQ(buffer, "\r kept: " + c.out) << c.in;
+    }
 }

@@ -215,6 +215,44 @@ TEST_F(RankingStorage, KeyOpensOnlyTheMachineRootAndAPath) {
     EXPECT_FALSE(exists(file)) << "nothing changed, nothing written";
 }
 
+// One key opened again and again (its file's room is reused) reads only what it was last
+// opened on, and nothing once closed.
+TEST_F(RankingStorage, AKeyOpenedAgainReadsOnlyWhatItWasLastOpenedOn) {
+    RegistryKey key;
+    ASSERT_TRUE(key.open(RegistryLocalMachine, kPath));
+    ASSERT_TRUE(key.writeString(GameString("Rank001"), GameString("AB")));
+    ASSERT_TRUE(key.writeString(GameString("Other"), GameString("kept")));
+    ASSERT_TRUE(key.close());
+    const std::string saved = readFile(file);
+    const std::string header = saved.substr(0, saved.find("\"Rank001\""));
+    struct Open {
+        const char* what;
+        std::string bytes;  // read through openBytes; empty for the file through open
+        bool fromFile;
+        const char* rank001;  // null: missing
+        bool other;
+    };
+    const Open opens[] = {
+        {"the file", "", true, "AB", true},
+        {"bytes with another Rank001", header + "\"Rank001\"=\"CD\"\n", false, "CD", false},
+        {"no bytes", "", false, nullptr, false},
+        {"the file again", "", true, "AB", true},
+        {"bytes that are no registry file", "not a registry\n", false, nullptr, false},
+    };
+    for (const Open& o : opens) {
+        SCOPED_TRACE(o.what);
+        ASSERT_TRUE(o.fromFile ? key.open(RegistryLocalMachine, kPath)
+                               : key.openBytes(kPath, o.bytes));
+        GameString out("unchanged");
+        EXPECT_EQ(key.readString(GameString("Rank001"), out), o.rank001 != nullptr);
+        EXPECT_EQ(std::string(out.text()), o.rank001 ? o.rank001 : "unchanged");
+        EXPECT_EQ(key.hasValue(GameString("Other")), o.other);
+        ASSERT_TRUE(key.close());
+        EXPECT_FALSE(key.readString(GameString("Rank001"), out)) << "a closed key reads nothing";
+    }
+    EXPECT_EQ(readFile(file), saved) << "nothing read was written back";
+}
+
 TEST_F(RankingStorage, FailedSaveLeavesTheOldFileWhole) {
     savePlayed();
     const std::string before = readFile(file);

@@ -215,6 +215,10 @@ TEST(GameConfig, ReadsEverySettingAndReportsBadValues) {
         GameConfig expected;
         c.change(expected);
         EXPECT_TRUE(sameConfig(got, expected));
+        // A reader that asks for no problems gets the same settings, shared keys settled.
+        ConfigFile file;
+        file.parse(c.text);
+        EXPECT_TRUE(sameConfig(readConfig(file), expected));
         ASSERT_EQ(problems.size(), c.problems.size());
         for (size_t i = 0; i < problems.size(); ++i) {
             EXPECT_EQ(problems[i].line, c.problems[i].line);
@@ -227,7 +231,7 @@ TEST(GameConfig, ReadsEverySettingAndReportsBadValues) {
 // The defaults are the keys the game always had.
 TEST(GameConfig, DefaultKeysAreTheClassicOnes) {
     const GameConfig d;
-    const std::vector<int> expected[4][2] = {
+    const KeyList expected[4][2] = {
         {{k::Left}, {k::Right}},
         {{k::Z}, {k::X}},
         {{k::N}, {k::M}},
@@ -267,7 +271,7 @@ TEST(GameConfig, TheFirstRunsFileIsCompleteAndReadsBack) {
     file.set("player2_left", "Left Shift");
     file.set("effects_volume", "40");
     GameConfig changed = read(file.toText(), problems);
-    EXPECT_EQ(changed.keys[1].left, std::vector<int>{k::LeftShift});
+    EXPECT_EQ(changed.keys[1].left, KeyList{k::LeftShift});
     EXPECT_EQ(changed.effectsVolume, 40);
     EXPECT_TRUE(problems.empty());
 }
@@ -289,3 +293,37 @@ TEST(GameConfig, WindowSizeIsStoredWithinWhatTheFileAccepts) {
 }
 
 }  // namespace
+
+// A turn's key list holds its keys in place: order and count make two lists differ, and a
+// key past its room is left out rather than written past the list's end.
+TEST(KeyList, KeepsOrderAndCountAndNeverGrowsPastItsRoom) {
+    EXPECT_EQ((KeyList{k::A, k::B}), (KeyList{k::A, k::B}));
+    EXPECT_NE((KeyList{k::A, k::B}), (KeyList{k::B, k::A}));
+    EXPECT_NE((KeyList{k::A}), (KeyList{k::A, k::B}));
+    EXPECT_NE(KeyList{}, (KeyList{0}));
+    KeyList list;
+    const int codes[] = {k::A, k::B, k::C, k::D, k::E, k::F};
+    for (int code : codes) list.push_back(code);
+    EXPECT_EQ(list, (KeyList{k::A, k::B, k::C, k::D}));
+    list.assign(codes + 1, codes + 6);
+    EXPECT_EQ(list, (KeyList{k::B, k::C, k::D, k::E}));
+    EXPECT_EQ(KeyList{}.front(), 0);
+}
+
+// Of a repeated name only the last line counts and only its problem is told, in a file of a
+// few lines and in one long past what the reader keeps on its stack.
+TEST(GameConfig, TheLastOfARepeatedNameCountsInShortAndLongFiles) {
+    for (int others : {3, 125, 126, 127, 500}) {
+        std::string text = "music_volume = loud\n";
+        for (int i = 0; i < others; ++i) text += "other_" + std::to_string(i) + " = 1\n";
+        text += "music_volume = 20\nother_0 = 2\n";
+        std::vector<ConfigProblem> problems;
+        const GameConfig c = read(text, problems);
+        EXPECT_EQ(c.musicVolume, 20) << others;
+        // Every other name once, told at its last line; nothing of the first music_volume.
+        ASSERT_EQ(problems.size(), static_cast<size_t>(others)) << others;
+        EXPECT_EQ(problems.back().line, others + 3) << others;
+        EXPECT_NE(problems.back().text.find("\"other_0\""), std::string::npos) << others;
+        for (const ConfigProblem& p : problems) EXPECT_GT(p.line, 1) << others << p.text;
+    }
+}

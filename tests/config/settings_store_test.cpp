@@ -228,8 +228,8 @@ TEST(SettingsStore, ChangedSettingsAreWrittenLineForLine) {
 
     std::vector<std::string> told;
     GameConfig again = SettingsStore(path).load(told);
-    EXPECT_EQ(again.keys[0].left, std::vector<int>{platform::key::Q});
-    EXPECT_EQ(again.keys[0].right, std::vector<int>{platform::key::W});
+    EXPECT_EQ(again.keys[0].left, KeyList{platform::key::Q});
+    EXPECT_EQ(again.keys[0].right, KeyList{platform::key::W});
     EXPECT_TRUE(again.colourBlindPalette);
     EXPECT_TRUE(again.showLogo);
     ASSERT_EQ(told.size(), 1u);  // only the line the game does not know

@@ -50,7 +50,7 @@ TEST(OptionsScene, ChangesAreInForceAndWrittenLineForLine) {
     chord(game, {Return});
     chord(game, {W});
     EXPECT_EQ(readFile(path), "# my keys\nplayer1_left = Q\nscale = crisp\nplayer1_right = W\n");
-    EXPECT_EQ(game.app().config().keys[0].left, std::vector<int>{Q});
+    EXPECT_EQ(game.app().config().keys[0].left, KeyList{Q});
 
     down(game, 8);  // MUSIC VOLUME
     ASSERT_EQ(options(game).cursor(), OptionsMusic);
@@ -80,7 +80,7 @@ TEST(OptionsScene, ChangesAreInForceAndWrittenLineForLine) {
     std::vector<std::string> messages;
     GameConfig again = SettingsStore(path).load(messages);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(again.keys[0].right, std::vector<int>{W});
+    EXPECT_EQ(again.keys[0].right, KeyList{W});
     EXPECT_EQ(again.musicVolume, 80);
     EXPECT_FALSE(again.fullscreen);
     EXPECT_TRUE(again.colourBlindPalette);

@@ -217,7 +217,7 @@ TEST(SetupKeys, EachPlayerSeesTheKeysTheyHave) {
     struct Case {
         const char* what;
         int player;
-        std::vector<int> left, right;
+        KeyList left, right;
         const char* leftLabel;  // null: the art's cap
         const char* rightLabel;
         int artFrame[2];  // the art's cap expected on each side when no label

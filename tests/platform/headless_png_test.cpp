@@ -76,6 +76,37 @@ TEST(PngChecksums, KnownValues) {
     // Going on from a part gives the same as all at once.
     const uint8_t* b = reinterpret_cast<const uint8_t*>(check);
     EXPECT_EQ(crc32(b + 4, 5, crc32(b, 4)), 0xCBF43926u);
+    // Every length up to a few steps of eight bytes, and any start, against a byte at a time.
+    std::vector<uint8_t> bytes(64);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 37 + 11);
+    for (size_t from = 0; from < 8; ++from)
+        for (size_t size = 0; from + size <= bytes.size(); ++size) {
+            uint32_t c = 0xFFFFFFFFu;
+            for (size_t i = from; i < from + size; ++i) {
+                c ^= bytes[i];
+                for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            }
+            EXPECT_EQ(crc32(bytes.data() + from, size), ~c) << from << " " << size;
+        }
+    // Long runs of the largest byte, either side of where the sums must be reduced, against
+    // the sums reduced at every byte.
+    // Mixed bytes too, at every length round a step of eight, from any start.
+    std::vector<uint8_t> full(20000, 0xFF), mixed(64);
+    for (size_t i = 0; i < mixed.size(); ++i) mixed[i] = uint8_t(i * 53 + 7);
+    auto reference = [](const uint8_t* p, size_t size) {
+        uint32_t a = 1, s = 0;
+        for (size_t i = 0; i < size; ++i) {
+            a = (a + p[i]) % 65521;
+            s = (s + a) % 65521;
+        }
+        return (s << 16) | a;
+    };
+    for (size_t size : {5551u, 5552u, 5553u, 11104u, 11105u, 20000u})
+        EXPECT_EQ(adler32(full.data(), size), reference(full.data(), size)) << size;
+    for (size_t from = 0; from < 8; ++from)
+        for (size_t size = 0; from + size <= mixed.size(); ++size)
+            EXPECT_EQ(adler32(mixed.data() + from, size), reference(mixed.data() + from, size))
+                << from << " " << size;
 }
 
 // Sizes from one pixel to a whole frame, and a pitch wider than the picture.
@@ -85,30 +116,33 @@ TEST(PngEncode, PixelsGoThroughThePaletteRowByRow) {
     const struct {
         int width, height, pitch;
     } sizes[] = {{1, 1, 1}, {3, 2, 8}, {640, 480, 640}, {100, 219, 104}};
-    for (const auto& s : sizes) {
-        SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
-        std::vector<uint8_t> pixels(size_t(s.pitch) * s.height, 0xEE);
-        for (int y = 0; y < s.height; ++y)
-            for (int x = 0; x < s.width; ++x)
-                pixels[size_t(y) * s.pitch + x] = uint8_t(x * 3 + y * 5);
-        Decoded d;
-        ASSERT_TRUE(decode(encodePng(pixels.data(), s.width, s.height, s.pitch, palette), d));
-        EXPECT_EQ(d.width, uint32_t(s.width));
-        EXPECT_EQ(d.height, uint32_t(s.height));
-        EXPECT_EQ(d.header.substr(8), std::string("\x08\x02\x00\x00\x00", 5));
-        ASSERT_EQ(d.raw.size(), size_t(s.height) * (1 + 3 * s.width));
-        bool same = true;
-        for (int y = 0; y < s.height && same; ++y) {
-            const uint8_t* row = &d.raw[size_t(y) * (1 + 3 * s.width)];
-            same = row[0] == 0;
-            for (int x = 0; x < s.width && same; ++x) {
-                const Colour& c = palette[uint8_t(x * 3 + y * 5)];
-                same = row[1 + 3 * x] == c.red && row[2 + 3 * x] == c.green &&
-                       row[3 + 3 * x] == c.blue;
+    for (const auto& s : sizes)
+        for (PngPacking packing : {PngPacking::Deflate, PngPacking::Stored}) {
+            SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) +
+                         (packing == PngPacking::Stored ? " stored" : " deflated"));
+            std::vector<uint8_t> pixels(size_t(s.pitch) * s.height, 0xEE);
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x)
+                    pixels[size_t(y) * s.pitch + x] = uint8_t(x * 3 + y * 5);
+            Decoded d;
+            ASSERT_TRUE(
+                decode(encodePng(pixels.data(), s.width, s.height, s.pitch, palette, packing), d));
+            EXPECT_EQ(d.width, uint32_t(s.width));
+            EXPECT_EQ(d.height, uint32_t(s.height));
+            EXPECT_EQ(d.header.substr(8), std::string("\x08\x02\x00\x00\x00", 5));
+            ASSERT_EQ(d.raw.size(), size_t(s.height) * (1 + 3 * s.width));
+            bool same = true;
+            for (int y = 0; y < s.height && same; ++y) {
+                const uint8_t* row = &d.raw[size_t(y) * (1 + 3 * s.width)];
+                same = row[0] == 0;
+                for (int x = 0; x < s.width && same; ++x) {
+                    const Colour& c = palette[uint8_t(x * 3 + y * 5)];
+                    same = row[1 + 3 * x] == c.red && row[2 + 3 * x] == c.green &&
+                           row[3 + 3 * x] == c.blue;
+                }
+                EXPECT_TRUE(same) << "row " << y;
             }
-            EXPECT_TRUE(same) << "row " << y;
         }
-    }
 }
 
 // A frame of the game's flat colours packs small: a screenshot is a few per cent of its
