@@ -273,14 +273,15 @@ async function main(args) {
   const gateway = await startGateway(options);
   process.stdout.write(`listening on ${gateway.address}\n`);
   // Counts only, once a minute when they moved: never an address, never a message.
+  const line = () => `gateway: ${gateway.peers()} pages; ${Object.entries(gateway.counts).map(([k, v]) => `${k} ${v}`).join(', ')}`;
   let last = '';
   const report = setInterval(() => {
-    const line = `gateway: ${gateway.peers()} pages; ${Object.entries(gateway.counts).map(([k, v]) => `${k} ${v}`).join(', ')}`;
-    if (line !== last) process.stderr.write(line + '\n');
-    last = line;
+    if (line() !== last) process.stderr.write(line() + '\n');
+    last = line();
   }, 60000);
   const stop = async () => {
     clearInterval(report);
+    process.stderr.write(line() + '\n');
     await gateway.close();
     process.exit(0);
   };
