@@ -68,7 +68,7 @@ export async function startGateway(options = {}) {
     icePortRange: options.icePorts,
     iceUseIpv6: false,
   };
-  const counts = { offers: 0, answered: 0, refused: 0, opened: 0, closed: 0, toHub: 0, fromHub: 0, dropped: 0 };
+  const counts = { offers: 0, answered: 0, refused: 0, opened: 0, closed: 0, toHub: 0, fromHub: 0, dropped: 0, errors: 0 };
   const peers = new Set();
   const ofAddress = new Map();
 
@@ -271,6 +271,10 @@ async function main(args) {
     }
   }
   const gateway = await startGateway(options);
+  // One page's broken packets must not end every page's game: what the library throws
+  // outside any call of ours is counted, and the gateway goes on.
+  process.on('uncaughtException', () => { ++gateway.counts.errors; });
+  process.on('unhandledRejection', () => { ++gateway.counts.errors; });
   process.stdout.write(`listening on ${gateway.address}\n`);
   // Counts only, once a minute when they moved: never an address, never a message.
   const line = () => `gateway: ${gateway.peers()} pages; ${Object.entries(gateway.counts).map(([k, v]) => `${k} ${v}`).join(', ')}`;

@@ -2,6 +2,7 @@
 // node: a WebRTC peer of the test's own plays the page (the gateway's library on the
 // other side), a WebSocket server of the test's own plays the hub.
 import assert from 'node:assert/strict';
+import { createSocket } from 'node:dgram';
 import { createRequire } from 'node:module';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -55,8 +56,9 @@ async function connectPage(gateway, labels = { inputs: { ordered: false, maxRetr
   await until('the page\'s candidates', () => pc.iceGatheringState === 'complete');
   const response = await fetch(`http://${gateway.address}/offer`, { method: 'POST', body: pc.localDescription.sdp });
   assert.equal(response.status, 200, await response.clone().text());
-  await pc.setRemoteDescription({ type: 'answer', sdp: await response.text() });
-  return { pc, channels, allOpen: () => Object.values(channels).every((c) => c.channel.readyState === 'open') };
+  const answer = await response.text();
+  await pc.setRemoteDescription({ type: 'answer', sdp: answer });
+  return { pc, answer, channels, allOpen: () => Object.values(channels).every((c) => c.channel.readyState === 'open') };
 }
 
 // A message of the hub's protocol: its type byte, then filler.
@@ -166,6 +168,36 @@ describe('the WebRTC gateway', () => {
     await until('open', quiet.allOpen);
     quiet.channels.control.channel.send(message(1));
     await until('the quiet page closed after the idle time', () => quiet.channels.control.closed, 8000);
+  });
+
+  test('garbage at the channels\' UDP ports leaves the gateway and its pages as they were', async () => {
+    const start = hub.connections.length;
+    const p = await page();
+    await until('open', p.allOpen);
+    p.channels.control.channel.send(message(1, 13));
+    await until('heard', () => hub.connections.slice(start).some((c) => c.got.some((m) => m.data.length === 13)));
+    const mine = hub.connections.slice(start).find((c) => c.got.some((m) => m.data.length === 13));
+    // Every port the gateway answered with, from a socket the connection never heard of:
+    // random bytes, and bytes that begin as STUN (0-3), DTLS (20-63) and RTP (128-191) do.
+    const candidates = [...(p.answer.matchAll(/^a=candidate:\S+ \d+ udp \d+ (\S+) (\d+) typ/gm))].map((m) => [m[1], Number(m[2])]);
+    assert.ok(candidates.length > 0, p.answer);
+    const junk = createSocket('udp4');
+    let seed = 7;
+    const random = () => ((seed = (seed * 1103515245 + 12345) >>> 0) >>> 16) & 255;
+    for (let i = 0; i < 600; ++i) {
+      const bytes = Buffer.alloc(1 + (random() * 5) % 1200, 0).map(() => random());
+      bytes[0] = [random(), random() % 4, 20 + (random() % 44), 128 + (random() % 64)][i % 4];
+      for (const [address, port] of candidates) junk.send(bytes, port, address);
+    }
+    await sleep(300);
+    junk.close();
+    // The page still talks both ways, and a new one connects.
+    p.channels.inputs.channel.send(message(5, 31));
+    await until('the page heard after the garbage', () => mine.got.some((m) => m.data.length === 31));
+    mine.socket.send(message(7, 9));
+    await until('the hub heard by the page', () => p.channels.inputs.got.some((m) => m[0] === 7));
+    const q = await page();
+    await until('a new page opens', q.allOpen);
   });
 
   test('offers: only a data channel\'s, at most MaxOfferBytes, only POSTed to /offer', async () => {
