@@ -227,6 +227,8 @@ export async function startGateway(options = {}) {
   server.requestTimeout = 5000;
   server.headersTimeout = 5000;
   server.maxHeadersCount = 32;
+  // Connections that have not finished their offer yet are bounded too.
+  server.maxConnections = 2 * maxPeers;
   await new Promise((ok, fail) => {
     server.once('error', fail);
     server.listen(listen.port, listen.host, ok);

@@ -100,8 +100,12 @@ describe('the WebRTC gateway', () => {
     // "control"; relays, acks, pings on "inputs".
     const table = [[2, 'control'], [4, 'control'], [10, 'control'], [9, 'control'], [11, 'control'], [14, 'control'],
       [6, 'inputs'], [7, 'inputs'], [12, 'inputs'], [13, 'inputs']];
+    // Text is not the hub's: it goes no further.
+    c.socket.send('2 text');
     for (const [type] of table) c.socket.send(message(type, 20 + type));
     await until('every message reaches the page', () => a.channels.control.got.length + a.channels.inputs.got.length === table.length);
+    await sleep(100);
+    assert.equal(a.channels.control.got.length + a.channels.inputs.got.length, table.length);
     for (const [type, label] of table) {
       assert.ok(a.channels[label].got.some((m) => m[0] === type && m.length === 20 + type), `type ${type} on ${label}`);
     }
