@@ -237,27 +237,32 @@ describe('the WebRTC gateway', () => {
   });
 });
 
-test('the gateway holds at most maxPeers pages, and a hub that is not there ends a page', async () => {
-  const hub = await startFakeHub();
-  const gateway = await startGateway({ listen: '127.0.0.1:0', hub: hub.address, maxPeers: 1 });
-  const pcs = [];
-  try {
-    const a = await connectPage(gateway);
-    pcs.push(a.pc);
-    await until('open', a.allOpen);
-    const pc = new RTCPeerConnection({});
-    pcs.push(pc);
-    pc.createDataChannel('inputs', { ordered: false, maxRetransmits: 0 });
-    await pc.setLocalDescription(await pc.createOffer());
-    await until('candidates', () => pc.iceGatheringState === 'complete');
-    const r = await fetch(`http://${gateway.address}/offer`, { method: 'POST', body: pc.localDescription.sdp });
-    assert.equal(r.status, 503);
-    // The hub gone before the page speaks: its channels close.
-    await hub.close();
-    a.channels.control.channel.send(message(1));
-    await until('the page let go', () => a.channels.control.closed && gateway.peers() === 0);
-  } finally {
-    for (const pc of pcs) await pc.close();
-    await gateway.close();
-  }
-});
+// Each limit on pages turns the next offer away (a page of this machine's address each time).
+for (const limit of [{ maxPeers: 1 }, { maxPeers: 8, maxPeersOfAddress: 1 }]) {
+  test(`the gateway holds at most ${JSON.stringify(limit)} pages, and a hub that is not there ends a page`, async () => {
+    const hub = await startFakeHub();
+    const gateway = await startGateway({ listen: '127.0.0.1:0', hub: hub.address, ...limit });
+    const pcs = [];
+    try {
+      const a = await connectPage(gateway);
+      pcs.push(a.pc);
+      await until('open', a.allOpen);
+      const pc = new RTCPeerConnection({});
+      pcs.push(pc);
+      pc.createDataChannel('inputs', { ordered: false, maxRetransmits: 0 });
+      await pc.setLocalDescription(await pc.createOffer());
+      await until('candidates', () => pc.iceGatheringState === 'complete');
+      const r = await fetch(`http://${gateway.address}/offer`, { method: 'POST', body: pc.localDescription.sdp });
+      assert.equal(r.status, 503);
+      // The hub gone before the page speaks: its channels close, and its place is free.
+      await hub.close();
+      a.channels.control.channel.send(message(1));
+      await until('the page let go', () => a.channels.control.closed && gateway.peers() === 0);
+      const again = await fetch(`http://${gateway.address}/offer`, { method: 'POST', body: pc.localDescription.sdp });
+      assert.equal(again.status, 200);
+    } finally {
+      for (const pc of pcs) await pc.close();
+      await gateway.close();
+    }
+  });
+}
