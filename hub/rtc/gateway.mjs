@@ -268,7 +268,10 @@ async function main(args) {
         options.icePorts = [Number(m[1]), Number(m[2])];
         break;
       }
-      case '--max-peers': options.maxPeers = Number(value); break;
+      case '--max-peers':
+        options.maxPeers = Number(value);
+        if (!Number.isInteger(options.maxPeers) || options.maxPeers < 1) throw new Error(`--max-peers '${value}': a count`);
+        break;
       default: throw new Error(usage);
     }
   }
