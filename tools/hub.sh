@@ -24,7 +24,10 @@ while [ $# -gt 0 ]; do
     shift
 done
 tools/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAUBRIX_TESTS=OFF -DDAUBRIX_BENCH=OFF >/dev/null
+# A build folder made already (tests, benchmarks on or off) is kept as it was made.
+if [ ! -f build/CMakeCache.txt ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAUBRIX_TESTS=OFF -DDAUBRIX_BENCH=OFF >/dev/null
+fi
 cmake --build build --target daubrix-hub
 [ "$rtc" = 1 ] || exec build/daubrix-hub "${hub_args[@]}"
 
