@@ -5,7 +5,8 @@
 #   tools/deps.sh --test   and what the tests, the fuzz targets, the packaging and style
 #                          checks need (tools/test.sh, CI); xfonts-base: SDL's X11 message
 #                          box draws with the X core fonts and opens no box without them
-#   tools/deps.sh --web    and what the browser version needs (tools/web.sh, its tests)
+#   tools/deps.sh --web    and what the browser version needs (tools/web.sh, its tests;
+#                          Node.js and npm: the browser's WebRTC gateway, tools/rtc_gateway.sh)
 #   tools/deps.sh --art    and what the art generators and the measuring scripts need
 #                          (tools/art/, tools/measure/)
 # Nothing is asked of apt when every package is already there.

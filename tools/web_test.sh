@@ -13,6 +13,8 @@ if ! cmp -s tests/web/package-lock.json "$npm_dir/package-lock.json" || [ ! -d "
     cp tests/web/package.json tests/web/package-lock.json "$npm_dir/"
     (cd "$npm_dir" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
 fi
+# The browser's WebRTC gateway beside the hub (hub/rtc), its node modules pinned by its own lock.
+tools/rtc_gateway.sh --install
 export DAUBRIX_WEB_MODULES=$PWD/$npm_dir/node_modules
 export DAUBRIX_SITE=$PWD/$build/site
 export DAUBRIX_HEADLESS=${DAUBRIX_HEADLESS:-$PWD/${BUILD_DIR:-build}/daubrix-headless}

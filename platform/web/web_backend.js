@@ -463,9 +463,17 @@ function createDaubrixWeb(options) {
     roomCode: () => options.roomCode || '',
     // The hub the page names (?hub=ADDRESS); '' the game's default.
     hubAddress: () => options.hubAddress || '',
-    // The links to the hub, by the number the module knows each by.
+    // The links to the hub, by the number the module knows each by. Where the page names a
+    // WebRTC gateway beside the hub (?rtc or ?rtc=ADDRESS), the link tries its data
+    // channels first and takes the hub's WebSocket when they do not open.
     hubOpen(address) {
-      hubLinks.set(++hubLinkCount, createHubLink(hubUrl(address)));
+      const socketUrl = hubUrl(address);
+      const link = options.rtcAddress === undefined || options.rtcAddress === null
+        ? createHubLink(socketUrl)
+        : createRtcHubLink(rtcUrl(options.rtcAddress, address), socketUrl, {
+          log: (text) => console.info('daubrix: ' + text),
+        });
+      hubLinks.set(++hubLinkCount, link);
       return hubLinkCount;
     },
     hubSend(id, pointer, size) {
@@ -504,6 +512,136 @@ function hubUrl(address, page) {
   const host = (m && m[1]) || where.hostname || '127.0.0.1';
   const port = (m && m[2]) || DefaultHubPort;
   return (where.protocol === 'https:' ? 'wss://' : 'ws://') + host + ':' + port + '/';
+}
+
+// The WebRTC gateway's offer address. http:// or https:// as given; else HOST:PORT, HOST,
+// :PORT or nothing, where what is left out is the hub's host and the port after the hub's.
+function rtcUrl(address, hubAddress, page) {
+  if (/^https?:\/\//i.test(address)) return address.replace(/\/?$/, '').replace(/\/offer$/, '') + '/offer';
+  const hub = new URL(hubUrl(hubAddress || '', page));
+  const m = /^([^:]*)(?::(\d+))?$/.exec(address || '');
+  const host = (m && m[1]) || hub.hostname;
+  const port = (m && m[2]) || String(Number(hub.port || 7777) + 1);
+  return (hub.protocol === 'wss:' ? 'https://' : 'http://') + host + ':' + port + '/offer';
+}
+
+// The hub's messages (net/protocol.h) that must arrive: they go on the reliable channel.
+const HubMustArrive = new Set([1 /* Hello */, 3 /* Start */, 14 /* Bye */]);
+
+// One game's connection to the hub over a WebRTC data channel through the gateway beside the
+// hub (hub/rtc/gateway.mjs), the hub's WebSocket (createHubLink) where that does not open
+// within `waitMs`. The page offers two channels: "inputs", unordered and never resent (the
+// game resends inputs until the hub acknowledges them), and "control", reliable, for what
+// must arrive. The offer goes out whole, with its ICE candidates: no trickle. A link that was
+// open once is never replaced: a hub connection lost mid-match is not another hub's.
+// `deps` are the browser's own (Peer: RTCPeerConnection, fetch, Socket: WebSocket), or a
+// test's; log says which way the link went.
+function createRtcHubLink(gatewayUrl, socketUrl, deps) {
+  const d = deps || {};
+  const MaxMessageBytes = 1200;
+  const MostWaiting = 4096;
+  const State = { Connecting: 0, Open: 1, Closed: 2 };
+  const Peer = d.Peer || (typeof RTCPeerConnection !== 'undefined' ? RTCPeerConnection : null);
+  const post = d.fetch || (typeof fetch !== 'undefined' ? fetch.bind(globalThis) : null);
+  const log = d.log || (() => {});
+  const waitMs = d.waitMs || 2500;
+  let state = State.Connecting;
+  let problem = '';
+  let way = 'connecting';
+  let fallback = null;
+  let pc = null;
+  const channels = {};
+  const incoming = [];
+  const outgoing = [];
+  const timer = setTimeout(() => fallBack(`its data channels did not open within ${waitMs} ms`), waitMs);
+
+  function closed(why) {
+    if (state === State.Closed) return;
+    clearTimeout(timer);
+    state = State.Closed;
+    problem = why;
+    outgoing.length = 0;
+    for (const c of Object.values(channels)) { try { c.close(); } catch (e) { /* gone */ } }
+    if (pc) { try { pc.close(); } catch (e) { /* gone */ } }
+  }
+  function fallBack(why) {
+    if (state !== State.Connecting || fallback) return;
+    clearTimeout(timer);
+    for (const c of Object.values(channels)) { c.onclose = null; try { c.close(); } catch (e) { /* gone */ } }
+    if (pc) { try { pc.close(); } catch (e) { /* gone */ } }
+    way = 'websocket';
+    log(`the hub over its WebSocket ${socketUrl}: no WebRTC through ${gatewayUrl} (${why})`);
+    fallback = createHubLink(socketUrl, d.Socket);
+    for (const m of outgoing) fallback.send(m);
+    outgoing.length = 0;
+  }
+  function channelOpened() {
+    if (state !== State.Connecting || fallback) return;
+    if (!channels.inputs || !channels.control) return;
+    if (channels.inputs.readyState !== 'open' || channels.control.readyState !== 'open') return;
+    clearTimeout(timer);
+    state = State.Open;
+    way = 'webrtc';
+    log(`the hub over a WebRTC data channel through ${gatewayUrl}`);
+    for (const m of outgoing) send(m);
+    outgoing.length = 0;
+  }
+  function send(bytes) {
+    const channel = HubMustArrive.has(bytes[0]) ? channels.control : channels.inputs;
+    try { channel.send(bytes); } catch (e) { closed(`the hub's gateway at ${gatewayUrl} closed the connection`); }
+  }
+  async function connect() {
+    if (!Peer || !post) throw new Error('this browser has no WebRTC');
+    pc = new Peer({ iceServers: d.iceServers || [] });
+    for (const [label, init] of [['inputs', { ordered: false, maxRetransmits: 0 }], ['control', { ordered: true }]]) {
+      const channel = pc.createDataChannel(label, init);
+      channel.binaryType = 'arraybuffer';
+      channel.onopen = channelOpened;
+      channel.onmessage = (e) => {
+        // The hub speaks in binary messages only: text is not from it.
+        if (typeof e.data === 'string' || e.data.byteLength > MaxMessageBytes) return;
+        if (incoming.length < MostWaiting) incoming.push(new Uint8Array(e.data));
+      };
+      channel.onclose = () => {
+        if (fallback) return;
+        if (state === State.Connecting) fallBack('the gateway closed the channels');
+        else closed(`the hub's gateway at ${gatewayUrl} closed the connection`);
+      };
+      channels[label] = channel;
+    }
+    await pc.setLocalDescription(await pc.createOffer());
+    // Every candidate in the offer: the gateway takes no trickle.
+    while (pc.iceGatheringState !== 'complete' && state === State.Connecting && !fallback) {
+      await new Promise((done) => setTimeout(done, 20));
+    }
+    if (fallback || state !== State.Connecting) return;
+    const response = await post(gatewayUrl, { method: 'POST', body: pc.localDescription.sdp, headers: { 'content-type': 'text/plain' } });
+    if (!response.ok) throw new Error(`the gateway answered ${response.status}`);
+    const answer = await response.text();
+    if (fallback || state !== State.Connecting) return;
+    await pc.setRemoteDescription({ type: 'answer', sdp: answer });
+  }
+  connect().catch((e) => fallBack(e.message));
+
+  return {
+    send(bytes) {
+      if (fallback) return fallback.send(bytes);
+      if (state === State.Closed || bytes.length > MaxMessageBytes) return false;
+      const copy = new Uint8Array(bytes);
+      if (state === State.Connecting) outgoing.push(copy);
+      else send(copy);
+      return true;
+    },
+    receive: () => (fallback ? fallback.receive() : incoming.length ? incoming.shift() : null),
+    state: () => (fallback ? fallback.state() : state),
+    problem: () => (fallback ? fallback.problem() : problem),
+    // 'connecting', 'webrtc' or 'websocket'.
+    way: () => way,
+    close() {
+      if (fallback) fallback.close();
+      else closed('this game left the hub');
+    },
+  };
 }
 
 // One game's connection to the hub over the browser's WebSocket, as whole messages: what
@@ -660,4 +798,4 @@ function createIndexedRenderer(canvas) {
 }
 
 // The page loads this file as a script; the tests load it into node.
-if (typeof module !== 'undefined') module.exports = { createDaubrixWeb, createHubLink, hubUrl };
+if (typeof module !== 'undefined') module.exports = { createDaubrixWeb, createHubLink, createRtcHubLink, hubUrl, rtcUrl };

@@ -8,9 +8,10 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { spawn, spawnSync } from 'node:child_process';
+import { createServer } from 'node:net';
 
 import {
-  canvasRgb, decodePng, firstDifference, headless, launchBrowser, openPage, readScenario, runHeadless, sleep, startServer,
+  canvasRgb, decodePng, firstDifference, headless, launchBrowser, openPage, readScenario, root, runHeadless, sleep, startServer,
 } from './browser.mjs';
 
 const RegistryKey = 'daubrix/registry.reg';
@@ -466,6 +467,80 @@ describe('what a player meets', () => {
       rmSync(work, { recursive: true, force: true });
     }
   });
+
+  // The same over the WebRTC gateway beside the hub (?rtc=ADDRESS): the page offers its data
+  // channels, the gateway carries them to the hub; and where no gateway answers, the page
+  // takes the hub's WebSocket by itself. The console says which way it went.
+  const ways = [
+    { name: 'over the gateway\'s WebRTC data channel', gateway: true, said: /^daubrix: the hub over a WebRTC data channel through http:\/\/127\.0\.0\.1:\d+\/offer$/ },
+    { name: 'over the hub\'s WebSocket when no gateway answers', gateway: false, said: /^daubrix: the hub over its WebSocket ws:\/\/127\.0\.0\.1:\d+\/: no WebRTC through / },
+  ];
+  for (const way of ways) {
+    test(`a page plays a headless host's match ${way.name}`, async () => {
+      const work = mkdtempSync(join(tmpdir(), 'daubrix-rtc-'));
+      const hub = await startHub();
+      let gateway = null, host;
+      const context = await browser.createBrowserContext();
+      const errors = [], said = [];
+      try {
+        let rtc;
+        if (way.gateway) {
+          gateway = spawn('node', [join(root, 'hub/rtc/gateway.mjs'), '--listen', '127.0.0.1:0', '--hub', hub.address]);
+          rtc = (await lineOf(gateway, /^listening on (\S+)$/, 10000))[1];
+        } else {
+          rtc = `127.0.0.1:${await closedPort()}`;
+        }
+        host = spawn(headless, ['--host', '--hub', hub.address, '--seats', '2', '--frames', '250',
+          '--seed', '5', '--data-dir', work]);
+        const ended = new Promise((done) => host.on('exit', (code) => done(code)));
+        let out = '';
+        host.stdout.on('data', (chunk) => { out += chunk; });
+        const code = (await lineOf(host, /^\{"room":"([A-Z0-9-]+)"\}$/, 10000))[1];
+        const page = await openPage(context, errors);
+        page.on('console', (m) => said.push(m.text()));
+        await page.goto(`${server.url}?hub=${hub.address}&rtc=${rtc}#room=${code}`);
+        await startPlaying(page);
+        await waitForScene(page, Scene.Match, 30000);
+        const exit = await Promise.race([ended, sleep(60000).then(() => 'still running')]);
+        assert.equal(exit, 0, `the host did not end its match well: ${out}`);
+        assert.match(out, /"frame":250,.*"done":true/);
+        assert.doesNotMatch(out, /"stopped"/);
+        // One way, said once, and no other.
+        const told = said.filter((t) => /^daubrix: the hub over /.test(t));
+        assert.equal(told.length, 1, told.join('\n'));
+        assert.match(told[0], way.said);
+        if (gateway) {
+          // What the gateway counted: one page, its channels open, the match's messages.
+          let counts = '';
+          gateway.stderr.on('data', (chunk) => { counts += chunk; });
+          gateway.kill('SIGTERM');
+          await new Promise((done) => gateway.on('exit', done));
+          const n = (name) => Number((new RegExp(`${name} (\\d+)`).exec(counts) || [])[1]);
+          assert.equal(n('opened'), 1, counts);
+          assert.ok(n('toHub') >= 250 && n('fromHub') >= 250, counts);
+          assert.deepEqual(errors, []);
+        } else {
+          // The offer the page POSTed to nobody is Chromium's console error; nothing else is.
+          assert.deepEqual(errors.filter((e) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(e)), []);
+        }
+      } finally {
+        await context.close();
+        if (host) host.kill();
+        if (gateway) gateway.kill();
+        hub.process.kill();
+        rmSync(work, { recursive: true, force: true });
+      }
+    });
+  }
+
+  // A port of this machine nobody listens on.
+  async function closedPort() {
+    const probe = createServer();
+    await new Promise((ok) => probe.listen(0, '127.0.0.1', ok));
+    const { port } = probe.address();
+    await new Promise((ok) => probe.close(ok));
+    return port;
+  }
 
   // A hub on a free port of this machine (the hub program beside the headless game).
   async function startHub() {
