@@ -318,6 +318,28 @@ EMSCRIPTEN_KEEPALIVE int daubrix_scene(void* handle) {
     return game && game->app ? game->app->sceneId() : 0;
 }
 
+// The room's match as its rollback session counts it, for the measures of online play: a
+// JSON object, or null outside a room's match.
+EMSCRIPTEN_KEEPALIVE const char* daubrix_online_stats(void* handle) {
+    static char text[320];
+    WebGame* game = gameOf(handle);
+    auto* client =
+        game && game->app ? dynamic_cast<net::ClientSession*>(game->app->onlineLobby()) : nullptr;
+    const net::RollbackSession* session = client ? client->session() : nullptr;
+    if (!session) return "null";
+    const net::SessionStats& st = session->stats();
+    std::snprintf(text, sizeof text,
+                  "{\"frame\":%u,\"confirmed\":%u,\"stopped\":%s,\"rollbacks\":%u,"
+                  "\"framesReplayed\":%u,\"longestRollback\":%u,\"stalls\":%u,"
+                  "\"stalledTicks\":%u,\"hashesCompared\":%u,\"roundTripMs\":%u,"
+                  "\"inputDelay\":%d}",
+                  session->frame(), session->confirmedFrame(),
+                  session->status() == net::RollbackSession::Status::Stopped ? "true" : "false",
+                  st.rollbacks, st.framesReplayed, st.longestRollback, st.stalls, st.stalledTicks,
+                  st.hashesCompared, client->roundTripMs(), session->setup().inputDelay);
+    return text;
+}
+
 // The page is going away (closed, reloaded, left): the name being typed goes into the table
 // as it stands, as when the desktop game is closed, and whatever the table holds is kept.
 EMSCRIPTEN_KEEPALIVE void daubrix_page_hidden(void* handle) {

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Networks of this machine's own for online play over real sockets: the hub in a network
 # namespace of its own, each seat in another, and between each seat and the hub a wire
 # that delays, jitters and loses packets each way (vde_switch + wirefilter: this kernel
@@ -28,12 +29,24 @@ netns_missing() {
         command -v "$tool" > /dev/null || { echo "no $tool (tools/deps.sh --test)"; return; }
     done
     [ -c /dev/net/tun ] || { echo "no /dev/net/tun"; return; }
-    local probe="dbxprobe$$"
+    local probe="dbxprobe$$" dir
     if ! ip netns add "$probe" 2> /dev/null; then
         echo "network namespaces cannot be made here"
         return
     fi
+    # A switch's tap in it, as netns_up makes them (a container may give no tap devices).
+    dir=$(mktemp -d)
+    ip netns exec "$probe" vde_switch -t tap0 -s "$dir/probe.sock" -d -p "$dir/probe.pid" \
+        > /dev/null 2>&1 || true
+    local _ made=
+    for _ in $(seq 20); do
+        ip netns exec "$probe" ip link show tap0 > /dev/null 2>&1 && { made=1; break; }
+        sleep 0.05
+    done
+    netns_stop_pidfile "$dir/probe.pid" vde_switch
     ip netns del "$probe" 2> /dev/null || true
+    rm -rf "$dir"
+    [ -n "$made" ] || echo "no tap device can be made in a namespace here"
 }
 
 # Stops a process this run started, by the pid in FILE, if it is still the program named.
@@ -148,7 +161,7 @@ netns_block_udp() {
 table inet daubrix_block {
     chain out {
         type filter hook output priority 0; policy accept;
-        ip daddr $NETNS_HUB_IP udp dport 1-65535 drop
+        ip daddr $NETNS_HUB_IP meta l4proto udp counter drop
     }
 }
 EOF
