@@ -22,6 +22,7 @@ constexpr uint32_t MaxRejoins = 12;
 // again every second, so a lost answer is heard again well before).
 constexpr uint32_t HelloAgainMs = 2500;
 constexpr uint32_t PingEveryMs = 1000;
+constexpr uint32_t PingUnansweredMs = 250;
 // The settings' player kinds.
 constexpr uint8_t KindHuman = 0;
 }  // namespace
@@ -85,9 +86,13 @@ void ClientSession::service(uint32_t nowMs) {
         send(Start{startSettings_, matchNumber_});
         startSentAt_ = nowMs;
     }
-    if (heard_ && nowMs - pingAt_ >= PingEveryMs) {
+    // The first ping as soon as the hub answers, and soon again while none came back: a
+    // match's input delay waits for the round trip.
+    const uint32_t pingEvery = roundTripKnown_ ? PingEveryMs : PingUnansweredMs;
+    if (heard_ && (!pinged_ || nowMs - pingAt_ >= pingEvery)) {
         send(Ping{nowMs});
         pingAt_ = nowMs;
+        pinged_ = true;
     }
 }
 
@@ -111,6 +116,7 @@ void ClientSession::handle(const Message& m) {
         startPending_ = false;
         start_ = *start;
         matchWaiting_ = true;
+        matchCameAt_ = now_;
         matchOver_ = false;
         session_.reset();
         hubHas_ = 0;
