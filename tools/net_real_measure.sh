@@ -11,8 +11,10 @@
 # WIRE is delay=MS,jitter=MS,loss=PERCENT for each way of the wire between a game and the
 # hub, as --net-sim's SPEC is for each link (a game's message to another crosses two).
 # BUILD: the folder with daubrix-headless and daubrix-hub (build). MATCHES (20), ROOMS (4),
-# FRAMES (2000). BROWSERS=2: seats 3 and 4 are the browser version in headless Chromium
-# (build-web/site, its driver from tools/web_test.sh), joining over the hub's WebSocket.
+# FRAMES (2000); KEEP=DIR keeps each match's outputs there. BROWSERS=2: seats 3 and 4 are the browser version in headless Chromium
+# (build-web/site, its driver from tools/web_test.sh), joining over the hub's WebSocket, or
+# with RTC=1 over a WebRTC data channel through the hub's gateway (tools/rtc_gateway.sh, or
+# RTC_GATEWAY), which runs beside the hub in its namespace.
 # Needs root (namespaces); everything it made is removed when it ends, however it ends.
 set -euo pipefail
 wire=${1:?a wire, e.g. delay=25,jitter=10,loss=1}
@@ -29,12 +31,17 @@ browsers=${BROWSERS:-0}
 . tests/netns/netns_lib.sh
 missing=$(netns_missing)
 [ -z "$missing" ] || { echo "net real measure: $missing" >&2; exit 2; }
-[ -x "$headless" ] && [ -x "$hub" ] || { echo "net real measure: no $headless or $hub" >&2; exit 2; }
+if [ ! -x "$headless" ] || [ ! -x "$hub" ]; then
+    echo "net real measure: no $headless or $hub" >&2
+    exit 2
+fi
 if [ "$browsers" != 0 ]; then
     site=${DAUBRIX_SITE:-$root/build-web/site}
     modules=${DAUBRIX_WEB_MODULES:-$root/build-web/npm/node_modules}
-    [ -f "$site/index.html" ] && [ -d "$modules/puppeteer-core" ] ||
-        { echo "net real measure: no browser build (tools/web_test.sh makes it)" >&2; exit 2; }
+    if [ ! -f "$site/index.html" ] || [ ! -d "$modules/puppeteer-core" ]; then
+        echo "net real measure: no browser build (tools/web_test.sh makes it)" >&2
+        exit 2
+    fi
 fi
 
 work=$(mktemp -d)
@@ -58,6 +65,20 @@ done
 address=$(sed -n 's/^listening on //p' "$work/hub.out")
 [ -n "$address" ] || { echo "net real measure: the hub did not start" >&2; cat "$work/hub.err" >&2; exit 1; }
 
+rtc=
+if [ "${RTC:-0}" != 0 ]; then
+    gateway=${RTC_GATEWAY:-$root/tools/rtc_gateway.sh}
+    [ -x "$gateway" ] || { echo "net real measure: no WebRTC gateway at $gateway" >&2; exit 2; }
+    netns_run hub "$gateway" --listen "$NETNS_HUB_IP:0" --hub "$address" --ice-address "$NETNS_HUB_IP" \
+        > "$work/rtc.out" 2> "$work/rtc.err" &
+    for _ in $(seq 200); do
+        grep -q '^listening on ' "$work/rtc.out" && break
+        sleep 0.05
+    done
+    rtc=$(sed -n 's/^listening on //p' "$work/rtc.out")
+    [ -n "$rtc" ] || { echo "net real measure: the gateway did not start" >&2; cat "$work/rtc.err" >&2; exit 1; }
+    rtc="&rtc=$rtc"
+fi
 if [ "$browsers" != 0 ]; then
     # Each browser seat's namespace serves the page to itself.
     for n in 3 4; do
@@ -74,7 +95,7 @@ fi
 # One match in one room: seat 1 hosts, the others join with its code; the games' outcome
 # lines go to DIR/N.out.
 play_match() {
-    local match=$1 dir=$work/match$1 code= n status=0
+    local match=$1 dir=$work/match$1 code="" n status=0
     mkdir -p "$dir"
     for n in 1 2 3 4; do mkdir -p "$dir/data$n"; done
     netns_run seat1 "$headless" --host --hub "$address" --seats 4 --frames "$frames" \
@@ -92,7 +113,7 @@ play_match() {
             local port
             port=$(sed -nE 's/.*port ([0-9]+).*/\1/p' "$work/site$n.out" | head -n 1)
             netns_run "seat$n" env DAUBRIX_WEB_MODULES="$modules" node tests/netns/browser_seat.mjs \
-                "http://127.0.0.1:$port/?hub=$address#room=${code,,}" "$frames" "$((match * 4 + n))" \
+                "http://127.0.0.1:$port/?hub=$address$rtc#room=${code,,}" "$frames" "$((match * 4 + n))" \
                 > "$dir/$n.out" 2> "$dir/$n.err" &
         else
             netns_run "seat$n" "$headless" --join "$code" --hub "$address" --frames "$frames" \
@@ -108,8 +129,14 @@ play_match() {
 # Whether a match's games agree: every one done, one state, the desktop seats' replay
 # files alike, and the host's replay played offline ends in that state.
 judge_match() {
-    local dir=$1 hash= n h
+    local dir=$1 hash="" n h
     for n in 1 2 3 4; do
+        # A browser seat's match goes on past the last frame: its state is the hub's to
+        # compare (every 25 frames; a difference stops every seat's match).
+        if grep -q '"browser":true' "$dir/$n.out" 2> /dev/null; then
+            grep -q '"stopped":false.*"done":true' "$dir/$n.out" || { echo "browser seat $n did not end its match"; return; }
+            continue
+        fi
         h=$(sed -nE 's/.*"stateHash":"([0-9a-f]{16})".*"done":true.*/\1/p' "$dir/$n.out" 2> /dev/null)
         [ -n "$h" ] || { echo "seat $n did not end its match"; return; }
         [ -z "$hash" ] || [ "$h" = "$hash" ] || { echo "seat $n ends in $h, seat 1 in $hash"; return; }
@@ -137,6 +164,10 @@ done
 for pid in "${jobs_started[@]}"; do wait "$pid" || true; done
 jobs_started=()
 
+if [ -n "${KEEP:-}" ]; then
+    mkdir -p "$KEEP"
+    for dir in "$work"/match*; do cp -r "$dir" "$KEEP/"; done
+fi
 disagree=0
 for dir in "$work"/match*; do
     verdict=$(judge_match "$dir")
@@ -147,6 +178,9 @@ for dir in "$work"/match*; do
     fi
 done
 echo "wire: $wire each way ($(netns_wire_options "$wire")), browsers: $browsers"
+if [ "$browsers" != 0 ]; then
+    echo "the pages' links: $(cat "$work"/match*/[34].out | sed -nE 's/.*"link":"the hub over (a WebRTC data channel|its WebSocket)[^"]*".*/\1/p' | sort | uniq -c | tr -s ' \n' ' ')"
+fi
 cat "$work"/match*/[1-4].out | awk -v matches="$matches" -v disagree="$disagree" '
     /"done":/ {
         match($0, /"frame":[0-9]+/); frames += substr($0, RSTART + 8, RLENGTH - 8)

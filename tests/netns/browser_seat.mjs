@@ -43,6 +43,8 @@ try {
   const page = await browser.newPage();
   await page.bringToFront();
   page.on('pageerror', (e) => errors.push(e.message));
+  // The page says which way it reached the hub (a data channel or the WebSocket).
+  page.on('console', (m) => { if (/^daubrix: the hub over/.test(m.text())) result.link = m.text().slice(9); });
   await page.goto(url);
   // The first frame, then a click: the page has the focus.
   await page.waitForFunction(() => window.daubrixStats.firstFrameMs !== null, { timeout: 30000 });
@@ -63,7 +65,7 @@ try {
     while (Date.now() < until) {
       await sleep(20);
       const stats = await page.evaluate(() => window.daubrixGame.onlineStats());
-      if (stats) result = stats;
+      if (stats) result = { ...stats, link: result.link };
       if (stats && (stats.stopped || (stats.frame >= frames && stats.confirmed !== NotYet && stats.confirmed >= frames))) break;
     }
     if (result.stopped || (result.frame >= frames && result.confirmed !== NotYet && result.confirmed >= frames)) break;
