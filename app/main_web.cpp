@@ -322,6 +322,7 @@ EMSCRIPTEN_KEEPALIVE int daubrix_scene(void* handle) {
 // JSON object, or null outside a room's match.
 EMSCRIPTEN_KEEPALIVE const char* daubrix_online_stats(void* handle) {
     static char text[320];
+    static std::string withWhy;
     WebGame* game = gameOf(handle);
     auto* client =
         game && game->app ? dynamic_cast<net::ClientSession*>(game->app->onlineLobby()) : nullptr;
@@ -337,7 +338,15 @@ EMSCRIPTEN_KEEPALIVE const char* daubrix_online_stats(void* handle) {
                   session->status() == net::RollbackSession::Status::Stopped ? "true" : "false",
                   st.rollbacks, st.framesReplayed, st.longestRollback, st.stalls, st.stalledTicks,
                   st.hashesCompared, client->roundTripMs(), session->setup().inputDelay);
-    return text;
+    // Why it stopped, as the player reads it (quotes and backslashes left out).
+    withWhy = text;
+    if (!session->stopMessage().empty()) {
+        std::string why;
+        for (char c : session->stopMessage())
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 32) why += c;
+        withWhy.insert(withWhy.size() - 1, ",\"why\":\"" + why + "\"");
+    }
+    return withWhy.c_str();
 }
 
 // The page is going away (closed, reloaded, left): the name being typed goes into the table
