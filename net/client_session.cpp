@@ -21,6 +21,9 @@ constexpr uint32_t MaxRejoins = 12;
 // Heard nothing this long after the hello: it was lost on the way (the hub tells the room
 // again every second, so a lost answer is heard again well before).
 constexpr uint32_t HelloAgainMs = 2500;
+// A game coming back mid-match says hello again sooner: the others are waiting for it, and
+// a lost hello would cost the whole 2.5 s of its catch-up.
+constexpr uint32_t HelloAgainComingBackMs = 500;
 constexpr uint32_t PingEveryMs = 1000;
 constexpr uint32_t PingUnansweredMs = 250;
 // The settings' player kinds.
@@ -59,7 +62,8 @@ void ClientSession::service(uint32_t nowMs) {
         return;
     }
     if (link_->state() != HubLink::State::Open) return;
-    if (!helloSent_ || (!heard_ && nowMs - helloAt_ >= HelloAgainMs)) {
+    const uint32_t helloAgain = reconnecting_ ? HelloAgainComingBackMs : HelloAgainMs;
+    if (!helloSent_ || (!heard_ && nowMs - helloAt_ >= helloAgain)) {
         Hello hello;
         hello.simulationVersion = SimulationVersion;
         hello.role = setup_.role;
