@@ -48,7 +48,7 @@ const char* const Usage =
     "       daubrix-headless --net-sim SPEC [--seats N] [--frames N] [--seed N] [--record FILE]\n"
     "                        [--pull|--pull-restart GAME:FRAME:SECONDS]... [--watch-from MS]...\n"
     "       daubrix-headless --host|--join CODE [--token T]|--watch CODE [--hub ADDRESS]\n"
-    "                        [--seats N] [--frames N] [--seed N] [--record FILE]\n"
+    "                        [--seats N] [--frames N] [--seed N] [--input FILE|-] [--record FILE]\n"
     "                        [--drop-at FRAME:SECONDS]\n"
     "  --joystick   pad 1 is plugged in from the start; --pads N: pads 1 to N (at most 8)\n"
     "  --config     reads a settings file as daubrix reads daubrix.conf (without it: the defaults)\n"
@@ -79,7 +79,8 @@ const char* const Usage =
     "  --host, --join CODE  one game in a room on the hub at --hub (HOST:PORT, default\n"
     "               127.0.0.1:7777, over UDP): it hosts (and starts a battle of --seats\n"
     "               players, default 2, once they are seated) or joins the room CODE, then plays\n"
-    "               --frames frames with keys of its own (from --seed) on the wall clock. The\n"
+    "               --frames frames with keys of its own (from --seed, or PLAYER 1's keys, P and\n"
+    "               Escape from the --input script, its frames the match's) on the wall clock. The\n"
     "               room's code as {\"room\":\"CODE\"} once known, then the seat, frames, state\n"
     "               hash and rollbacks; exit code 3 if the match stopped or never came.\n"
     "               {\"token\":\"T\"} is the rejoin token: --join CODE --token T brings a game\n"
@@ -446,6 +447,34 @@ int playInARoom(const Options& options) {
     if (options.limited) play.frames = options.frames;
     play.seed = options.seeded ? options.seed : 1;
     play.record = options.record;
+    // --input: the seat's keys from a script, its frames counted in the match's frames.
+    std::vector<ScriptKey> changes;
+    if (!options.input.empty()) {
+        std::string text, error;
+        platform::InputScript script;
+        if (!readScript(options.input, text)) {
+            std::fprintf(stderr, "daubrix-headless: cannot read the input script %s\n",
+                         options.input.c_str());
+            return 2;
+        }
+        if (!script.parse(text, error)) {
+            std::fprintf(stderr, "daubrix-headless: %s: %s\n", options.input.c_str(),
+                         error.c_str());
+            return 2;
+        }
+        for (const platform::ScriptEvent& e : script.events()) {
+            if (e.action == platform::ScriptAction::KeyRepeat) continue;
+            if (e.action != platform::ScriptAction::KeyDown &&
+                e.action != platform::ScriptAction::KeyUp) {
+                std::fprintf(stderr,
+                             "daubrix-headless: %s: in a room the script has key and tap lines "
+                             "only\n",
+                             options.input.c_str());
+                return 2;
+            }
+            changes.push_back({e.frame, e.key, e.action == platform::ScriptAction::KeyDown});
+        }
+    }
 #ifdef DAUBRIX_HAVE_NET_LINKS
     const auto openLink = [&] { return platform_net::openUdpHubLink(address); };
     if (!options.dataDir.empty()) platform::setRegistryDirectory(options.dataDir);
@@ -457,6 +486,13 @@ int playInARoom(const Options& options) {
     run.sound = false;
     run.music = false;
     if (!startUp(app, run)) return 1;
+    std::unique_ptr<ScriptedKeys> scripted;
+    if (!options.input.empty()) {
+        scripted = std::make_unique<ScriptedKeys>(std::move(changes), app.config().keys[0],
+                                                  platform::scriptKeyCode("P"),
+                                                  platform::scriptKeyCode("ESCAPE"));
+        play.keys = [&](uint32_t f) { return scripted->at(f); };
+    }
     const auto frame = [&] {
         platform.advanceClock(static_cast<uint32_t>(app.loop().frameInterval));
         frameTick(app);

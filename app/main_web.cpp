@@ -318,6 +318,37 @@ EMSCRIPTEN_KEEPALIVE int daubrix_scene(void* handle) {
     return game && game->app ? game->app->sceneId() : 0;
 }
 
+// The room's match as its rollback session counts it, for the measures of online play: a
+// JSON object, or null outside a room's match.
+EMSCRIPTEN_KEEPALIVE const char* daubrix_online_stats(void* handle) {
+    static char text[320];
+    static std::string withWhy;
+    WebGame* game = gameOf(handle);
+    auto* client =
+        game && game->app ? dynamic_cast<net::ClientSession*>(game->app->onlineLobby()) : nullptr;
+    const net::RollbackSession* session = client ? client->session() : nullptr;
+    if (!session) return "null";
+    const net::SessionStats& st = session->stats();
+    std::snprintf(text, sizeof text,
+                  "{\"frame\":%u,\"confirmed\":%u,\"stopped\":%s,\"rollbacks\":%u,"
+                  "\"framesReplayed\":%u,\"longestRollback\":%u,\"stalls\":%u,"
+                  "\"stalledTicks\":%u,\"hashesCompared\":%u,\"roundTripMs\":%u,"
+                  "\"inputDelay\":%d}",
+                  session->frame(), session->confirmedFrame(),
+                  session->status() == net::RollbackSession::Status::Stopped ? "true" : "false",
+                  st.rollbacks, st.framesReplayed, st.longestRollback, st.stalls, st.stalledTicks,
+                  st.hashesCompared, client->roundTripMs(), session->setup().inputDelay);
+    // Why it stopped, as the player reads it (quotes and backslashes left out).
+    withWhy = text;
+    if (!session->stopMessage().empty()) {
+        std::string why;
+        for (char c : session->stopMessage())
+            if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 32) why += c;
+        withWhy.insert(withWhy.size() - 1, ",\"why\":\"" + why + "\"");
+    }
+    return withWhy.c_str();
+}
+
 // The page is going away (closed, reloaded, left): the name being typed goes into the table
 // as it stands, as when the desktop game is closed, and whatever the table holds is kept.
 EMSCRIPTEN_KEEPALIVE void daubrix_page_hidden(void* handle) {

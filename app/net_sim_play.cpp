@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "app/game_app.h"
 #include "app/online_play.h"
+#include "match/frame_input.h"
 #include "match/match_scene.h"
 #include "match/replay_file.h"
 #include "match/simulation_version.h"
@@ -266,6 +268,38 @@ int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size
     return agree ? 0 : 3;
 }
 
+ScriptedKeys::ScriptedKeys(std::vector<ScriptKey> changes, TurnKeys turns, int pauseKey,
+                           int leaveKey)
+    : changes_(std::move(changes)), turns_(std::move(turns)), pauseKey_(pauseKey),
+      leaveKey_(leaveKey) {}
+
+net::SeatInput ScriptedKeys::at(uint32_t frame) {
+    // A stalled frame is asked again: its presses stay its own until a later frame is asked.
+    if (frame == askedFrame_) return asked_;
+    net::SeatInput in;
+    for (; next_ < changes_.size() && changes_[next_].frame <= frame; ++next_) {
+        const ScriptKey& c = changes_[next_];
+        const auto it = std::find(held_.begin(), held_.end(), c.key);
+        if (c.down && it == held_.end()) {
+            held_.push_back(c.key);
+            if (c.key == pauseKey_) in.commands |= FrameInput::Pause;
+            if (c.key == leaveKey_) in.commands |= FrameInput::Leave;
+        } else if (!c.down && it != held_.end()) {
+            held_.erase(it);
+        }
+    }
+    const auto anyHeld = [&](const std::vector<int>& codes) {
+        return std::any_of(codes.begin(), codes.end(), [&](int code) {
+            return std::find(held_.begin(), held_.end(), code) != held_.end();
+        });
+    };
+    if (anyHeld(turns_.left)) in.turns |= net::SeatInput::Left;
+    if (anyHeld(turns_.right)) in.turns |= net::SeatInput::Right;
+    askedFrame_ = frame;
+    asked_ = in;
+    return in;
+}
+
 int playOverHub(GameApp& game, const std::function<void()>& frame,
                 const std::function<std::unique_ptr<net::HubLink>()>& openLink, const HubPlay& play,
                 const std::function<uint32_t()>& nowMs,
@@ -336,7 +370,8 @@ int playOverHub(GameApp& game, const std::function<void()>& frame,
             if (session->frame() < play.frames) {
                 net::SeatInput local[net::MaxSeats];
                 for (int s = 0; s < net::MaxSeats; ++s)
-                    if (client.localSeats() & (1u << s)) local[s] = player.next();
+                    if (client.localSeats() & (1u << s))
+                        local[s] = play.keys ? play.keys(session->frame() + 1) : player.next();
                 client.frame(local);
             } else {
                 client.catchUp();
@@ -368,7 +403,7 @@ int playOverHub(GameApp& game, const std::function<void()>& frame,
     const bool done = session && session->frame() >= play.frames &&
                       session->confirmedFrame() >= play.frames &&
                       session->status() != net::RollbackSession::Status::Stopped;
-    char line[400];
+    char line[512];
     if (!session) {
         say("{\"noMatch\":\"" + client.message() + "\"}\n");
         return 3;
@@ -379,10 +414,13 @@ int playOverHub(GameApp& game, const std::function<void()>& frame,
     std::snprintf(line, sizeof line,
                   "{\"seat\":%d,\"frame\":%u,\"stateHash\":\"%s\",\"rollbacks\":%u,"
                   "\"longestRollback\":%u,\"stalls\":%u,\"roundTripMs\":%u,\"rejoins\":%u,"
-                  "\"watching\":%s,\"done\":%s}\n",
+                  "\"watching\":%s,\"done\":%s,\"framesReplayed\":%u,\"stalledTicks\":%u,"
+                  "\"hashesCompared\":%u,\"inputDelay\":%d}\n",
                   lowestSeat(client.localSeats()), session->frame(), hex(hash).c_str(),
                   st.rollbacks, st.longestRollback, st.stalls, client.roundTripMs(),
-                  client.rejoins(), client.watching() ? "true" : "false", done ? "true" : "false");
+                  client.rejoins(), client.watching() ? "true" : "false", done ? "true" : "false",
+                  st.framesReplayed, st.stalledTicks, st.hashesCompared,
+                  session->setup().inputDelay);
     std::string out = line;
     if (!session->stopMessage().empty())
         out += "{\"stopped\":\"" + session->stopMessage() + "\"}\n";

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "config/game_config.h"
 #include "net/hub_link.h"
 #include "net/net_sim.h"
+#include "net/rollback_session.h"
 
 class GameApp;
 
@@ -48,9 +50,38 @@ bool parsePull(const std::string& text, NetSimPlay::Pull& out, std::string& erro
 int playNetSim(const std::vector<GameApp*>& games, const std::function<void(size_t)>& frame,
                const NetSimPlay& play, std::string& report);
 
+// A seat's keys from a script of key changes counted in the match's frames: a change at
+// frame F holds from the match's frame F on (its first frame is 1), and reaches the match
+// with the input delay, as a player's key does. The turn keys are PLAYER 1's; the pause key
+// asks for a pause and the leave key ends the match, each on the frame it goes down.
+struct ScriptKey {
+    uint32_t frame = 0;
+    int key = 0;
+    bool down = false;
+};
+
+class ScriptedKeys {
+public:
+    // `changes` in frame order (as an input script delivers them).
+    ScriptedKeys(std::vector<ScriptKey> changes, TurnKeys turns, int pauseKey, int leaveKey);
+    // The seat's input at `frame`; asked with frames that never go down. A frame asked again
+    // (the match stalled) gives the same input, its presses included.
+    net::SeatInput at(uint32_t frame);
+
+private:
+    std::vector<ScriptKey> changes_;
+    TurnKeys turns_;
+    int pauseKey_, leaveKey_;
+    size_t next_ = 0;
+    std::vector<int> held_;
+    uint32_t askedFrame_ = 0;  // frames start at 1
+    net::SeatInput asked_;
+};
+
 // One game in a room on a real hub (daubrix-headless --host / --join): it hosts (and starts
 // a battle of `seats` players once that many are seated) or joins with `code`, then plays
-// `frames` frames of the match with keys of its own from `seed`, on the wall clock.
+// `frames` frames of the match with keys of its own (from `keys`, else from `seed`), on the
+// wall clock.
 struct HubPlay {
     bool host = true;
     bool watch = false;  // watches the room `code` (no seat), to the end of `frames`
@@ -64,6 +95,8 @@ struct HubPlay {
     unsigned seed = 1;
     std::string record;
     uint32_t limitMs = 120000;  // gives up after this long
+    // The seat's input at a match frame (ScriptedKeys::at); none: keys from `seed`.
+    std::function<net::SeatInput(uint32_t frame)> keys;
 };
 
 // `game`: a started game (`frame()` runs one frame of it); `openLink` a new link to the hub

@@ -21,7 +21,11 @@ constexpr uint32_t MaxRejoins = 12;
 // Heard nothing this long after the hello: it was lost on the way (the hub tells the room
 // again every second, so a lost answer is heard again well before).
 constexpr uint32_t HelloAgainMs = 2500;
+// A game coming back mid-match says hello again sooner: the others are waiting for it, and
+// a lost hello would cost the whole 2.5 s of its catch-up.
+constexpr uint32_t HelloAgainComingBackMs = 500;
 constexpr uint32_t PingEveryMs = 1000;
+constexpr uint32_t PingUnansweredMs = 250;
 // The settings' player kinds.
 constexpr uint8_t KindHuman = 0;
 }  // namespace
@@ -58,7 +62,8 @@ void ClientSession::service(uint32_t nowMs) {
         return;
     }
     if (link_->state() != HubLink::State::Open) return;
-    if (!helloSent_ || (!heard_ && nowMs - helloAt_ >= HelloAgainMs)) {
+    const uint32_t helloAgain = reconnecting_ ? HelloAgainComingBackMs : HelloAgainMs;
+    if (!helloSent_ || (!heard_ && nowMs - helloAt_ >= helloAgain)) {
         Hello hello;
         hello.simulationVersion = SimulationVersion;
         hello.role = setup_.role;
@@ -85,9 +90,13 @@ void ClientSession::service(uint32_t nowMs) {
         send(Start{startSettings_, matchNumber_});
         startSentAt_ = nowMs;
     }
-    if (heard_ && nowMs - pingAt_ >= PingEveryMs) {
+    // The first ping as soon as the hub answers, and soon again while none came back: a
+    // match's input delay waits for the round trip.
+    const uint32_t pingEvery = roundTripKnown_ ? PingEveryMs : PingUnansweredMs;
+    if (heard_ && (!pinged_ || nowMs - pingAt_ >= pingEvery)) {
         send(Ping{nowMs});
         pingAt_ = nowMs;
+        pinged_ = true;
     }
 }
 
@@ -111,6 +120,7 @@ void ClientSession::handle(const Message& m) {
         startPending_ = false;
         start_ = *start;
         matchWaiting_ = true;
+        matchCameAt_ = now_;
         matchOver_ = false;
         session_.reset();
         hubHas_ = 0;

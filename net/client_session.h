@@ -58,8 +58,13 @@ public:
     uint32_t rejoins() const { return rejoins_; }
     bool reconnecting() const { return reconnecting_; }
 
-    // The match the hub started, until the game has made it (beginMatch).
-    bool matchWaiting() const { return matchWaiting_ && roomHeard_; }
+    // The match the hub started, until the game has made it (beginMatch): once the room is
+    // heard and the round trip measured, as the input delay is chosen from it (or, with no
+    // answer to a ping, a while after the start came).
+    bool matchWaiting() const {
+        return matchWaiting_ && roomHeard_ &&
+               (roundTripKnown_ || now_ - matchCameAt_ >= UnmeasuredStartMs);
+    }
     const MatchStart& matchStart() const { return start_; }
     // The game made the match (from matchStart()'s settings and start): the session runs
     // it from here. The input delay comes from the round trip measured so far.
@@ -110,6 +115,9 @@ private:
     uint32_t now_ = 0;
     bool helloSent_ = false, heard_ = false, left_ = false;
     uint32_t helloAt_ = 0, pingAt_ = 0;
+    bool pinged_ = false;
+    uint32_t matchCameAt_ = 0;
+    static constexpr uint32_t UnmeasuredStartMs = 2000;
     uint32_t roundTrip_ = 0;
     bool roundTripKnown_ = false;
     bool roomKnown_ = false, host_ = false;

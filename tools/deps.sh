@@ -4,7 +4,9 @@
 #                          libwebsockets: online play and its hub, tools/hub.sh)
 #   tools/deps.sh --test   and what the tests, the fuzz targets, the packaging and style
 #                          checks need (tools/test.sh, CI); xfonts-base: SDL's X11 message
-#                          box draws with the X core fonts and opens no box without them
+#                          box draws with the X core fonts and opens no box without them;
+#                          iproute2, vde-switch, vde-wirefilter, nftables: online play
+#                          between network namespaces (tests/netns/, tools/net_real_measure.sh)
 #   tools/deps.sh --web    and what the browser version needs (tools/web.sh, its tests;
 #                          Node.js and npm: the browser's WebRTC gateway, tools/rtc_gateway.sh)
 #   tools/deps.sh --art    and what the art generators and the measuring scripts need
@@ -26,6 +28,7 @@ for what in "$@"; do
                 xvfb xauth x11-utils xdotool openbox imagemagick sox bc
                 xfonts-base
                 desktop-file-utils appstream lintian dpkg-dev
+                iproute2 vde-switch vde-wirefilter nftables
             ) ;;
         # The browser version: the compiler, the tunes rendered for it, the browser its
         # tests drive, and npm for their driver (Debian's, where the node in use came

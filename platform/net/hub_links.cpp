@@ -90,7 +90,11 @@ public:
             waiting_.emplace_back(data, data + size);
             return true;
         }
-        return put(data, size);
+        // Out at once: held until the next service, every message would wait for the game's
+        // next frame (40 ms more each way than the network's own delay).
+        if (!put(data, size)) return false;
+        enet_host_flush(host_);
+        return true;
     }
     bool receive(std::vector<uint8_t>& message) override { return inbox_.pop(message); }
     void service(uint32_t) override {
@@ -205,7 +209,11 @@ public:
         if (size == 0 || size > net::MaxMessageBytes || state_ == State::Closed) return false;
         if (outbox_.size() >= MaxHeld) return false;
         outbox_.emplace_back(data, data + size);
-        if (state_ == State::Open && wsi_) lws_callback_on_writable(wsi_);
+        if (state_ == State::Open && wsi_) {
+            lws_callback_on_writable(wsi_);
+            // Written now, not at the next service (the game's next frame).
+            lws_service(context_, -1);
+        }
         return true;
     }
     bool receive(std::vector<uint8_t>& message) override { return inbox_.pop(message); }

@@ -147,5 +147,37 @@ TEST(HubSockets, AHubThatIsNotThereIsSaidSo) {
     EXPECT_FALSE(game.link->send(&byte, 1));
 }
 
+// A message goes out when it is sent, not at the link's next service: a game services its
+// link once a frame, and a message held until then would wait a frame (40 ms) more than the
+// network's own delay, each way. The hub's answer to a ping sent with no service after it
+// is there by the first service a while later.
+TEST(HubSockets, AMessageGoesOutWhenSent) {
+    ChildProcess hub;
+    ASSERT_TRUE(hub.start({DAUBRIX_HUB_PATH, "--listen", "127.0.0.1:0"}));
+    ASSERT_TRUE(hub.waitForOutput("\n", 10000)) << hub.err();
+    HubAddress address;
+    ASSERT_TRUE(parseHubAddress(hub.out().substr(13, hub.out().find('\n') - 13), address));
+    struct Case {
+        const char* link;
+        std::unique_ptr<HubLink> (*open)(const HubAddress&);
+    };
+    const Case cases[] = {{"UDP", platform_net::openUdpHubLink},
+                          {"WebSocket", platform_net::openWebSocketHubLink}};
+    for (const Case& c : cases) {
+        Game game{c.open(address), {}};
+        ASSERT_TRUE(until({&game}, [&] { return game.link->state() == HubLink::State::Open; }))
+            << c.link << ": " << game.link->problem();
+        game.say(hello(Hello::Host, "HOST"));
+        ASSERT_TRUE(until({&game}, [&] { return game.last<Room>() != nullptr; })) << c.link;
+        game.say(Ping{7});
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        game.service();
+        ASSERT_NE(game.last<Pong>(), nullptr) << c.link << ": the ping waited for the service";
+        EXPECT_EQ(game.last<Pong>()->stamp, 7u) << c.link;
+    }
+    hub.signal(SIGTERM);
+    EXPECT_EQ(hub.wait(5000), 0) << hub.err();
+}
+
 }  // namespace
 }  // namespace net
