@@ -288,7 +288,7 @@ net::SeatInput ScriptedKeys::at(uint32_t frame) {
             held_.erase(it);
         }
     }
-    const auto anyHeld = [&](const std::vector<int>& codes) {
+    const auto anyHeld = [&](const KeyList& codes) {
         return std::any_of(codes.begin(), codes.end(), [&](int code) {
             return std::find(held_.begin(), held_.end(), code) != held_.end();
         });
