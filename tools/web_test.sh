@@ -29,7 +29,10 @@ export DAUBRIX_HEADLESS=${DAUBRIX_HEADLESS:-$PWD/${BUILD_DIR:-build}/daubrix-hea
 ) >"$build/sync-web.log" 2>&1 &
 comparison=$!
 status=0
-node --test tests/web/ || status=$?
+# One test file at a time: several WebRTC stacks (werift's in node, Chromium's) made at once
+# on one machine were seen to leave a page's channels unopened, four test runs side by side
+# failing three times in four where one at a time never did.
+node --test --test-concurrency=1 tests/web/ || status=$?
 # Two real windows (the native build beside the headless game) and a page of this build in
 # one online room, played to the results: run here, where both builds are.
 native=$(dirname "$DAUBRIX_HEADLESS")

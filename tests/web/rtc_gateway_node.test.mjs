@@ -15,7 +15,9 @@ const { RTCPeerConnection } = need('werift');
 const { WebSocketServer } = need('ws');
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-async function until(what, check, timeoutMs = 5000) {
+// Generous waits: werift's handshakes are plain JavaScript, and on a loaded two-core machine
+// opening a page's channels can take seconds.
+async function until(what, check, timeoutMs = 15000) {
   const end = Date.now() + timeoutMs;
   while (!check()) {
     if (Date.now() > end) throw new Error(`waited ${timeoutMs} ms for ${what}`);
@@ -70,7 +72,7 @@ describe('the WebRTC gateway', () => {
   const pages = [];
   before(async () => {
     hub = await startFakeHub();
-    gateway = await startGateway({ listen: '127.0.0.1:0', hub: hub.address, openTimeoutMs: 3000, idleTimeoutMs: 4000 });
+    gateway = await startGateway({ listen: '127.0.0.1:0', hub: hub.address, openTimeoutMs: 10000, idleTimeoutMs: 4000 });
   });
   after(async () => {
     for (const p of pages) await p.pc.close();
@@ -233,7 +235,7 @@ describe('the WebRTC gateway', () => {
     assert.equal(r.status, 200);
     await pc.close(); // the answer is never used
     assert.equal(gateway.peers(), before + 1);
-    await until('the peer let go', () => gateway.peers() === before, 6000);
+    await until('the peer let go', () => gateway.peers() === before, 15000);
   });
 });
 
