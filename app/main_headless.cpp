@@ -280,6 +280,20 @@ bool readScript(const std::string& name, std::string& text) {
     return !in.bad();
 }
 
+// Reads and parses --input's script, saying on standard error why it cannot.
+bool loadScript(const std::string& name, platform::InputScript& script) {
+    std::string text, error;
+    if (!readScript(name, text)) {
+        std::fprintf(stderr, "daubrix-headless: cannot read the input script %s\n", name.c_str());
+        return false;
+    }
+    if (!script.parse(text, error)) {
+        std::fprintf(stderr, "daubrix-headless: %s: %s\n", name.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Delivers the script at the right moments and reports every frame.
 class Driver : public FrameObserver {
 public:
@@ -450,18 +464,8 @@ int playInARoom(const Options& options) {
     // --input: the seat's keys from a script, its frames counted in the match's frames.
     std::vector<ScriptKey> changes;
     if (!options.input.empty()) {
-        std::string text, error;
         platform::InputScript script;
-        if (!readScript(options.input, text)) {
-            std::fprintf(stderr, "daubrix-headless: cannot read the input script %s\n",
-                         options.input.c_str());
-            return 2;
-        }
-        if (!script.parse(text, error)) {
-            std::fprintf(stderr, "daubrix-headless: %s: %s\n", options.input.c_str(),
-                         error.c_str());
-            return 2;
-        }
+        if (!loadScript(options.input, script)) return 2;
         for (const platform::ScriptEvent& e : script.events()) {
             if (e.action == platform::ScriptAction::KeyRepeat) continue;
             if (e.action != platform::ScriptAction::KeyDown &&
@@ -551,17 +555,7 @@ int main(int argc, char** argv) {
     }
     platform::InputScript script;
     if (!options.input.empty()) {
-        std::string text;
-        if (!readScript(options.input, text)) {
-            std::fprintf(stderr, "daubrix-headless: cannot read the input script %s\n",
-                         options.input.c_str());
-            return 2;
-        }
-        if (!script.parse(text, error)) {
-            std::fprintf(stderr, "daubrix-headless: %s: %s\n", options.input.c_str(),
-                         error.c_str());
-            return 2;
-        }
+        if (!loadScript(options.input, script)) return 2;
         // Without a pad the game never reads one: a joy line would test nothing.
         bool anyPad = options.platform.pads > 0, joyLines = false;
         for (const platform::ScriptEvent& e : script.events()) {
